@@ -1,0 +1,31 @@
+#ifndef TORVANE_MODDATA_MODULE_LOAD_H_
+#define TORVANE_MODDATA_MODULE_LOAD_H_
+
+#include <string>
+
+namespace torvane {
+
+class Console;
+struct SymbolTables;
+
+// What the load behind "载入MOD数据" needs from its front end.
+struct LoadRequest {
+  std::string modPath;         // ModPath: the module's folder followed by "/"; may be empty
+  std::string programFolder;   // holds the companion files; Head_Code.py and Module_path.ini go here
+  std::string modRootPath;     // ModRootPath, line 1 of Module_path.ini
+  std::string moduleListText;  // the module list's text, line 2 of Module_path.ini
+  bool writeModulePath = true; // the command line leaves the window's remembered choice alone
+};
+
+// The whole module data load: the embedded vocabulary, the slot names,
+// OpNames, fresh maps, the generated locals and registers, the 23 object
+// files, the custom operations, the closing lines, IsDataLoaded raised and
+// Module_path.ini written, reporting each step on `console`. Any failure
+// discards both maps and ends with the console's two red error lines; nothing
+// after the failing step runs. Returns whether the load succeeded. Never
+// throws. The module's folder is only ever read.
+bool LoadModuleData(const LoadRequest& request, SymbolTables& tables, Console& console);
+
+}  // namespace torvane
+
+#endif  // TORVANE_MODDATA_MODULE_LOAD_H_

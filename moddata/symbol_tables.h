@@ -1,0 +1,162 @@
+#ifndef TORVANE_MODDATA_SYMBOL_TABLES_H_
+#define TORVANE_MODDATA_SYMBOL_TABLES_H_
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace torvane {
+
+// The tables a load fills and the two translators read: which number stands
+// in TXT code for a name of MS code, and which text MS code shows for a number.
+// Every number here is text; no table holds a 64-bit integer.
+//
+// One SymbolTables value is owned by whoever runs the load (the window, the
+// command line, a test); there is no global instance.
+
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const noexcept {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+
+// Exact, case-sensitive text keys; lookups take a string_view without a copy.
+using TextMap = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
+
+// Adds `key` -> `value` only when `key` is absent, so the first writer of a
+// key wins and later writers are dropped without a message. Returns whether
+// the entry was added.
+bool AddIfAbsent(TextMap& map, std::string_view key, std::string_view value);
+
+// The value of `key`, or the empty text when the key is absent.
+std::string_view Lookup(const TextMap& map, std::string_view key);
+
+inline constexpr int kMaxOpcode = 3000;     // OpNames holds 0..3000
+inline constexpr int kMaxSlot = 1024;       // slot-name tables hold 0..1024
+inline constexpr int kSlotSectionCount = 11;
+inline constexpr int kObjectArrayCount = 10;
+
+// The eleven slot-name tables, in the section order of slot_code.py.
+enum SlotSection : int {
+  ItemSlotNames,
+  AgentSlotNames,
+  FactionSlotNames,
+  PartySlotNames,
+  SceneSlotNames,
+  TroopSlotNames,
+  PlayerSlotNames,
+  TeamSlotNames,
+  QuestSlotNames,
+  PartyTemplateSlotNames,
+  ScenePropSlotNames,
+};
+
+// The ten object-name arrays: element k is the plain name of record k.
+enum ObjectArray : int {
+  TroopNames,
+  ItemNames,
+  PartyNames,
+  PartyTemplateNames,
+  FactionNames,
+  ScriptNames,
+  SceneNames,
+  ScenePropNames,
+  PresentationNames,
+  QuestNames,
+};
+
+// Element k: the name of number k, or the decimal text of k where none is named.
+using NumberNames = std::vector<std::string>;
+
+struct SymbolTables {
+  SymbolTables();
+
+  // Both maps are absent before the first load and after a failed one.
+  std::optional<TextMap> dicNameToCode;
+  std::optional<TextMap> dicCodeToName;
+
+  NumberNames OpNames;                                   // 0..3000
+  std::array<NumberNames, kSlotSectionCount> slotNames;  // each 0..1024, indexed by SlotSection
+  std::array<std::vector<std::string>, kObjectArrayCount> objectNames;  // indexed by ObjectArray
+
+  int IsDataLoaded = 0;  // count of successful loads
+
+  // Whether the maps are there; a failed load discards them while
+  // IsDataLoaded may be non-zero.
+  bool HasMaps() const { return dicNameToCode.has_value() && dicCodeToName.has_value(); }
+  // What both translators ask before they run.
+  bool IsReady() const { return IsDataLoaded != 0 && HasMaps(); }
+
+  // Sets every element of OpNames to the decimal text of its index.
+  void ResetOpNames();
+  // Sets every element of the slot-name tables to the decimal text of its index.
+  void ResetSlotNames();
+  // Empties the object-name arrays, so a module loaded earlier never lends
+  // its names to a later one.
+  void ClearObjectNames();
+  // Replaces both maps by new empty ones with room for `expectedEntries`.
+  void ResetMaps(std::size_t expectedEntries);
+  // Discards both maps (a failed load, the window closing).
+  void DiscardMaps();
+};
+
+// --- Operand tags and code strings ------------------------------------------
+
+struct OperandTag {
+  int tag;                 // 1..25
+  const char* vocabName;   // tag_register ...
+  const char* kind;        // "register" ...
+  const char* prefix;      // decimal prefix of tag * 2^56
+  int suffixBase;          // the rest of tag * 2^56
+  int highestId;           // the largest id for which prefix + (suffixBase + id) is exact
+};
+
+inline constexpr int kTagRegister = 1;
+inline constexpr int kTagVariable = 2;
+inline constexpr int kTagString = 3;
+inline constexpr int kTagItem = 4;
+inline constexpr int kTagTroop = 5;
+inline constexpr int kTagFaction = 6;
+inline constexpr int kTagQuest = 7;
+inline constexpr int kTagPartyTpl = 8;
+inline constexpr int kTagParty = 9;
+inline constexpr int kTagScene = 10;
+inline constexpr int kTagMissionTpl = 11;
+inline constexpr int kTagMenu = 12;
+inline constexpr int kTagScript = 13;
+inline constexpr int kTagParticleSys = 14;
+inline constexpr int kTagSceneProp = 15;
+inline constexpr int kTagSound = 16;
+inline constexpr int kTagLocalVariable = 17;
+inline constexpr int kTagMapIcon = 18;
+inline constexpr int kTagSkill = 19;
+inline constexpr int kTagMesh = 20;
+inline constexpr int kTagPresentation = 21;
+inline constexpr int kTagQuickString = 22;
+inline constexpr int kTagTrack = 23;
+inline constexpr int kTagTableau = 24;
+inline constexpr int kTagAnimation = 25;
+
+// The row of tag 1..25; throws TorvaneError(kErrSubscriptOutOfRange) otherwise.
+const OperandTag& OperandTagInfo(int tag);
+
+// The code string of the object of `tag` with index `id`: the decimal text of
+// tag * 2^56 + id, for any id (ids above the tag's highest id are computed
+// exactly on decimal text, never by joining prefix and suffix).
+std::string MakeCodeString(int tag, std::size_t id);
+
+inline constexpr int kGeneratedLocals = 501;    // ":var_0" .. ":var_500"
+inline constexpr int kGeneratedRegisters = 66;  // reg0 .. reg65
+
+// Adds the local-variable entries (0..500) and then the register entries
+// (0..65) to dicCodeToName, first writer wins. Needs the maps.
+void AddGeneratedEntries(SymbolTables& tables);
+
+}  // namespace torvane
+
+#endif  // TORVANE_MODDATA_SYMBOL_TABLES_H_

@@ -1,0 +1,56 @@
+#ifndef TORVANE_SUPPORT_DECIMAL_TEXT_H_
+#define TORVANE_SUPPORT_DECIMAL_TEXT_H_
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace torvane {
+
+// Arithmetic on decimal text. Operand values of the game's code are 64-bit and
+// flagged opcodes have their top bits set, yet nothing here (or anywhere in the
+// tool) pushes them through a 64-bit integer: values stay strings of decimal
+// digits and these routines work on them digit by digit. Texts of any length
+// work. The quirks users' files and the translators rely on are kept:
+// "007" + "5" = "012", "0" x "5" = "", Str16to10("0x1F") = "31".
+
+// a + b. An empty argument counts as "0"; leading zeros of the longer argument
+// survive. Throws TorvaneError(kErrTypeMismatch) on a character that is not a
+// digit.
+std::string StrAdd(std::string_view a, std::string_view b);
+
+// x * y. Characters that are not digits count as 0; a zero product, or an
+// empty factor, gives the empty text. Leading zeros vanish.
+std::string StrMul(std::string_view x, std::string_view y);
+
+// base ^ exponent with the special cases: (b!=0, 0) -> "1"; (b, 1) -> b as
+// written; (0, e) -> "0"; (b, e<0) -> "". Both are read as numbers, the way a
+// lenient number reader does (leading number, blanks ignored, else 0).
+std::string StrPow(std::string_view base, std::string_view exponent);
+
+// `text` padded on the left with `pad` up to `width` characters, then every
+// space removed.
+std::string StrPadLeft(std::string_view text, std::string_view pad, int width);
+
+// Hexadecimal text (either letter case) to decimal text without leading zeros.
+// A character that is no hexadecimal digit counts as 0, so "0x1F" gives "31";
+// the empty text gives the empty text.
+std::string Str16to10(std::string_view hex);
+
+// Called when Str10to16 fails, with the message box title ("出错了") and its
+// text ("函数：Str10to16" CR LF "错误代号：" n CR LF "错误描述：" d). The window
+// shows a modal box, the command line prints it, tests record it.
+using MessageBoxSink = std::function<void(const std::string& title, const std::string& text)>;
+
+// Decimal text to upper-case hexadecimal text without leading zeros ("0" for
+// zero). Blanks around the number and leading zeros are allowed. On text that
+// is empty or holds anything but digits it calls `onFailure` (if set) and
+// returns the empty text; it never throws.
+std::string Str10to16(std::string_view decimal, const MessageBoxSink& onFailure = {});
+
+// True when `text` is one or more ASCII digits and nothing else.
+bool IsAllDigits(std::string_view text);
+
+}  // namespace torvane
+
+#endif  // TORVANE_SUPPORT_DECIMAL_TEXT_H_

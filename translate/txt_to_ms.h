@@ -1,0 +1,23 @@
+#ifndef TORVANE_TRANSLATE_TXT_TO_MS_H_
+#define TORVANE_TRANSLATE_TXT_TO_MS_H_
+
+#include <string_view>
+
+#include "translate/translation.h"
+
+namespace torvane {
+
+class Console;
+struct SymbolTables;
+
+// TXT code (the numbers of a module's compiled files) to MS code, one
+// operation per line, indented by block level, each line ending in CR LF.
+// `source` is the TXT editor's text with CR LF line breaks. Reports on
+// `console`; refuses ("没有加载任何MOD！") unless the tables are ready.
+// Malformed blocks stop with one red "编译失败！" line naming the token.
+Translation TxtToMs(std::string_view source, const SymbolTables& tables,
+                    const TranslateOptions& options, Console& console);
+
+}  // namespace torvane
+
+#endif  // TORVANE_TRANSLATE_TXT_TO_MS_H_
