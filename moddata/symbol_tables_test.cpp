@@ -1,0 +1,66 @@
+#include "moddata/symbol_tables.h"
+
+#include <gtest/gtest.h>
+
+#include "support/decimal_text.h"
+
+namespace torvane {
+namespace {
+
+TEST(SymbolTablesTest, MakeCodeStringIsTagTimesTwoToThe56PlusId) {
+  const std::string two56 = StrPow("2", "56");
+  for (int tag = 1; tag <= 25; ++tag) {
+    const OperandTag& info = OperandTagInfo(tag);
+    const std::string base = StrMul(std::to_string(tag), two56);
+    for (std::size_t id : {std::size_t{0}, std::size_t{1}, std::size_t(info.highestId),
+                           std::size_t(info.highestId) + 1, std::size_t{100000}}) {
+      EXPECT_EQ(MakeCodeString(tag, id), StrAdd(base, std::to_string(id)))
+          << info.vocabName << " id " << id;
+    }
+  }
+  EXPECT_EQ(MakeCodeString(kTagTroop, 194), "360287970189639874");
+  EXPECT_EQ(MakeCodeString(kTagLocalVariable, 0), "1224979098644774912");
+  EXPECT_EQ(MakeCodeString(kTagLocalVariable, 5088), "1224979098644780000");
+  EXPECT_NE(MakeCodeString(kTagRegister, 0), MakeCodeString(kTagScene, 0));
+  EXPECT_THROW(MakeCodeString(26, 0), std::exception);
+}
+
+TEST(SymbolTablesTest, DefaultsNameEveryNumberByItsDigits) {
+  SymbolTables t;
+  EXPECT_FALSE(t.HasMaps());
+  EXPECT_FALSE(t.IsReady());
+  ASSERT_EQ(t.OpNames.size(), 3001u);
+  EXPECT_EQ(t.OpNames[520], "520");
+  EXPECT_EQ(t.slotNames[TroopSlotNames][1024], "1024");
+  EXPECT_TRUE(t.objectNames[TroopNames].empty());
+}
+
+TEST(SymbolTablesTest, FirstWriterWinsAndAbsentKeysGiveEmptyText) {
+  TextMap m;
+  EXPECT_TRUE(AddIfAbsent(m, "set_spawn_position", "1970"));
+  EXPECT_FALSE(AddIfAbsent(m, "set_spawn_position", "1"));
+  EXPECT_TRUE(AddIfAbsent(m, "Set_spawn_position", "2"));  // letter case counts
+  EXPECT_EQ(Lookup(m, "set_spawn_position"), "1970");
+  EXPECT_EQ(Lookup(m, "missing"), "");
+}
+
+TEST(SymbolTablesTest, GeneratedLocalsAndRegisters) {
+  SymbolTables t;
+  t.ResetMaps(1000);
+  AddGeneratedEntries(t);
+  const TextMap& m = *t.dicCodeToName;
+  EXPECT_EQ(m.size(), 501u + 66u);
+  EXPECT_EQ(Lookup(m, "1224979098644774912"), "\":var_0\"");
+  EXPECT_EQ(Lookup(m, MakeCodeString(kTagLocalVariable, 500)), "\":var_500\"");
+  EXPECT_EQ(Lookup(m, MakeCodeString(kTagLocalVariable, 501)), "");
+  EXPECT_EQ(Lookup(m, "72057594037927936"), "reg0");
+  EXPECT_EQ(Lookup(m, "72057594037928001"), "reg65");
+  EXPECT_EQ(Lookup(m, "72057594037928002"), "");
+  t.IsDataLoaded = 1;
+  EXPECT_TRUE(t.IsReady());
+  t.DiscardMaps();
+  EXPECT_FALSE(t.IsReady());  // a failed reload: loaded once, no maps now
+}
+
+}  // namespace
+}  // namespace torvane

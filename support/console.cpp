@@ -1,0 +1,40 @@
+#include "support/console.h"
+
+#include <cmath>
+
+#include "support/errors.h"
+
+namespace torvane {
+
+void Console::PrintMsg(std::string_view text, Colour colour) {
+  // A full console is cleared by the next line, which then stands at the top;
+  // comparing before counting keeps the counter near the limit.
+  if (MsgLineCount > MsgLineMax) ClearConsole();
+  lines_.push_back(ConsoleLine{std::string(text), colour});
+  ++MsgLineCount;
+  if (listener_) listener_(*this, Event::kLinePrinted);
+}
+
+void Console::ClearConsole() {
+  lines_.clear();
+  MsgLineCount = 0;
+  if (listener_) listener_(*this, Event::kCleared);
+}
+
+void Console::ReportError(std::string_view description, int number) {
+  std::string first = "出错了：";
+  first += description;
+  PrintMsg(first, kRed);
+  PrintMsg("错误号：" + std::to_string(number), kRed);
+}
+
+void Console::ReportError(const TorvaneError& error) {
+  ReportError(error.description(), error.number());
+}
+
+void Console::SetLineMaxFromInnerHeight(double innerHeightTwips) {
+  const double h = std::round(innerHeightTwips);
+  MsgLineMax = static_cast<int>(std::floor((h - 200.0) / kConsoleLineTwips));
+}
+
+}  // namespace torvane

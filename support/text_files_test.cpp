@@ -1,0 +1,143 @@
+#include "support/text_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/errors.h"
+
+namespace torvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TextFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("torvane_text_files_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  fs::path dir_;
+};
+
+int ErrorNumberOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const TorvaneError& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+TEST_F(TextFiles, ReadTextAnsiDecodesGbk) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"abc\r\n", "abc\r\n"},
+      {"\xC4\xE3", "\xE4\xBD\xA0"},                    // U+4F60
+      {"a\xC4\xE3" "b", "a\xE4\xBD\xA0" "b"},
+      {"x\x97 y", "x\xEF\xBF\xBD y"},                  // a lead byte with no valid trail
+      {"\xFF", "\xEF\xBF\xBD"},
+      {"\xC4", "\xEF\xBF\xBD"},                        // cut short at the end
+      {"\xEF\xBB\xBF" "a", "\xE9\x94\x98\xE7\xB8\x9C"},  // no byte-order mark in GBK: two characters
+  };
+  for (const auto& [bytes, text] : cases) {
+    EXPECT_EQ(ReadTextAnsi(Write("f.txt", bytes)), text);
+  }
+}
+
+TEST_F(TextFiles, ReadTextAnsiFailsWithNineOnMissingOrEmptyAndCreatesNothing) {
+  const std::string missing = Path("missing.txt");
+  EXPECT_EQ(ErrorNumberOf([&] { ReadTextAnsi(missing); }), kErrSubscriptOutOfRange);
+  EXPECT_FALSE(fs::exists(missing));
+  const std::string empty = Write("empty.txt", "");
+  EXPECT_EQ(ErrorNumberOf([&] { ReadTextAnsi(empty); }), kErrSubscriptOutOfRange);
+  EXPECT_EQ(ErrorNumberOf([&] { ReadTextAnsi(dir_.string()); }), kErrSubscriptOutOfRange);
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(ErrorNumberOf([&] { ReadTextAnsi(fifo); }), kErrSubscriptOutOfRange);  // and does not block
+}
+
+TEST_F(TextFiles, ReadTextUtf8) {
+  EXPECT_EQ(ReadTextUtf8(""), "");
+  EXPECT_EQ(ReadTextUtf8(Path("missing.txt")), "");
+  EXPECT_EQ(ReadTextUtf8(Write("bom.txt", "\xEF\xBB\xBF" "abc")), "abc");
+  EXPECT_EQ(ReadTextUtf8(Write("cjk.txt", "\xE4\xBD\xA0\r\n")), "\xE4\xBD\xA0\r\n");
+  EXPECT_EQ(ReadTextUtf8(Write("bad.txt", "a\xFF" "b\xC0\xAF")), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(ReadTextUtf8(Write("empty.txt", "")), "");
+  EXPECT_EQ(ReadTextUtf8(Write(".hidden", "abc")), "");
+}
+
+TEST_F(TextFiles, OrdinaryFiles) {
+  const std::string file = Write("module.ini", "x");
+  Write(".hidden", "x");
+  fs::create_directories(dir_ / "folder");
+  fs::create_symlink(file, dir_ / "link.ini");
+  fs::create_symlink(dir_ / "nowhere", dir_ / "broken.ini");
+  EXPECT_TRUE(IsOrdinaryFile(file));
+  EXPECT_TRUE(IsOrdinaryFile(Path("link.ini")));
+  EXPECT_FALSE(IsOrdinaryFile(Path("broken.ini")));
+  EXPECT_FALSE(IsOrdinaryFile(Path(".hidden")));
+  EXPECT_FALSE(IsOrdinaryFile(Path("folder")));
+  EXPECT_FALSE(IsOrdinaryFile(Path("missing")));
+  EXPECT_FALSE(IsOrdinaryFile("/dev/null"));
+  EXPECT_FALSE(IsOrdinaryFile(""));
+
+  EXPECT_TRUE(HasOrdinaryFile(dir_.string()));
+  fs::create_directories(dir_ / "only_folders" / "sub");
+  EXPECT_FALSE(HasOrdinaryFile((dir_ / "only_folders").string()));
+  EXPECT_FALSE(HasOrdinaryFile(Path("missing")));
+}
+
+TEST_F(TextFiles, EncodeAnsiRoundTripsThroughTheAnsiReader) {
+  const std::string text = "/home/用户/模组\r\nNative\r\n";
+  const std::string bytes = EncodeAnsi(text);
+  EXPECT_EQ(bytes.substr(0, 6), "/home/");
+  EXPECT_EQ(bytes.find("\xE7"), std::string::npos);  // no UTF-8 left
+  EXPECT_EQ(ReadTextAnsi(Write("ini", bytes)), text);
+  EXPECT_EQ(EncodeAnsi("a\xF0\x9F\x98\x80" "b"), "a?b");  // not in GBK
+}
+
+TEST_F(TextFiles, ReplaceFileAtomically) {
+  const std::string path = Path("Module_path.ini");
+  ReplaceFileAtomically(path, "old\r\n");
+  ReplaceFileAtomically(path, "new\r\n");
+  EXPECT_EQ(ReadTextAnsi(path), "new\r\n");
+
+  // A rename that fails (the target is a folder with content) leaves the
+  // target and no temporary behind.
+  fs::create_directories(dir_ / "taken" / "x");
+  EXPECT_NE(ErrorNumberOf([&] { ReplaceFileAtomically(Path("taken"), "data"); }), 0);
+  EXPECT_TRUE(fs::is_directory(dir_ / "taken"));
+  int entries = 0;
+  for (const auto& e : fs::directory_iterator(dir_)) entries += e.path().filename() != "taken";
+  EXPECT_EQ(entries, 1);  // only Module_path.ini
+
+  WriteFileBytes(Path("plain"), "abc");
+  EXPECT_EQ(ReadTextAnsi(Path("plain")), "abc");
+  DeleteFile(Path("plain"));
+  DeleteFile(Path("plain"));  // already gone: no error
+  EXPECT_FALSE(fs::exists(Path("plain")));
+}
+
+TEST(JoinPathTest, OneSeparator) {
+  EXPECT_EQ(JoinPath("/a/b", "c.txt"), "/a/b/c.txt");
+  EXPECT_EQ(JoinPath("/a/b/", "c.txt"), "/a/b/c.txt");
+  EXPECT_EQ(JoinPath("", "c.txt"), "c.txt");
+}
+
+}  // namespace
+}  // namespace torvane
