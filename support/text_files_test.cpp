@@ -1,7 +1,9 @@
 #include "support/text_files.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -131,6 +133,43 @@ TEST_F(TextFiles, ReplaceFileAtomically) {
   DeleteFile(Path("plain"));
   DeleteFile(Path("plain"));  // already gone: no error
   EXPECT_FALSE(fs::exists(Path("plain")));
+}
+
+// A writer killed half-way through leaves the old file whole: the bytes go
+// to a temporary first, and only a finished temporary is renamed over it.
+TEST_F(TextFiles, ReplaceFileAtomicallyKilledHalfWayKeepsTheOldFile) {
+  const std::string path = Path("Module_path.ini");
+  ReplaceFileAtomically(path, "/old/root\r\nNative\r\n");
+  int pipefd[2];
+  ASSERT_EQ(::pipe(pipefd), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipefd[0]);
+    const std::string big(256u << 20, 'x');
+    ::write(pipefd[1], "s", 1);  // about to write
+    ReplaceFileAtomically(path, big);
+    ::_exit(0);
+  }
+  ::close(pipefd[1]);
+  char c;
+  ASSERT_EQ(::read(pipefd[0], &c, 1), 1);
+  // Wait until the temporary exists and has started to fill, then kill.
+  for (int i = 0; i < 2000; ++i) {
+    bool started = false;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      if (e.path().filename().string().find(".tmp-") != std::string::npos && fs::file_size(e.path()) > 0) {
+        started = true;
+      }
+    }
+    if (started) break;
+    ::usleep(1000);
+  }
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(pipefd[0]);
+  EXPECT_EQ(ReadTextAnsi(path), "/old/root\r\nNative\r\n");
 }
 
 TEST(JoinPathTest, OneSeparator) {
