@@ -1,0 +1,79 @@
+#include "app/about_window.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStringList>
+#include <cmath>
+
+namespace torvane {
+
+namespace {
+
+int Px(double twips, double pixelsPerTwip) {
+  return static_cast<int>(std::lround(twips * pixelsPerTwip));
+}
+
+QRect PxRect(double left, double top, double width, double height, double ppt) {
+  const int l = Px(left, ppt);
+  const int t = Px(top, ppt);
+  return QRect(l, t, Px(left + width, ppt) - l, Px(top + height, ppt) - t);
+}
+
+}  // namespace
+
+QString AboutWindow::LabelText() {
+  return QStringList{
+      QStringLiteral("程序名称：Torvane"),
+      QStringLiteral("当前版本：V1.0.0.0"),
+      QStringLiteral("发布时间：2024年10月28日"),
+      QStringLiteral("作    者：Brannoc"),
+      QStringLiteral("联系方式：项目的问题跟踪器（issue tracker）"),
+  }.join(QLatin1Char('\n'));
+}
+
+AboutWindow::AboutWindow(QWidget* owner, double ppt) : QDialog(owner) {
+  setObjectName(QStringLiteral("Form2"));
+  setWindowTitle(QStringLiteral("关于程序"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  setModal(true);
+  if (owner) setWindowIcon(owner->windowIcon());
+  setFixedSize(Px(6855, ppt), Px(3705, ppt));
+
+  auto* image = new QLabel(this);
+  image->setObjectName(QStringLiteral("Image1"));
+  image->setGeometry(PxRect(120, 120, 3210, 3495, ppt));
+  image->setAlignment(Qt::AlignCenter);
+  const QPixmap picture(QStringLiteral(":/torvane/about.png"));
+  image->setPixmap(picture.scaled(image->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+
+  auto* label = new QLabel(this);
+  label->setObjectName(QStringLiteral("Label1"));
+  label->setGeometry(PxRect(3480, 120, 3135, 2535, ppt));
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);  // the contact line is longer than the label is wide
+  label->setText(LabelText());
+
+  auto* close = new QPushButton(QStringLiteral("关 闭"), this);
+  close->setObjectName(QStringLiteral("Command1"));
+  close->setGeometry(PxRect(5760, 3240, 975, 375, ppt));
+  close->setDefault(true);
+  connect(close, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void AboutWindow::showEvent(QShowEvent* event) {
+  // Centred on the owner's window, frame included, whatever the toolkit
+  // would choose by itself.
+  if (QWidget* owner = parentWidget()) {
+    const QRect ownerFrame = owner->window()->frameGeometry();
+    QRect frame = frameGeometry();
+    frame.moveCenter(ownerFrame.center());
+    move(frame.topLeft());
+  }
+  QDialog::showEvent(event);
+}
+
+}  // namespace torvane

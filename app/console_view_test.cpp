@@ -1,0 +1,132 @@
+#include "app/console_view.h"
+
+#include <QImage>
+#include <QTest>
+
+using torvane::Colour;
+using torvane::Console;
+using torvane::ConsoleView;
+
+namespace {
+
+constexpr double kPixelsPerTwip = 1.0 / 15;  // a 96-dpi screen
+
+enum class Hue { kBlack, kRed, kGreen, kYellow, kWhite, kOther };
+
+Hue HueOf(QRgb pixel) {
+  const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
+  if (r < 24 && g < 24 && b < 24) return Hue::kBlack;
+  if (b > 96) return (r > 96 && g > 96) ? Hue::kWhite : Hue::kOther;
+  if (r > 96 && g > 96) return Hue::kYellow;
+  if (r > 96 && g < 48) return Hue::kRed;
+  if (g > 96 && r < 48) return Hue::kGreen;
+  return Hue::kOther;
+}
+
+// The hues found in rows [top, bottom) of the picture, and the leftmost
+// column that is not black.
+struct Band {
+  QList<Hue> hues;
+  int firstColumn = -1;
+};
+
+Band Scan(const QImage& image, int top, int bottom) {
+  Band band;
+  for (int y = std::max(0, top); y < std::min(bottom, image.height()); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const Hue hue = HueOf(image.pixel(x, y));
+      if (hue == Hue::kBlack) continue;
+      if (!band.hues.contains(hue)) band.hues.append(hue);
+      if (band.firstColumn < 0 || x < band.firstColumn) band.firstColumn = x;
+    }
+  }
+  return band;
+}
+
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+}  // namespace
+
+class ConsoleViewTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void coloursAreBlueGreenRed_data() {
+    QTest::addColumn<uint>("colour");
+    QTest::addColumn<QColor>("expected");
+    QTest::newRow("red") << uint(torvane::kRed) << QColor(255, 0, 0);
+    QTest::newRow("green") << uint(torvane::kGreen) << QColor(0, 255, 0);
+    QTest::newRow("yellow") << uint(torvane::kYellow) << QColor(255, 255, 0);
+    QTest::newRow("white") << uint(torvane::kWhite) << QColor(255, 255, 255);
+    QTest::newRow("mixed") << uint(0x00123456) << QColor(0x56, 0x34, 0x12);
+  }
+  void coloursAreBlueGreenRed() {
+    QFETCH(uint, colour);
+    QFETCH(QColor, expected);
+    QCOMPARE(ConsoleView::ToQColor(Colour(colour)), expected);
+  }
+
+  void linesStandAtTheirTwipPlaces() {
+    Console console;
+    ConsoleView view(console, kPixelsPerTwip);
+    // 100 twips from the top, then one line every 185 twips.
+    QCOMPARE(view.LineTop(0), 7);
+    QCOMPARE(view.LineTop(1), 19);
+    QCOMPARE(view.LineTop(65), 809);
+    QVERIFY(!view.isEnabled());
+    QCOMPARE(view.focusPolicy(), Qt::NoFocus);
+  }
+
+  void paintsEachLineInItsColourInItsBand() {
+    Console console;
+    console.MsgLineMax = 65;
+    ConsoleView view(console, kPixelsPerTwip);
+    view.resize(441, 807);  // 6615 x 12105 twips
+    console.PrintMsg("出错了：下标越界", torvane::kRed);
+    console.PrintMsg("开始编译，请稍候……", torvane::kGreen);
+    console.PrintMsg("载入自定义操作", torvane::kYellow);
+    // A line far wider than the console is cut, never wrapped onto the next.
+    console.PrintMsg(std::string(400, 'W'), torvane::kWhite);
+
+    const QImage image = view.grab().toImage();
+    const QList<QList<Hue>> expected{{Hue::kRed}, {Hue::kGreen}, {Hue::kYellow}, {Hue::kWhite}};
+    for (int i = 0; i < expected.size(); ++i) {
+      const Band band = Scan(image, view.LineTop(i), view.LineTop(i + 1));
+      QCOMPARE(band.hues, expected[i]);
+      QVERIFY2(band.firstColumn >= 7 && band.firstColumn < 12, "lines start 100 twips from the left");
+    }
+    QVERIFY(Scan(image, view.LineTop(4), image.height()).hues.isEmpty());
+    QVERIFY(Scan(image, 0, view.LineTop(0)).hues.isEmpty());
+
+    console.ClearConsole();
+    QVERIFY(Scan(view.grab().toImage(), 0, image.height()).hues.isEmpty());
+  }
+
+  void aShownLineIsPaintedBeforePrintReturns() {
+    Console console;
+    console.MsgLineMax = 65;
+    ConsoleView view(console, kPixelsPerTwip);
+    console.SetListener([&view](const Console&, Console::Event event) { view.ShowLatest(event); });
+    view.resize(441, 807);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    PaintCounter counter;
+    view.installEventFilter(&counter);
+    // No event is processed between the print and the check: the paint came
+    // from inside PrintMsg.
+    console.PrintMsg("第一行", torvane::kWhite);
+    QCOMPARE(counter.paints, 1);
+    console.ClearConsole();
+    QCOMPARE(counter.paints, 2);
+  }
+};
+
+QTEST_MAIN(ConsoleViewTest)
+#include "console_view_test.moc"

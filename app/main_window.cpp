@@ -1,0 +1,497 @@
+#include "app/main_window.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QIcon>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "app/about_window.h"
+#include "app/console_view.h"
+#include "app/module_list.h"
+#include "moddata/module_load.h"
+#include "support/errors.h"
+#include "support/program_folder.h"
+#include "support/text_files.h"
+#include "translate/ms_to_txt.h"
+#include "translate/txt_to_ms.h"
+
+namespace torvane {
+
+namespace {
+
+const char kCaption[] = "Torvane V1.0.0.0";
+const char kMsPrompt[] = "#请在此输入MS代码";
+const char kTxtSample[] = "520 3 1224979098644774912 360287970189639874 18 ";
+
+// The designed places, twips from the top left of the inner area (of Frame1
+// for the controls inside it).
+constexpr QRectF kPicMsg(120, 120, 6615, 10335);
+constexpr QRectF kCmbSelectmod(6840, 120, 6015, 435);
+constexpr QRectF kCmdSelectMod(12960, 120, 1575, 495);
+constexpr QRectF kCmdSetDic(14640, 120, 1575, 495);
+constexpr QRectF kCmdAbout(19320, 120, 1695, 495);
+constexpr QRectF kTMsCode(6840, 720, 14175, 5895);
+constexpr QRectF kFrame1(6960, 6600, 14055, 615);
+constexpr QRectF kTTxtCode(6840, 7440, 14175, 4815);
+constexpr QRectF kOptNoCrlf(0, 240, 975, 255);
+constexpr QRectF kOptCrlf(1080, 240, 855, 255);
+constexpr QRectF kChkIsCodeNum(2040, 240, 1095, 255);
+constexpr QRectF kCmdPicCls(3240, 120, 1215, 495);
+constexpr QRectF kCmdMsToTxt(6120, 120, 1215, 495);
+constexpr QRectF kCmdTxttoMs(7440, 120, 1215, 495);
+constexpr QRectF kCommand4(10800, 120, 1335, 495);
+
+QString FirstInstalled(std::initializer_list<const char*> families) {
+  for (const char* family : families) {
+    const QString name = QString::fromLatin1(family);
+    if (QFontDatabase::hasFamily(name)) return name;
+  }
+  return {};
+}
+
+QFont EditorFont() {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  font.setPointSizeF(12);
+  font.setStyleHint(QFont::TypeWriter);
+  return font;
+}
+
+QFont ModuleListFont() {
+  QFont font;
+  const QString cjk = FirstInstalled({"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Noto Serif CJK SC",
+                                      "AR PL UMing CN", "SimSun"});
+  if (!cjk.isEmpty()) font.setFamily(cjk);
+  font.setPointSizeF(15.75);
+  return font;
+}
+
+QPlainTextEdit* MakeEditor(const char* name, QWidget* parent) {
+  auto* editor = new QPlainTextEdit(parent);
+  editor->setObjectName(QString::fromLatin1(name));
+  editor->setFont(EditorFont());
+  // SetRichTextWrap(editor, false): a long line stays one line and the
+  // editor scrolls sideways.
+  editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+  editor->setWordWrapMode(QTextOption::NoWrap);
+  return editor;
+}
+
+QPushButton* MakeButton(const char* name, const char* caption, QWidget* parent) {
+  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setAutoDefault(false);
+  return button;
+}
+
+// A byte offset into the CR LF text handed to a translator, as a position in
+// the editor it came from (where each CR LF is a single line break).
+int EditorPosition(std::string_view source, std::size_t offset) {
+  offset = std::min(offset, source.size());
+  const std::string_view prefix = source.substr(0, offset);
+  int breaks = 0;
+  for (std::size_t at = prefix.find("\r\n"); at != std::string_view::npos; at = prefix.find("\r\n", at + 2)) {
+    ++breaks;
+  }
+  return static_cast<int>(QString::fromUtf8(prefix.data(), static_cast<qsizetype>(prefix.size())).size()) -
+         breaks;
+}
+
+// Marks where a translation failed in its source editor, without taking the
+// focus: the offending token, or else the offending line.
+void MarkFault(QPlainTextEdit* editor, std::string_view source, const Translation& result) {
+  QTextCursor cursor(editor->document());
+  if (result.faultLength > 0) {
+    cursor.setPosition(EditorPosition(source, result.faultOffset));
+    cursor.setPosition(EditorPosition(source, result.faultOffset + result.faultLength), QTextCursor::KeepAnchor);
+  } else if (result.faultLine > 0) {
+    const QTextBlock block = editor->document()->findBlockByNumber(result.faultLine - 1);
+    if (!block.isValid()) return;
+    cursor.setPosition(block.position());
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  } else {
+    return;
+  }
+  editor->setTextCursor(cursor);
+  editor->ensureCursorVisible();
+}
+
+}  // namespace
+
+std::string BrowseForFolder(QWidget* owner, const QString& title) {
+  return QFileDialog::getExistingDirectory(owner, title, QString(), QFileDialog::ShowDirsOnly)
+      .toStdString();
+}
+
+void ShowMessageBox(QWidget* owner, const QString& title, const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, owner);
+  box.exec();
+}
+
+std::string EditorTextToCrLf(const QString& text) {
+  const std::string utf8 = text.toStdString();
+  std::string out;
+  out.reserve(utf8.size() + utf8.size() / 16);
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if (utf8[i] == '\n' && (i == 0 || utf8[i - 1] != '\r')) out += '\r';
+    out += utf8[i];
+  }
+  return out;
+}
+
+QString CrLfToEditorText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return QString::fromStdString(out);
+}
+
+FormLayout ComputeLayout(double W, double H) {
+  FormLayout l;
+  W = std::round(W);
+  H = std::round(H);
+  l.cmdAboutLeft = W - kCmdAbout.width() - 120;
+  l.msCodeWidth = W - kPicMsg.width() - 350;
+  l.msCodeHeight = H * 0.48;
+  l.frameTop = kTMsCode.top() + l.msCodeHeight;
+  l.txtCodeTop = l.frameTop + kFrame1.height() + 120;
+  l.txtCodeWidth = l.msCodeWidth;
+  l.txtCodeHeight = (H - l.msCodeHeight) + kFrame1.height() - 2200;
+  l.picMsgHeight = H - 240;
+  l.msgLineMax = static_cast<int>(std::floor((H - 200) / kConsoleLineTwips));
+  return l;
+}
+
+MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
+    : QWidget(parent), services_(std::move(services)) {
+  if (services_.programFolder.empty()) services_.programFolder = ProgramFolder();
+  if (!services_.browseForFolder) services_.browseForFolder = BrowseForFolder;
+  if (!services_.messageBox) services_.messageBox = ShowMessageBox;
+  if (!services_.clock) services_.clock = MonotonicTicks;
+
+  const QScreen* screen = this->screen();
+  const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
+  pixelsPerTwip_ = (dpi > 0 ? dpi : 96.0) / 1440.0;
+
+  setObjectName(QStringLiteral("Form1"));
+  setWindowIcon(QIcon(QStringLiteral(":/torvane/torvane.png")));
+  BuildControls();
+  resize(ToPixels(kDesignInnerWidthTwips), ToPixels(kDesignInnerHeightTwips));
+  if (screen) {
+    QRect frame(QPoint(0, 0), size());
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+  StartUp();
+}
+
+MainWindow::~MainWindow() { console_.SetListener({}); }
+
+int MainWindow::ToPixels(double twips) const {
+  return static_cast<int>(std::lround(twips * pixelsPerTwip_));
+}
+
+void MainWindow::Place(QWidget* control, const QRectF& twips) {
+  // Edges are converted, not sizes, so neighbours that touch in twips touch
+  // on the screen as well.
+  const int left = ToPixels(twips.left());
+  const int top = ToPixels(twips.top());
+  control->setGeometry(left, top, ToPixels(twips.left() + twips.width()) - left,
+                       ToPixels(twips.top() + twips.height()) - top);
+  for (Placed& p : placed_) {
+    if (p.control == control) {
+      p.twips = twips;
+      return;
+    }
+  }
+  placed_.push_back({control, twips});
+}
+
+QRectF MainWindow::TwipsRect(const QWidget* control) const {
+  for (const Placed& p : placed_) {
+    if (p.control == control) return p.twips;
+  }
+  return {};
+}
+
+void MainWindow::BuildControls() {
+  picMsg_ = new ConsoleView(console_, pixelsPerTwip_, this);
+  picMsg_->setObjectName(QStringLiteral("PicMsg"));
+  Place(picMsg_, kPicMsg);
+  console_.SetListener([this](const Console&, Console::Event event) { picMsg_->ShowLatest(event); });
+
+  cmbSelectmod_ = new QComboBox(this);
+  cmbSelectmod_->setObjectName(QStringLiteral("Cmb_selectmod"));
+  cmbSelectmod_->setEditable(false);
+  cmbSelectmod_->setFont(ModuleListFont());
+  Place(cmbSelectmod_, kCmbSelectmod);
+  // `activated` is the user's choice; the program's own choices call
+  // SelectModule itself, so filling the list selects nothing by accident.
+  connect(cmbSelectmod_, &QComboBox::activated, this, [this](int index) { SelectModule(index); });
+
+  cmdSelectMod_ = MakeButton("Cmd_Select_mod", "选择MOD文件夹", this);
+  Place(cmdSelectMod_, kCmdSelectMod);
+  connect(cmdSelectMod_, &QPushButton::clicked, this, [this] { ChooseModuleRoot(); });
+
+  cmdSetDic_ = MakeButton("Cmd_SetDic", "载入MOD数据", this);
+  Place(cmdSetDic_, kCmdSetDic);
+  connect(cmdSetDic_, &QPushButton::clicked, this, [this] { LoadModule(); });
+
+  cmdAbout_ = MakeButton("Cmd_about", "关于……", this);
+  Place(cmdAbout_, kCmdAbout);
+  connect(cmdAbout_, &QPushButton::clicked, this, [this] { ShowAbout(); });
+
+  tMsCode_ = MakeEditor("tMsCode", this);
+  Place(tMsCode_, kTMsCode);
+
+  frame1_ = new QFrame(this);
+  frame1_->setObjectName(QStringLiteral("Frame1"));
+  frame1_->setFrameShape(QFrame::NoFrame);
+  Place(frame1_, kFrame1);
+
+  optNoCrlf_ = new QRadioButton(QStringLiteral("不换行"), frame1_);
+  optNoCrlf_->setObjectName(QStringLiteral("Opt_isCrlf_0"));
+  Place(optNoCrlf_, kOptNoCrlf);
+  optCrlf_ = new QRadioButton(QStringLiteral("换行"), frame1_);
+  optCrlf_->setObjectName(QStringLiteral("Opt_isCrlf_1"));
+  Place(optCrlf_, kOptCrlf);
+  // Both share Frame1 as parent, so Qt groups them: one clears the other.
+  connect(optNoCrlf_, &QRadioButton::clicked, this, [this] { isCrlf_ = false; });
+  connect(optCrlf_, &QRadioButton::clicked, this, [this] { isCrlf_ = true; });
+
+  chkIsCodeNum_ = new QCheckBox(QStringLiteral("显示数字"), frame1_);
+  chkIsCodeNum_->setObjectName(QStringLiteral("Chk_IsCodeNum"));
+  Place(chkIsCodeNum_, kChkIsCodeNum);
+  connect(chkIsCodeNum_, &QCheckBox::clicked, this, [this](bool ticked) { isCodeNum_ = ticked; });
+
+  cmdPicCls_ = MakeButton("Cmd_PicCls", "清屏", frame1_);
+  Place(cmdPicCls_, kCmdPicCls);
+  connect(cmdPicCls_, &QPushButton::clicked, this, [this] { console_.ClearConsole(); });
+
+  cmdMsToTxt_ = MakeButton("Cmd_MsToTxt", "编译MS码", frame1_);
+  Place(cmdMsToTxt_, kCmdMsToTxt);
+  connect(cmdMsToTxt_, &QPushButton::clicked, this, [this] { TranslateMsToTxt(); });
+
+  cmdTxttoMs_ = MakeButton("Cmd_TxttoMs", "编译TXT码", frame1_);
+  Place(cmdTxttoMs_, kCmdTxttoMs);
+  connect(cmdTxttoMs_, &QPushButton::clicked, this, [this] { TranslateTxtToMs(); });
+
+  command4_ = MakeButton("Command4", "Test", frame1_);
+  Place(command4_, kCommand4);
+  connect(command4_, &QPushButton::clicked, this, [this] {
+    services_.messageBox(this, QStringLiteral("提示"), QStringLiteral("这只是个测试按钮。^-^ "));
+  });
+
+  tTxtCode_ = MakeEditor("tTxtCode", this);
+  Place(tTxtCode_, kTTxtCode);
+
+  setTabOrder(cmbSelectmod_, cmdSelectMod_);
+  setTabOrder(cmdSelectMod_, cmdSetDic_);
+  setTabOrder(cmdSetDic_, cmdAbout_);
+  setTabOrder(cmdAbout_, tMsCode_);
+  setTabOrder(tMsCode_, tTxtCode_);
+}
+
+template <typename Body>
+void MainWindow::Trap(Body body) {
+  // The one trap of a handler: whatever goes wrong is reported once, as the
+  // console's two red lines, and the event loop never sees an exception.
+  try {
+    body();
+  } catch (const TorvaneError& error) {
+    console_.ReportError(error);
+  } catch (const std::exception& error) {
+    console_.ReportError(TorvaneError(kErrInvalidArgument, error.what()));
+  } catch (...) {
+    console_.ReportError(ErrorDescription(kErrInvalidArgument), kErrInvalidArgument);
+  }
+}
+
+void MainWindow::StartUp() {
+  setWindowTitle(QString::fromUtf8(kCaption));
+  tables_.IsDataLoaded = 0;
+
+  // A remembered choice that cannot be used is as good as none.
+  if (const auto remembered = ReadModulePathIni(services_.programFolder)) {
+    modRootPath_ = remembered->modRootPath;
+    if (HasOrdinaryFile(modRootPath_)) {
+      try {
+        const ModuleScan scan = ScanModules(modRootPath_, remembered->moduleName);
+        FillModuleList(scan.names);
+        if (!scan.names.empty()) {
+          modPaths_ = scan.paths;
+          cmbSelectmod_->setCurrentIndex(scan.match);
+          SelectModule(scan.match);
+        }
+      } catch (const std::exception&) {
+        cmbSelectmod_->clear();
+      }
+    }
+  }
+
+  optNoCrlf_->setChecked(true);
+  isCrlf_ = false;
+  isCodeNum_ = false;
+  tMsCode_->setPlainText(QString::fromUtf8(kMsPrompt));
+  tTxtCode_->clear();
+  // The selection's two lines were drawn before the window is seen.
+  console_.ClearConsole();
+  tTxtCode_->setPlainText(QString::fromUtf8(kTxtSample));
+}
+
+void MainWindow::FillModuleList(const std::vector<std::string>& names) {
+  const QSignalBlocker quiet(cmbSelectmod_);
+  for (const std::string& name : names) cmbSelectmod_->addItem(QString::fromStdString(name));
+}
+
+void MainWindow::SelectModule(int index) {
+  if (index < 0 || index >= static_cast<int>(modPaths_.size())) return;
+  modPath_ = modPaths_[static_cast<std::size_t>(index)];
+  console_.PrintMsg("当前选择MOD：" + cmbSelectmod_->itemText(index).toStdString(), kRed);
+  console_.PrintMsg("MOD路径：" + modPath_, kRed);
+}
+
+void MainWindow::ChooseModuleRoot() {
+  Trap([this] {
+    const std::string chosen = services_.browseForFolder(this, QStringLiteral("请选择Module目录"));
+    if (chosen.empty()) return;
+    modRootPath_ = chosen;
+    {
+      const QSignalBlocker quiet(cmbSelectmod_);
+      cmbSelectmod_->clear();
+    }
+    const ModuleScan scan = ScanModules(chosen);
+    FillModuleList(scan.names);
+    if (!scan.names.empty()) {
+      modPaths_ = scan.paths;
+      cmbSelectmod_->setCurrentIndex(0);
+      SelectModule(0);
+    }
+  });
+}
+
+void MainWindow::LoadModule() {
+  Trap([this] {
+    LoadRequest request;
+    request.modPath = modPath_;
+    request.programFolder = services_.programFolder;
+    request.modRootPath = modRootPath_;
+    request.moduleListText = cmbSelectmod_->currentText().toStdString();
+    LoadModuleData(request, tables_, console_);
+  });
+}
+
+void MainWindow::TranslateTxtToMs() {
+  Trap([this] {
+    TranslateOptions options;
+    options.IsCrlf = isCrlf_;
+    options.IsCodeNum = isCodeNum_;
+    options.clock = services_.clock;
+    options.messageBox = [this](const std::string& title, const std::string& text) {
+      services_.messageBox(this, QString::fromStdString(title), CrLfToEditorText(text));
+    };
+    const std::string source = EditorTextToCrLf(tTxtCode_->toPlainText());
+    const Translation result = TxtToMs(source, tables_, options, console_);
+    if (result.text) {
+      tMsCode_->setPlainText(CrLfToEditorText(*result.text));
+    } else {
+      MarkFault(tTxtCode_, source, result);
+    }
+  });
+}
+
+void MainWindow::TranslateMsToTxt() {
+  Trap([this] {
+    TranslateOptions options;
+    options.IsCrlf = isCrlf_;
+    options.IsCodeNum = isCodeNum_;
+    options.clock = services_.clock;
+    options.messageBox = [this](const std::string& title, const std::string& text) {
+      services_.messageBox(this, QString::fromStdString(title), CrLfToEditorText(text));
+    };
+    const std::string source = EditorTextToCrLf(tMsCode_->toPlainText());
+    const Translation result = MsToTxt(source, tables_, options, console_);
+    if (result.text) {
+      tTxtCode_->setPlainText(CrLfToEditorText(*result.text));
+    } else {
+      MarkFault(tMsCode_, source, result);
+    }
+  });
+}
+
+void MainWindow::ShowAbout() {
+  AboutWindow about(this, pixelsPerTwip_);
+  about.exec();
+}
+
+void MainWindow::LayOut() {
+  // Stops at the first size that cannot be set, as on a minimized window;
+  // what came before stays done and the line limit keeps its value.
+  const double W = width() / pixelsPerTwip_;
+  const double H = height() / pixelsPerTwip_;
+  const FormLayout l = ComputeLayout(W, H);
+
+  QRectF about = TwipsRect(cmdAbout_);
+  about.moveLeft(l.cmdAboutLeft);
+  Place(cmdAbout_, about);
+
+  if (l.msCodeWidth < 0 || l.msCodeHeight < 0) return;
+  Place(tMsCode_, QRectF(kTMsCode.left(), kTMsCode.top(), l.msCodeWidth, l.msCodeHeight));
+
+  QRectF frame = TwipsRect(frame1_);
+  frame.moveTop(l.frameTop);
+  Place(frame1_, frame);
+
+  if (l.txtCodeWidth < 0 || l.txtCodeHeight < 0) return;
+  Place(tTxtCode_, QRectF(kTTxtCode.left(), l.txtCodeTop, l.txtCodeWidth, l.txtCodeHeight));
+
+  if (l.picMsgHeight < 0) return;
+  Place(picMsg_, QRectF(kPicMsg.left(), kPicMsg.top(), kPicMsg.width(), l.picMsgHeight));
+
+  console_.SetLineMaxFromInnerHeight(H);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const Qt::WindowStates state = windowState();
+  if (!snapping_ && !(state & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+    // The outer size counts the frame; a window dragged below the minimum
+    // snaps back in the dimension that was too small.
+    const QSize frameExtra = frameGeometry().size() - geometry().size();
+    const int minWidth = static_cast<int>(std::ceil(kMinOuterWidthTwips * pixelsPerTwip_)) - frameExtra.width();
+    const int minHeight = static_cast<int>(std::ceil(kMinOuterHeightTwips * pixelsPerTwip_)) - frameExtra.height();
+    if (width() < minWidth || height() < minHeight) {
+      snapping_ = true;
+      resize(std::max(width(), minWidth), std::max(height(), minHeight));
+      snapping_ = false;
+    }
+  }
+  if (!(state & Qt::WindowMinimized)) LayOut();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  tables_.DiscardMaps();
+  event->accept();
+}
+
+}  // namespace torvane

@@ -1,0 +1,161 @@
+#ifndef TORVANE_APP_MAIN_WINDOW_H_
+#define TORVANE_APP_MAIN_WINDOW_H_
+
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "moddata/symbol_tables.h"
+#include "support/console.h"
+#include "support/tick_clock.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace torvane {
+
+class ConsoleView;
+
+// The outside world of the main window, passed in so tests need neither
+// dialogs nor the executable's own folder. Empty members take the real thing.
+struct MainWindowServices {
+  // Holds the companion files and Module_path.ini; default: the folder of
+  // the running executable.
+  std::string programFolder;
+  // BrowseForFolder: the chosen folder without a trailing "/", or empty when
+  // the user cancels. Default: the toolkit's modal folder chooser.
+  std::function<std::string(QWidget* owner, const QString& title)> browseForFolder;
+  // A modal message box with one OK button.
+  std::function<void(QWidget* owner, const QString& title, const QString& text)> messageBox;
+  // The translators' millisecond clock; default: the monotonic one.
+  TickClock clock;
+};
+
+// The real folder chooser and message box, the defaults of the services.
+std::string BrowseForFolder(QWidget* owner, const QString& title);
+void ShowMessageBox(QWidget* owner, const QString& title, const QString& text);
+
+// Where the controls stand after a layout of an inner area W x H (twips).
+// Negative sizes mean the layout stops at that step, as on a minimized
+// window; `msgLineMax` is then not to be applied.
+struct FormLayout {
+  double cmdAboutLeft = 0;
+  double msCodeWidth = 0;
+  double msCodeHeight = 0;
+  double frameTop = 0;
+  double txtCodeTop = 0;
+  double txtCodeWidth = 0;
+  double txtCodeHeight = 0;
+  double picMsgHeight = 0;
+  int msgLineMax = 0;
+};
+FormLayout ComputeLayout(double innerWidthTwips, double innerHeightTwips);
+
+inline constexpr double kMinOuterWidthTwips = 20000;
+inline constexpr double kMinOuterHeightTwips = 12000;
+inline constexpr double kDesignInnerWidthTwips = 21105;
+inline constexpr double kDesignInnerHeightTwips = 12345;
+
+// Form1, the whole user interface: the console down the left, the module list
+// and its buttons along the top, the MS editor above the option strip and the
+// TXT editor below. It owns the window's state (the module list, the
+// selected module, the options, the console and the symbol tables) and hands
+// the work of its buttons to the core. Every handler runs to its end on the
+// user-interface thread; errors that reach a handler become the console's
+// two red lines, never an exception out of the handler.
+class MainWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit MainWindow(MainWindowServices services = {}, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // The window state, for the front end's tests and the scripted demo.
+  const std::string& ModRootPath() const { return modRootPath_; }
+  const std::vector<std::string>& ModPaths() const { return modPaths_; }
+  const std::string& ModPath() const { return modPath_; }
+  bool IsCrlf() const { return isCrlf_; }
+  bool IsCodeNum() const { return isCodeNum_; }
+  const Console& console() const { return console_; }
+  Console& console() { return console_; }
+  const SymbolTables& tables() const { return tables_; }
+  const std::string& programFolder() const { return services_.programFolder; }
+
+  // Twips to pixels of this screen, and back.
+  double pixelsPerTwip() const { return pixelsPerTwip_; }
+  int ToPixels(double twips) const;
+
+  // The designed place of a control in twips, as the last layout left it.
+  QRectF TwipsRect(const QWidget* control) const;
+
+  // Lays the window out for its current size (the Resize event).
+  void LayOut();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildControls();
+  void Place(QWidget* control, const QRectF& twips);
+  void StartUp();
+  void SelectModule(int index);
+  void ChooseModuleRoot();
+  void LoadModule();
+  void TranslateTxtToMs();
+  void TranslateMsToTxt();
+  void ShowAbout();
+  void FillModuleList(const std::vector<std::string>& names);
+
+  template <typename Body>
+  void Trap(Body body);
+
+  MainWindowServices services_;
+  double pixelsPerTwip_ = 1.0 / 15;
+
+  Console console_;
+  SymbolTables tables_;
+  std::string modRootPath_;
+  std::vector<std::string> modPaths_;
+  std::string modPath_;
+  bool isCrlf_ = false;
+  bool isCodeNum_ = false;
+  bool snapping_ = false;
+
+  ConsoleView* picMsg_ = nullptr;
+  QComboBox* cmbSelectmod_ = nullptr;
+  QPushButton* cmdSelectMod_ = nullptr;
+  QPushButton* cmdSetDic_ = nullptr;
+  QPushButton* cmdAbout_ = nullptr;
+  QPlainTextEdit* tMsCode_ = nullptr;
+  QFrame* frame1_ = nullptr;
+  QRadioButton* optNoCrlf_ = nullptr;
+  QRadioButton* optCrlf_ = nullptr;
+  QCheckBox* chkIsCodeNum_ = nullptr;
+  QPushButton* cmdPicCls_ = nullptr;
+  QPushButton* cmdMsToTxt_ = nullptr;
+  QPushButton* cmdTxttoMs_ = nullptr;
+  QPushButton* command4_ = nullptr;
+  QPlainTextEdit* tTxtCode_ = nullptr;
+
+  struct Placed {
+    const QWidget* control;
+    QRectF twips;
+  };
+  std::vector<Placed> placed_;
+};
+
+// Editor text (line breaks "\n") as the translators read it (CR LF), and back.
+std::string EditorTextToCrLf(const QString& text);
+QString CrLfToEditorText(std::string_view text);
+
+}  // namespace torvane
+
+#endif  // TORVANE_APP_MAIN_WINDOW_H_

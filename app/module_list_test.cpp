@@ -1,0 +1,148 @@
+#include "app/module_list.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "support/errors.h"
+
+namespace fs = std::filesystem;
+using torvane::ModuleScan;
+using torvane::ReadModulePathIni;
+using torvane::ScanModules;
+
+Q_DECLARE_METATYPE(std::string)
+
+namespace {
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A root with every kind of subfolder the scan must tell apart.
+void MakeRoot(const fs::path& root) {
+  for (const char* module : {"Beta", "alpha", ".Hidden", "Target"}) {
+    fs::create_directories(root / module);
+    WriteFile(root / module / "module.ini", "x\r\n");
+  }
+  fs::create_directories(root / "NoIni");
+  fs::create_directories(root / "IniIsFolder" / "module.ini");
+  fs::create_directories(root / "BrokenLink");
+  fs::create_symlink(root / "nowhere.ini", root / "BrokenLink" / "module.ini");
+  fs::create_directory_symlink(root / "Target", root / "Linked");
+  WriteFile(root / "readme.txt", "not a module");
+}
+
+}  // namespace
+
+class ModuleListTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    root_ = fs::path(dir_.path().toStdString()) / "Modules";
+    MakeRoot(root_);
+  }
+
+  void scanListsOnlyFoldersWithAnOrdinaryModuleIni() {
+    const ModuleScan scan = ScanModules(root_.string());
+    // Sorted by name without regard to letter case; the folder, the broken
+    // link, the folder without module.ini and the hidden folder are left out.
+    const std::vector<std::string> names{"alpha", "Beta", "Linked", "Target"};
+    QCOMPARE(scan.names, names);
+    QCOMPARE(scan.paths.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      QCOMPARE(scan.paths[i], (root_ / names[i]).string() + "/");
+    }
+  }
+
+  void rememberedName_data() {
+    QTest::addColumn<std::string>("remembered");
+    QTest::addColumn<int>("match");
+    QTest::newRow("exact") << std::string("Beta") << 1;
+    QTest::newRow("through a link") << std::string("Linked") << 2;
+    QTest::newRow("letter case differs") << std::string("beta") << 0;
+    QTest::newRow("no such module") << std::string("Gamma") << 0;
+    QTest::newRow("a folder that is no module") << std::string("NoIni") << 0;
+    QTest::newRow("none given") << std::string() << 0;
+  }
+  void rememberedName() {
+    QFETCH(std::string, remembered);
+    QFETCH(int, match);
+    QCOMPARE(ScanModules(root_.string(), remembered).match, match);
+  }
+
+  void rootWithoutModulesGivesAnEmptyScan() {
+    const fs::path empty = root_ / "NoIni";
+    const ModuleScan scan = ScanModules(empty.string(), "x");
+    QVERIFY(scan.names.empty());
+    QVERIFY(scan.paths.empty());
+    QCOMPARE(scan.match, 0);
+  }
+
+  void unlistableRootThrows_data() {
+    QTest::addColumn<std::string>("root");
+    QTest::newRow("missing") << (root_ / "missing").string();
+    QTest::newRow("a file") << (root_ / "readme.txt").string();
+    QTest::newRow("empty path") << std::string();
+  }
+  void unlistableRootThrows() {
+    QFETCH(std::string, root);
+    try {
+      ScanModules(root);
+      QFAIL("no error");
+    } catch (const torvane::TorvaneError& error) {
+      QCOMPARE(error.number(), int(torvane::kErrPathAccess));
+      QVERIFY(error.description().find(root) != std::string::npos);
+    }
+  }
+
+  void modulePathIni_data() {
+    QTest::addColumn<std::string>("bytes");  // "{root}" stands for the module root; "-" for no file
+    QTest::addColumn<bool>("usable");
+    QTest::addColumn<std::string>("name");
+    QTest::newRow("no file") << std::string("-") << false << std::string();
+    QTest::newRow("empty") << std::string() << false << std::string();
+    QTest::newRow("one line, no break") << std::string("{root}") << false << std::string();
+    QTest::newRow("one line") << std::string("{root}\r\n") << false << std::string();
+    QTest::newRow("LF breaks are no line ends") << std::string("{root}\nBeta\n") << false << std::string();
+    QTest::newRow("as the load writes it") << std::string("{root}\r\nBeta\r\n") << true << std::string("Beta");
+    QTest::newRow("no final break") << std::string("{root}\r\nBeta") << true << std::string("Beta");
+    QTest::newRow("empty name") << std::string("{root}\r\n\r\n") << true << std::string();
+    QTest::newRow("GBK name") << std::string("{root}\r\n\xC4\xE3\r\n") << true << std::string("你");
+    QTest::newRow("root cannot be listed") << std::string("{root}/missing\r\nBeta\r\n") << false << std::string();
+    QTest::newRow("empty root") << std::string("\r\nBeta\r\n") << false << std::string();
+  }
+  void modulePathIni() {
+    QFETCH(std::string, bytes);
+    QFETCH(bool, usable);
+    QFETCH(std::string, name);
+    QTemporaryDir program;
+    const fs::path folder = program.path().toStdString();
+    if (bytes != "-") {
+      if (const auto at = bytes.find("{root}"); at != std::string::npos) bytes.replace(at, 6, root_.string());
+      WriteFile(folder / "Module_path.ini", bytes);
+    }
+    const auto remembered = ReadModulePathIni(folder.string());
+    QCOMPARE(remembered.has_value(), usable);
+    if (usable) {
+      QCOMPARE(remembered->modRootPath, root_.string());
+      QCOMPARE(remembered->moduleName, name);
+    }
+  }
+
+  void modulePathIniThatIsAFolderIsIgnored() {
+    QTemporaryDir program;
+    fs::create_directory(fs::path(program.path().toStdString()) / "Module_path.ini");
+    QVERIFY(!ReadModulePathIni(program.path().toStdString()).has_value());
+  }
+
+ private:
+  QTemporaryDir dir_;
+  fs::path root_;
+};
+
+QTEST_GUILESS_MAIN(ModuleListTest)
+#include "module_list_test.moc"
