@@ -1,0 +1,187 @@
+#include "translate/ms_to_txt.h"
+
+#include <gtest/gtest.h>
+
+#include "moddata/symbol_tables.h"
+#include "support/console.h"
+#include "translate/test_tables.h"
+
+namespace torvane {
+namespace {
+
+using testing::FixedClockOptions;
+using testing::RoomyConsole;
+using testing::SmallTables;
+
+const ConsoleLine kStart{"开始编译，请稍候……", kGreen};
+
+ConsoleLine Ok(int lines) { return {"成功编译" + std::to_string(lines) + "条ms代码！用时7毫秒。", kGreen}; }
+
+const std::string kExample = "(troop_get_slot, \":var_0\", \"trp_x\", slot_troop_y),";
+const std::string kExampleTxt = "520 3 1224979098644774912 360287970189639874 18 ";
+
+TEST(MsToTxtTest, WorkedExampleUnderEachOptionPair) {
+  struct Case {
+    bool crlf, codeNum;
+    std::string expected;
+  } cases[] = {
+      {false, false, kExampleTxt},
+      {false, true, "1 " + kExampleTxt},
+      {true, false, kExampleTxt + "\r\n"},
+      {true, true, "1 \r\n" + kExampleTxt + "\r\n"},
+  };
+  const SymbolTables tables = SmallTables();
+  for (const Case& c : cases) {
+    Console console = RoomyConsole();
+    const Translation t = MsToTxt(kExample, tables, FixedClockOptions(c.crlf, c.codeNum), console);
+    ASSERT_TRUE(t.text.has_value());
+    EXPECT_EQ(*t.text, c.expected) << c.crlf << c.codeNum;
+    EXPECT_EQ(console.lines(), (std::vector<ConsoleLine>{kStart, Ok(1)}));
+  }
+}
+
+TEST(MsToTxtTest, TranslatesLines) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string expected;
+  } cases[] = {
+      {"flag sum, second local, hexadecimal",
+       kExample + "\r\n(this_or_next|eq, \":count\", 0x10),",
+       kExampleTxt + "1073741855 2 1224979098644774913 16 "},
+      {"flag order does not matter", "(neg|this_or_next|eq),", "3221225503 0 "},
+      {"a misspelt piece adds nothing", "(this_or_next|eqal),", "1073741824 0 "},
+      {"ready-made negated form", "(neq,1,2),", "2147483679 2 1 2 "},
+      {"locals by first occurrence",
+       "(assign, \":var_5\", 1),\r\n(assign, \":b\", \":var_5\"),\r\n(assign, \":var_5\", \":b\"),",
+       "2133 2 1224979098644774912 1 2133 2 1224979098644774913 1224979098644774912 "
+       "2133 2 1224979098644774912 1224979098644774913 "},
+      {"second character, not byte", "(assign, 中:x, 1),", "2133 2 1224979098644774912 1 "},
+      {"hexadecimal operands", "(eq, 0x10, 0x),\r\n(eq, 0xff, 0x1F),", "31 2 16 0 31 2 255 31 "},
+      {"numbers as written", "(eq, -1, 1.5),\r\n(31, 1e5, +7),", "31 2 -1 1.5 31 2 1e5 +7 "},
+      {"names of every shape", "(troop_set_slot, trp_x, slot_troop_y, reg0),",
+       "500 3 194 18 72057594037927936 "},
+      {"comments, empty lines and tabs",
+       "# head\r\n\r\n\t(try_begin), # open\r\n   #\r\n(try_end),#",
+       "4 0 3 0 "},
+      {"a bare LF ends a line", "(try_begin),\n(try_end),\n", "4 0 3 0 "},
+      {"blanks inside quotes vanish", "(troop_set_slot, \"trp _x\", 1, 2),", "500 3 360287970189639874 1 2 "},
+  };
+  const SymbolTables tables = SmallTables();
+  for (const Case& c : cases) {
+    Console console = RoomyConsole();
+    const Translation t = MsToTxt(c.input, tables, FixedClockOptions(), console);
+    ASSERT_TRUE(t.text.has_value()) << c.name << ": "
+                                    << (console.lines().empty() ? "" : console.lines()[1].text);
+    EXPECT_EQ(*t.text, c.expected) << c.name;
+    EXPECT_EQ(t.faultLine, 0) << c.name;
+  }
+}
+
+TEST(MsToTxtTest, CrlfPutsEachOperationOnItsLine) {
+  const SymbolTables tables = SmallTables();
+  Console console = RoomyConsole();
+  const Translation t = MsToTxt("(try_begin),\r\n(try_end),", tables, FixedClockOptions(true, false), console);
+  ASSERT_TRUE(t.text.has_value());
+  EXPECT_EQ(*t.text, "4 0 \r\n3 0 \r\n");
+  EXPECT_EQ(console.lines(), (std::vector<ConsoleLine>{kStart, Ok(2)}));
+}
+
+TEST(MsToTxtTest, FailuresNameTheFieldAndTheLine) {
+  const ConsoleLine kCheck{"请仔细检查ms代码，确保代码格式正确。", kRed};
+  auto op = [](std::string field) { return ConsoleLine{"编译失败！未找到操作码：" + field, kRed}; };
+  auto data = [](std::string field) { return ConsoleLine{"编译失败！未找到数据：" + field, kRed}; };
+  auto line = [](int n) { return ConsoleLine{"错误行号：" + std::to_string(n), kRed}; };
+  struct Case {
+    std::string input;
+    std::vector<ConsoleLine> lines;
+    int faultLine;
+  } cases[] = {
+      {"(try_end)", {kStart, op("try_end)"), line(1)}, 1},
+      {"(try_end) ,", {kStart, op("try_end)"), line(1)}, 1},  // the blank goes after "),"
+      {"(try_begin),(eq,1,1),", {kStart, op("try_begineq"), line(1)}, 1},
+      {"(0x1F),", {kStart, op("0x1F"), line(1)}, 1},
+      {"(assign, :count, 1),", {kStart, data(":count"), line(1), kCheck}, 1},
+      {"(eq, 0X10, 1),", {kStart, data("0X10"), line(1), kCheck}, 1},
+      {"(assign, \":a\", 1,),", {kStart, data(""), line(1), kCheck}, 1},
+      {"(eq, \"hello world\", 1),", {kStart, data("\"helloworld\""), line(1), kCheck}, 1},
+      {"# c\r\n\r\n(try_begin),\r\n\r\n(nope),\r\n(try_end),", {kStart, op("nope"), line(5)}, 5},
+      {"(try_begin),\n#\n(eq, slot_troop_z, 1),", {kStart, data("slot_troop_z"), line(3), kCheck}, 3},
+  };
+  const SymbolTables tables = SmallTables();
+  for (const Case& c : cases) {
+    Console console = RoomyConsole();
+    const Translation t = MsToTxt(c.input, tables, FixedClockOptions(), console);
+    EXPECT_FALSE(t.text.has_value()) << c.input;
+    EXPECT_EQ(console.lines(), c.lines) << c.input;
+    EXPECT_EQ(t.faultLine, c.faultLine) << c.input;
+  }
+}
+
+TEST(MsToTxtTest, RefusesWithOneRedLine) {
+  const SymbolTables ready = SmallTables();
+  SymbolTables never = SmallTables();
+  never.IsDataLoaded = 0;
+  SymbolTables failedReload = SmallTables();
+  failedReload.DiscardMaps();
+  const ConsoleLine noMod{"没有加载任何MOD！", kRed};
+  const ConsoleLine noCode{"没有可编译的MS代码！", kRed};
+  const ConsoleLine nothingCompiled{"没有可编译的ms代码！", kRed};
+  struct Case {
+    const SymbolTables* tables;
+    std::string input;
+    std::vector<ConsoleLine> lines;
+  } cases[] = {
+      {&never, kExample, {noMod}},
+      {&failedReload, kExample, {noMod}},
+      {&ready, "", {noCode}},
+      {&ready, " \t \t", {noCode}},
+      {&ready, "\r\n" + kExample, {noCode}},
+      {&ready, "\n" + kExample, {noCode}},
+      {&ready, "#请在此输入MS代码", {kStart, nothingCompiled}},
+      {&ready, "#a\r\n\r\n  # b", {kStart, nothingCompiled}},
+  };
+  for (const Case& c : cases) {
+    Console console = RoomyConsole();
+    const Translation t = MsToTxt(c.input, *c.tables, FixedClockOptions(), console);
+    EXPECT_FALSE(t.text.has_value()) << c.input;
+    EXPECT_EQ(console.lines(), c.lines) << c.input;
+  }
+}
+
+TEST(MsToTxtTest, AFlagPieceThatIsNoWholeNumberEndsWithTheErrorReport) {
+  const SymbolTables tables = SmallTables();
+  Console console = RoomyConsole();
+  const Translation t = MsToTxt("(half|eq, 1, 1),", tables, FixedClockOptions(), console);
+  EXPECT_FALSE(t.text.has_value());
+  ASSERT_EQ(console.lines().size(), 3u);
+  EXPECT_EQ(console.lines()[0], kStart);
+  EXPECT_EQ(console.lines()[1].text.rfind("出错了：", 0), 0u);
+  EXPECT_EQ(console.lines()[2], (ConsoleLine{"错误号：13", kRed}));
+}
+
+TEST(MsToTxtTest, LocalsBeyondTheHighestIdAreExact) {
+  std::string input;
+  for (int i = 0; i <= 5089; ++i) input += "(assign, \":v" + std::to_string(i) + "\", 0),\r\n";
+  const SymbolTables tables = SmallTables();
+  Console console = RoomyConsole();
+  const Translation t = MsToTxt(input, tables, FixedClockOptions(true, false), console);
+  ASSERT_TRUE(t.text.has_value());
+  // Locals 5087, 5088 and 5089: tag 17 * 2^56 + n.
+  EXPECT_NE(t.text->find("2133 2 1224979098644779999 0 \r\n2133 2 1224979098644780000 0 \r\n"
+                         "2133 2 1224979098644780001 0 \r\n"),
+            std::string::npos);
+}
+
+TEST(MsToTxtTest, LocalsStartAfreshOnEveryRun) {
+  const SymbolTables tables = SmallTables();
+  for (int run = 0; run < 2; ++run) {
+    Console console = RoomyConsole();
+    const Translation t = MsToTxt("(assign, \":x\", 1),", tables, FixedClockOptions(), console);
+    ASSERT_TRUE(t.text.has_value());
+    EXPECT_EQ(*t.text, "2133 2 1224979098644774912 1 ");
+  }
+}
+
+}  // namespace
+}  // namespace torvane

@@ -1,0 +1,77 @@
+#include "translate/round_trip.h"
+
+#include <gtest/gtest.h>
+
+#include "moddata/symbol_tables.h"
+#include "translate/test_tables.h"
+
+namespace torvane {
+namespace {
+
+TEST(RoundTripTest, SplitsScriptsFileIntoNamedBodies) {
+  const std::string text =
+      "scriptsfile version 1\r\n"
+      "3\r\n"
+      "game_start -1\r\n"
+      " 1 4 0 \r\n"
+      "with_more_tokens -1 7\r\n"
+      " 0 \r\n"
+      " not_a_header -1\r\n"
+      "-1 -1\n"  // an LF line end is a line end too
+      "4 0\r\n" +
+      std::string(98, 'n') + " -1\r\n"  // "-1" beyond the first 100 characters
+      " 1 3 0\r\n"
+      "last -1";
+  const std::vector<ScriptBody> scripts = SplitScriptBodies(text);
+  ASSERT_EQ(scripts.size(), 4u);
+  EXPECT_EQ(scripts[0].name, "script_game_start");
+  EXPECT_EQ(scripts[0].body, " 1 4 0 ");
+  EXPECT_EQ(scripts[1].name, "script_with_more_tokens");
+  EXPECT_EQ(scripts[1].body, " 0 ");
+  EXPECT_EQ(scripts[2].name, "script_-1");
+  EXPECT_EQ(scripts[2].body, "4 0");
+  EXPECT_EQ(scripts[3].name, "script_last");
+  EXPECT_EQ(scripts[3].body, "");
+}
+
+TEST(RoundTripTest, ComparesBodyWithItsWayBack) {
+  SymbolTables tables = testing::SmallTables();
+  // Troop 195 bears the name of troop 194, as duplicate records do.
+  AddIfAbsent(*tables.dicCodeToName, MakeCodeString(kTagTroop, 195), "\"trp_x\"");
+  struct Case {
+    std::string body;
+    bool identical;
+    std::size_t token;
+    std::string original, back;
+  } cases[] = {
+      {" 2 4 0 3 0 \r\n", true, 0, "", ""},
+      {" 0 ", true, 0, "", ""},  // no operations
+      {"", true, 0, "", ""},
+      // Locals come back numbered by first occurrence.
+      {"1 2133 2 1224979098644774913 1", false, 4, "1224979098644774913", "1224979098644774912"},
+      {"2 2133 2 360287970189639874 1 2133 2 360287970189639875 1", false, 8, "360287970189639875",
+       "360287970189639874"},
+  };
+  for (const Case& c : cases) {
+    const RoundTrip r = CheckRoundTrip(c.body, tables);
+    EXPECT_EQ(r.identical, c.identical) << c.body;
+    EXPECT_EQ(r.failure, "") << c.body;
+    EXPECT_EQ(r.token, c.token) << c.body;
+    EXPECT_EQ(r.original, c.original) << c.body;
+    EXPECT_EQ(r.back, c.back) << c.body;
+  }
+}
+
+TEST(RoundTripTest, ReportsADirectionThatFails) {
+  const SymbolTables tables = testing::SmallTables();
+  // Slot 1023's name is no key, so the way back cannot read it.
+  const RoundTrip r = CheckRoundTrip("1 520 3 1 360287970189639874 1023", tables);
+  EXPECT_FALSE(r.identical);
+  EXPECT_EQ(r.failure, "MS→TXT: 开始编译，请稍候…… / 编译失败！未找到数据：slot_troop_last / 错误行号：1 / "
+                       "请仔细检查ms代码，确保代码格式正确。");
+  const RoundTrip bad = CheckRoundTrip("1 31 5 1", tables);
+  EXPECT_EQ(bad.failure, "TXT→MS: 开始编译，请稍候…… / 编译失败！参数个数超过剩余的数据：第3个数据“5”");
+}
+
+}  // namespace
+}  // namespace torvane

@@ -1,0 +1,478 @@
+#include "translate/txt_to_ms.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <string>
+
+#include "moddata/symbol_tables.h"
+#include "support/console.h"
+#include "support/decimal_text.h"
+#include "support/errors.h"
+#include "translate/decimal_form.h"
+
+namespace torvane {
+
+namespace {
+
+// What an operand rule does to operand 1, 2 or 3 of an operation.
+enum class Rule : std::uint8_t {
+  kNone,
+  kScript,        // a plain script number becomes its script_ name
+  kSlot,          // a slot number becomes its slot name
+  kObject,        // a plain object number becomes the object's name
+  kPos,           // a position register: "pos" in front
+  kStr,           // a string register: "s" in front
+  kPresentation,  // a plain presentation number becomes its name
+  kColour,        // a colour becomes 0x hexadecimal
+  kScene,         // a plain scene number becomes its name
+};
+
+struct OpRules {
+  std::array<Rule, 4> at{};  // indexed by operand number 1..3
+  int slotKind = -1;         // 0..10 for the slot operations
+};
+
+using RuleTable = std::array<OpRules, kMaxOpcode + 1>;
+
+RuleTable BuildRules() {
+  RuleTable t{};
+  auto set = [&t](int lo, int hi, int operand, Rule rule) {
+    for (int op = lo; op <= hi; ++op) t[op].at[operand] = rule;
+  };
+  set(1, 1, 1, Rule::kScript);
+  for (int x = 0; x <= 10; ++x) {
+    // set, equal and greater-or-equal name the object first and the slot
+    // second; get writes its destination first.
+    for (int base : {500, 540, 560}) {
+      t[base + x].at[1] = Rule::kObject;
+      t[base + x].at[2] = Rule::kSlot;
+      t[base + x].slotKind = x;
+    }
+    t[520 + x].at[2] = Rule::kObject;
+    t[520 + x].at[3] = Rule::kSlot;
+    t[520 + x].slotKind = x;
+  }
+  set(75, 75, 1, Rule::kPos);
+  for (int op : {599, 716, 717, 792, 793}) set(op, op, 2, Rule::kPos);
+  set(726, 728, 2, Rule::kPos);
+  set(735, 737, 2, Rule::kPos);
+  set(740, 743, 2, Rule::kPos);
+  for (int op : {701, 702, 738, 739, 791}) set(op, op, 1, Rule::kPos);
+  set(720, 725, 1, Rule::kPos);
+  set(729, 731, 1, Rule::kPos);
+  set(744, 746, 1, Rule::kPos);
+  for (int op : {700, 707, 714, 718, 719, 750}) {
+    set(op, op, 1, Rule::kPos);
+    set(op, op, 2, Rule::kPos);
+  }
+  for (int op : {705, 715}) {
+    set(op, op, 2, Rule::kPos);
+    set(op, op, 3, Rule::kPos);
+  }
+  set(710, 713, 2, Rule::kPos);
+  set(710, 713, 3, Rule::kPos);
+  for (int op : {900, 901, 903}) set(op, op, 1, Rule::kPresentation);
+  set(1104, 1106, 2, Rule::kColour);
+  set(1910, 1910, 1, Rule::kScene);
+  set(2318, 2355, 1, Rule::kStr);
+  return t;
+}
+
+const RuleTable& Rules() {
+  static const RuleTable table = BuildRules();
+  return table;
+}
+
+struct SlotKind {
+  SlotSection slots;
+  int objects;  // an ObjectArray, or -1 where the kind has none
+};
+
+constexpr SlotKind kSlotKinds[11] = {
+    {TroopSlotNames, TroopNames},
+    {PartySlotNames, PartyNames},
+    {FactionSlotNames, FactionNames},
+    {SceneSlotNames, SceneNames},
+    {PartyTemplateSlotNames, PartyTemplateNames},
+    {AgentSlotNames, -1},
+    {QuestSlotNames, QuestNames},
+    {ItemSlotNames, ItemNames},
+    {PlayerSlotNames, -1},
+    {TeamSlotNames, -1},
+    {ScenePropSlotNames, ScenePropNames},
+};
+
+bool IsBlockClose(int op) { return op == 3 || op == 5; }
+bool IsBlockOpen(int op) {
+  switch (op) {
+    case 4: case 5: case 6: case 7: case 11: case 12: case 16: case 17: return true;
+    default: return false;
+  }
+}
+
+// Deeper nesting is still counted but no longer indented further, so a block
+// of nothing but try_begin stays linear in size.
+constexpr int kMaxIndentLevel = 100;
+
+// Walks the tokens of a trimmed text split at single spaces.
+class TokenReader {
+ public:
+  explicit TokenReader(std::string_view text) : text_(text) {}
+  bool AtEnd() const { return done_; }
+  // The next token and its 1-based position; call only when !AtEnd().
+  std::string_view Next() {
+    ++position_;
+    const std::size_t space = text_.find(' ', pos_);
+    std::string_view token;
+    if (space == std::string_view::npos) {
+      token = text_.substr(pos_);
+      pos_ = text_.size();
+      done_ = true;
+    } else {
+      token = text_.substr(pos_, space - pos_);
+      pos_ = space + 1;
+    }
+    return token;
+  }
+  int position() const { return position_; }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  int position_ = 0;
+  bool done_ = false;
+};
+
+// A token as the failure line shows it: control characters made visible and
+// a long token cut after 40 characters.
+std::string ShownToken(std::string_view token) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  int chars = 0;
+  for (std::size_t i = 0; i < token.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(token[i]);
+    if ((c & 0xC0) != 0x80) {
+      if (chars == 40) {
+        shown += "…";
+        break;
+      }
+      ++chars;
+    }
+    if (c < 0x20 || c == 0x7F) {
+      shown += "\\x";
+      shown += kHex[c >> 4];
+      shown += kHex[c & 15];
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  return shown;
+}
+
+// The editor's line breaks (CR LF, or a bare LF) are deleted, not turned
+// into blanks: "4 0" CR LF "3 0" reads as 4, 03, 0.
+bool IsBreakAt(std::string_view s, std::size_t i, std::size_t* width) {
+  if (s[i] == '\n') {
+    *width = 1;
+    return true;
+  }
+  if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') {
+    *width = 2;
+    return true;
+  }
+  return false;
+}
+
+// Offset in `source` of byte `kept` of the text without line breaks.
+std::size_t SourceOffset(std::string_view source, std::size_t kept) {
+  std::size_t i = 0, seen = 0, width = 0;
+  while (i < source.size()) {
+    if (IsBreakAt(source, i, &width)) {
+      i += width;
+      continue;
+    }
+    if (seen == kept) return i;
+    ++seen;
+    ++i;
+  }
+  return source.size();
+}
+
+// A malformed operation: what is wrong, and the token that shows it.
+struct Fault {
+  std::string what;
+  std::string_view token;
+  int position = 0;  // 1-based, over all tokens
+};
+
+class Translator {
+ public:
+  Translator(const SymbolTables& tables, const TranslateOptions& options)
+      : tables_(tables),
+        options_(options),
+        codeToName_(*tables.dicCodeToName),
+        rules_(Rules()) {}
+
+  // Translates every operation of `text` into `out`; false with `fault` set
+  // at the first malformed operation.
+  bool Run(std::string_view text, std::string& out, int& lines, Fault& fault) {
+    TokenReader tokens(text);
+    if (options_.IsCodeNum) tokens.Next();  // the leading count is never checked
+    int level = 0;
+    while (!tokens.AtEnd()) {
+      const std::string_view opcode = tokens.Next();
+      const int opcodePos = tokens.position();
+      int op = 0;
+      std::string_view flags;
+      if (const char* what = DecodeOpcode(opcode, op, flags)) {
+        fault = {what, opcode, opcodePos};
+        return false;
+      }
+      if (tokens.AtEnd()) {
+        fault = {"操作码之后缺少参数个数", opcode, opcodePos};
+        return false;
+      }
+      const std::string_view count = tokens.Next();
+      const int countPos = tokens.position();
+      if (!IsAllDigits(count)) {
+        fault = {"参数个数不是数字", count, countPos};
+        return false;
+      }
+
+      if (IsBlockClose(op)) level = std::max(level - 1, 0);
+      out.append(4 * static_cast<std::size_t>(std::min(level, kMaxIndentLevel)), ' ');
+      out += '(';
+      out += flags;
+      out += OpName(op);
+
+      // "0" and "00" alike ask for no operand; the digits may be many, but
+      // the loop below ends with the tokens.
+      std::size_t wanted = 0;
+      for (char c : count) {
+        wanted = wanted > (SIZE_MAX - 9) / 10 ? SIZE_MAX : wanted * 10 + static_cast<std::size_t>(c - '0');
+      }
+      const OpRules& rules = rules_[op];
+      for (std::size_t k = 1; k <= wanted; ++k) {
+        if (tokens.AtEnd()) {
+          fault = {"参数个数超过剩余的数据", count, countPos};
+          return false;
+        }
+        const std::string_view token = tokens.Next();
+        std::string_view text = token;
+        if (auto it = codeToName_.find(token); it != codeToName_.end()) text = it->second;
+        out += ',';
+        if (k <= 3 && rules.at[k] != Rule::kNone) {
+          AppendRuled(rules.at[k], rules.slotKind, text, out);
+        } else {
+          out += text;
+        }
+      }
+      out += "),\r\n";
+      ++lines;
+      if (IsBlockOpen(op)) ++level;
+    }
+    return true;
+  }
+
+ private:
+  // The operation number and flag prefix of an opcode token, or what is
+  // wrong with it. Below 3000 the token is the number; from 3000 on its
+  // hexadecimal form carries the flags in the first digit and the number in
+  // the last five.
+  const char* DecodeOpcode(std::string_view token, int& op, std::string_view& flags) const {
+    if (!IsAllDigits(token)) return "操作码不是数字";
+    std::string_view d = token;
+    while (d.size() > 1 && d.front() == '0') d.remove_prefix(1);
+    std::uint64_t number = 0;
+    char first = 0;
+    if (d.size() <= 19) {
+      // An opcode, not an operand: it fits in 64 bits and is split exactly
+      // as its hexadecimal text would be.
+      std::uint64_t v = 0;
+      for (char c : d) v = v * 10 + static_cast<std::uint64_t>(c - '0');
+      if (v < 3000) {
+        op = static_cast<int>(v);
+        flags = {};
+        return nullptr;
+      }
+      int shift = 60;
+      while ((v >> shift) == 0) shift -= 4;
+      first = "0123456789ABCDEF"[(v >> shift) & 15];
+      number = v & 0xFFFFF;
+    } else {
+      const std::string hex = Str10to16(d, options_.messageBox);
+      if (hex.empty()) return "操作码不是数字";
+      first = hex.front();
+      const std::string low =
+          Str16to10(hex.size() > 5 ? std::string_view(hex).substr(hex.size() - 5) : std::string_view(hex));
+      for (char c : low) number = number * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (number > static_cast<std::uint64_t>(kMaxOpcode)) return "操作码超过3000";
+    op = static_cast<int>(number);
+    switch (first) {
+      case 'C': flags = "this_or_next|neg|"; break;
+      case '8': flags = "neg|"; break;
+      case '4': flags = "this_or_next|"; break;
+      default: flags = {}; break;
+    }
+    return nullptr;
+  }
+
+  std::string_view OpName(int op) const {
+    if (static_cast<std::size_t>(op) < tables_.OpNames.size()) return tables_.OpNames[op];
+    scratch_ = std::to_string(op);
+    return scratch_;
+  }
+
+  void AppendRuled(Rule rule, int slotKind, std::string_view text, std::string& out) const {
+    const DecimalForm form = ReadDecimalForm(text, /*allowExponent=*/false);
+    auto fromArray = [&](const std::vector<std::string>& names) {
+      if (auto i = SmallIndex(form, names.size())) {
+        out += names[*i];
+      } else {
+        out += text;
+      }
+    };
+    switch (rule) {
+      case Rule::kNone:
+        out += text;
+        return;
+      case Rule::kPos:
+        if (form.numeric) out += "pos";
+        out += text;
+        return;
+      case Rule::kStr:
+        if (form.numeric) out += 's';
+        out += text;
+        return;
+      case Rule::kScript:
+        fromArray(tables_.objectNames[ScriptNames]);
+        return;
+      case Rule::kPresentation:
+        fromArray(tables_.objectNames[PresentationNames]);
+        return;
+      case Rule::kScene:
+        fromArray(tables_.objectNames[SceneNames]);
+        return;
+      case Rule::kSlot: {
+        // Slot 1024 stays a number, although the tables reach it.
+        const NumberNames& names = tables_.slotNames[kSlotKinds[slotKind].slots];
+        if (auto i = SmallIndex(form, std::min<std::size_t>(kMaxSlot, names.size()))) {
+          out += names[*i];
+        } else {
+          out += text;
+        }
+        return;
+      }
+      case Rule::kObject: {
+        const int array = kSlotKinds[slotKind].objects;
+        if (array < 0) {
+          out += text;
+        } else {
+          fromArray(tables_.objectNames[array]);
+        }
+        return;
+      }
+      case Rule::kColour: {
+        if (form.numeric && !form.negative && form.integral) {
+          const std::string hex = Str10to16(form.digits, options_.messageBox);
+          out += "0x";
+          out += hex;
+        } else {
+          out += text;
+        }
+        return;
+      }
+    }
+  }
+
+  const SymbolTables& tables_;
+  const TranslateOptions& options_;
+  const TextMap& codeToName_;
+  const RuleTable& rules_;
+  mutable std::string scratch_;
+};
+
+}  // namespace
+
+Translation TxtToMs(std::string_view source, const SymbolTables& tables,
+                    const TranslateOptions& options, Console& console) {
+  Translation result;
+  try {
+    if (!tables.IsReady()) {
+      console.PrintMsg("没有加载任何MOD！", kRed);
+      return result;
+    }
+
+    std::string joined;
+    std::string_view text = source;
+    const bool hasBreaks = source.find('\n') != std::string_view::npos;
+    if (hasBreaks) {
+      joined.reserve(source.size());
+      std::size_t width = 0;
+      for (std::size_t i = 0; i < source.size();) {
+        if (IsBreakAt(source, i, &width)) {
+          i += width;
+        } else {
+          joined += source[i++];
+        }
+      }
+      text = joined;
+    }
+    const std::size_t first = text.find_first_not_of(' ');
+    text = first == std::string_view::npos ? std::string_view{}
+                                           : text.substr(first, text.find_last_not_of(' ') - first + 1);
+    if (text.find(' ') == std::string_view::npos) {
+      console.PrintMsg("无可用TXT代码。", kRed);
+      return result;
+    }
+
+    console.PrintMsg("开始编译，请稍候……", kGreen);
+    const std::uint32_t start = options.clock ? options.clock() : 0;
+
+    std::string out;
+    out.reserve(text.size() * 2 + 64);
+    int lines = 0;
+    Fault fault;
+    Translator translator(tables, options);
+    if (!translator.Run(text, out, lines, fault)) {
+      console.PrintMsg("编译失败！" + fault.what + "：第" + std::to_string(fault.position) + "个数据“" +
+                           ShownToken(fault.token) + "”",
+                       kRed);
+      result.faultToken = fault.position;
+      if (!hasBreaks) {
+        result.faultOffset = static_cast<std::size_t>(fault.token.data() - source.data());
+        result.faultLength = fault.token.size();
+      } else {
+        // Offsets in the text without line breaks, mapped back to the input.
+        const std::size_t kept = static_cast<std::size_t>(fault.token.data() - joined.data());
+        result.faultOffset = SourceOffset(source, kept);
+        result.faultLength = fault.token.empty()
+                                 ? 0
+                                 : SourceOffset(source, kept + fault.token.size() - 1) + 1 - result.faultOffset;
+      }
+      return result;
+    }
+
+    if (lines == 0) {
+      console.PrintMsg("没有可编译的txt代码！", kRed);
+      return result;
+    }
+    const std::uint32_t end = options.clock ? options.clock() : 0;
+    console.PrintMsg("成功编译" + std::to_string(lines) + "条txt代码！用时" +
+                         std::to_string(static_cast<std::uint32_t>(end - start)) + "毫秒。",
+                     kGreen);
+    result.text = std::move(out);
+  } catch (const TorvaneError& e) {
+    result.text.reset();
+    console.ReportError(e);
+  } catch (const std::exception& e) {
+    result.text.reset();
+    console.ReportError(e.what(), kErrInvalidArgument);
+  }
+  return result;
+}
+
+}  // namespace torvane

@@ -1,0 +1,179 @@
+#include "translate/txt_to_ms.h"
+
+#include <gtest/gtest.h>
+
+#include "moddata/symbol_tables.h"
+#include "support/console.h"
+#include "translate/test_tables.h"
+
+namespace torvane {
+namespace {
+
+using testing::FixedClockOptions;
+using testing::RoomyConsole;
+using testing::SmallTables;
+
+const std::string kStart = "开始编译，请稍候……";
+
+std::string Ok(int lines) { return "成功编译" + std::to_string(lines) + "条txt代码！用时7毫秒。"; }
+
+struct Case {
+  const char* name;
+  std::string input;
+  bool codeNum;
+  std::string expected;
+};
+
+TEST(TxtToMsTest, TranslatesBlocks) {
+  const Case cases[] = {
+      {"worked example 1", "520 3 1224979098644774912 360287970189639874 18 ", false,
+       "(troop_get_slot,\":var_0\",\"trp_x\",slot_troop_y),\r\n"},
+      {"worked example 2", "4 4 0 1073741855 2 1224979098644774912 5 2133 2 1224979098644774912 1 3 0 ", true,
+       "(try_begin),\r\n    (this_or_next|eq,\":var_0\",5),\r\n    (assign,\":var_0\",1),\r\n(try_end),\r\n"},
+      {"no operands", "4 0", false, "(try_begin),\r\n"},
+      {"surplus try_end stays at column 0", "3 0", false, "(try_end),\r\n"},
+      {"else_try stands one level left",
+       "4 0 31 2 1 1 5 0 31 2 1 2 3 0", false,
+       "(try_begin),\r\n    (eq,1,1),\r\n(else_try),\r\n    (eq,1,2),\r\n(try_end),\r\n"},
+      {"leading else_try clamps", "5 0 31 2 1 1 3 0", false, "(else_try),\r\n    (eq,1,1),\r\n(try_end),\r\n"},
+      {"flags do not change the indentation", "1073741828 0 3 0", false, "(this_or_next|try_begin),\r\n(try_end),\r\n"},
+      {"line breaks after blanks", "4 0 \r\n3 0 ", false, "(try_begin),\r\n(try_end),\r\n"},
+      {"a bare LF is a line break", "4 0 \n3 0 \n", false, "(try_begin),\r\n(try_end),\r\n"},
+      {"count 00 asks for nothing", "4 00 3 0", false, "(try_begin),\r\n(try_end),\r\n"},
+      {"count 00 skips the operand rules", "1 00", false, "(call_script),\r\n"},
+      {"leading count skipped whatever it holds", "x 1 0", true, "(call_script),\r\n"},
+      {"without the option a count is an opcode", "1 1 0", false, "(call_script,script_game_start),\r\n"},
+      // flags
+      {"neg", "2147483679 2 1 2", false, "(neg|eq,1,2),\r\n"},
+      {"this_or_next and neg", "3221225503 2 1 2", false, "(this_or_next|neg|eq,1,2),\r\n"},
+      {"3000 is an operation number", "3000 0", false, "(3000),\r\n"},
+      {"wider than 64 bits: 2^65 + 31", "36893488147419103263 0", false, "(eq),\r\n"},
+      {"leading zeros in the opcode", "0004 0 0003 0", false, "(try_begin),\r\n(try_end),\r\n"},
+      // slots and objects
+      {"slot 1023 is looked up", "520 3 1 2 1023", false, "(troop_get_slot,1,trp_c,slot_troop_last),\r\n"},
+      {"slot 1024 stays", "520 3 1 2 1024", false, "(troop_get_slot,1,trp_c,1024),\r\n"},
+      {"negative or fractional slot stays", "520 3 1 2 -1 520 3 1 2 1.5", false,
+       "(troop_get_slot,1,trp_c,-1),\r\n(troop_get_slot,1,trp_c,1.5),\r\n"},
+      {"object outside its array stays", "520 3 1 3 18 520 3 1 360287970189639875 18", false,
+       "(troop_get_slot,1,3,slot_troop_y),\r\n(troop_get_slot,1,360287970189639875,slot_troop_y),\r\n"},
+      {"set family: object 1, slot 2", "501 3 0 3 7", false, "(party_set_slot,p_main_party,slot_party_c,7),\r\n"},
+      {"agents have no object array", "525 3 1 0 18", false, "(agent_get_slot,1,0,slot_agent_y),\r\n"},
+      {"quoted object stays", "500 3 360287970189639874 18 1", false, "(troop_set_slot,\"trp_x\",slot_troop_y,1),\r\n"},
+      // other operand rules
+      {"call_script", "1 1 1 1 1 5 1 1 936748722493063168", false,
+       "(call_script,script_b),\r\n(call_script,5),\r\n(call_script,936748722493063168),\r\n"},
+      {"presentation and scene", "900 1 0 1910 1 0", false, "(start_presentation,prsnt_a),\r\n(jump_to_scene,scn_a),\r\n"},
+      {"pos on operand 2", "726 2 1224979098644774912 3", false, "(position_get_x,\":var_0\",pos3),\r\n"},
+      {"pos on operands 1 and 2", "700 2 1 2", false, "(copy_position,pos1,pos2),\r\n"},
+      {"pos on operands 2 and 3", "705 3 1 2 3", false, "(get_angle_between_positions,1,pos2,pos3),\r\n"},
+      {"names get no prefix", "75 1 72057594037927939 726 2 1 1224979098644774913", false,
+       "(mouse_get_position,reg3),\r\n(position_get_x,1,\":var_1\"),\r\n"},
+      {"s prefix", "2320 2 1 2", false, "(str_store_string,s1,2),\r\n"},
+      {"colour in hexadecimal", "1106 2 5 16711680", false, "(display_message,5,0xFF0000),\r\n"},
+      {"colour name, negative, fraction stay", "1106 2 1 1224979098644774915 1106 2 1 -5 1106 2 1 1.5", false,
+       "(display_message,1,\":var_3\"),\r\n(display_message,1,-5),\r\n(display_message,1,1.5),\r\n"},
+      {"rule operand missing", "726 1 7 1106 1 5", false, "(position_get_x,7),\r\n(display_message,5),\r\n"},
+      {"leading zeros and plus signs match no key", "31 2 01224979098644774912 +5", false,
+       "(eq,01224979098644774912,+5),\r\n"},
+      {"an empty operand is copied", "31 3 1  2", false, "(eq,1,,2),\r\n"},
+      {"unknown operation shows its number", "999 1 7", false, "(999,7),\r\n"},
+  };
+  const SymbolTables tables = SmallTables();
+  for (const Case& c : cases) {
+    Console console = RoomyConsole();
+    const Translation t = TxtToMs(c.input, tables, FixedClockOptions(false, c.codeNum), console);
+    ASSERT_TRUE(t.text.has_value()) << c.name << ": " << (console.lines().empty() ? "" : console.lines().back().text);
+    EXPECT_EQ(*t.text, c.expected) << c.name;
+    int lines = 0;
+    for (std::size_t i = 0; i + 1 < c.expected.size(); ++i) lines += c.expected.compare(i, 2, "\r\n") == 0;
+    EXPECT_EQ(console.lines(), (std::vector<ConsoleLine>{{kStart, kGreen}, {Ok(lines), kGreen}})) << c.name;
+    EXPECT_EQ(t.faultToken, 0) << c.name;
+  }
+}
+
+TEST(TxtToMsTest, RefusesWithOneRedLine) {
+  const SymbolTables ready = SmallTables();
+  SymbolTables never = SmallTables();
+  never.IsDataLoaded = 0;
+  SymbolTables failedReload = SmallTables();
+  failedReload.DiscardMaps();  // IsDataLoaded is still 1
+  struct Refusal {
+    const SymbolTables* tables;
+    std::string input;
+    std::string line;
+  } cases[] = {
+      {&never, "4 0", "没有加载任何MOD！"},
+      {&failedReload, "4 0", "没有加载任何MOD！"},
+      {&ready, "", "无可用TXT代码。"},
+      {&ready, "   ", "无可用TXT代码。"},
+      {&ready, " 4 ", "无可用TXT代码。"},
+      {&ready, "4\r\n0", "无可用TXT代码。"},  // the break is deleted: one token "40"
+  };
+  for (const Refusal& c : cases) {
+    Console console = RoomyConsole();
+    const Translation t = TxtToMs(c.input, *c.tables, FixedClockOptions(), console);
+    EXPECT_FALSE(t.text.has_value()) << c.input;
+    EXPECT_EQ(console.lines(), (std::vector<ConsoleLine>{{c.line, kRed}})) << c.input;
+  }
+}
+
+TEST(TxtToMsTest, MalformedBlocksStopAtTheOffendingToken) {
+  struct Malformed {
+    std::string input;
+    bool codeNum;
+    std::string line;
+    int token;
+    std::size_t offset, length;
+  } cases[] = {
+      {"x 0", false, "编译失败！操作码不是数字：第1个数据“x”", 1, 0, 1},
+      {"4 0 -1 0", false, "编译失败！操作码不是数字：第3个数据“-1”", 3, 4, 2},
+      {"4 0  3 0", false, "编译失败！操作码不是数字：第3个数据“”", 3, 4, 0},
+      {"3001 0", false, "编译失败！操作码超过3000：第1个数据“3001”", 1, 0, 4},
+      {"1073744825 0", false, "编译失败！操作码超过3000：第1个数据“1073744825”", 1, 0, 10},  // this_or_next + 3001
+      {"4 0 31", false, "编译失败！操作码之后缺少参数个数：第3个数据“31”", 3, 4, 2},
+      {"9 4 0 31", true, "编译失败！操作码之后缺少参数个数：第4个数据“31”", 4, 6, 2},
+      {"31  1 1", false, "编译失败！参数个数不是数字：第2个数据“”", 2, 3, 0},
+      {"31 -2 1 1", false, "编译失败！参数个数不是数字：第2个数据“-2”", 2, 3, 2},
+      {"31 2x 1 1", false, "编译失败！参数个数不是数字：第2个数据“2x”", 2, 3, 2},
+      {"31 3 1 2", false, "编译失败！参数个数超过剩余的数据：第2个数据“3”", 2, 3, 1},
+      {"31 99999999999999999999999 1", false, "编译失败！参数个数超过剩余的数据：第2个数据“99999999999999999999999”", 2, 3, 23},
+      // "0" CR LF "3" joins to "03": three operands that are not there.
+      {"4 0\r\n3 0", false, "编译失败！参数个数超过剩余的数据：第2个数据“03”", 2, 2, 4},
+      {"4 0 \r\nx\t 0", false, "编译失败！操作码不是数字：第3个数据“x\\x09”", 3, 6, 2},
+  };
+  const SymbolTables tables = SmallTables();
+  for (const Malformed& c : cases) {
+    Console console = RoomyConsole();
+    const Translation t = TxtToMs(c.input, tables, FixedClockOptions(false, c.codeNum), console);
+    EXPECT_FALSE(t.text.has_value()) << c.input;
+    EXPECT_EQ(console.lines(), (std::vector<ConsoleLine>{{kStart, kGreen}, {c.line, kRed}})) << c.input;
+    EXPECT_EQ(t.faultToken, c.token) << c.input;
+    EXPECT_EQ(t.faultOffset, c.offset) << c.input;
+    EXPECT_EQ(t.faultLength, c.length) << c.input;
+  }
+}
+
+TEST(TxtToMsTest, LongTokensAreShortenedInTheFaultLine) {
+  const SymbolTables tables = SmallTables();
+  Console console = RoomyConsole();
+  const std::string token = "中" + std::string(60, 'a');
+  TxtToMs("4 0 " + token + " 0", tables, FixedClockOptions(), console);
+  ASSERT_EQ(console.lines().size(), 2u);
+  EXPECT_EQ(console.lines()[1].text, "编译失败！操作码不是数字：第3个数据“中" + std::string(39, 'a') + "…”");
+}
+
+TEST(TxtToMsTest, DeepNestingStaysLinear) {
+  // Ten thousand open blocks: the level is counted, the indentation capped.
+  std::string input;
+  for (int i = 0; i < 10000; ++i) input += "4 0 ";
+  const SymbolTables tables = SmallTables();
+  Console console = RoomyConsole();
+  const Translation t = TxtToMs(input, tables, FixedClockOptions(), console);
+  ASSERT_TRUE(t.text.has_value());
+  const std::string deepest = std::string(400, ' ') + "(try_begin),\r\n";
+  EXPECT_LE(t.text->size(), 10000 * deepest.size());
+  EXPECT_EQ(t.text->substr(t.text->size() - deepest.size()), deepest);
+}
+
+}  // namespace
+}  // namespace torvane
