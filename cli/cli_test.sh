@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Runs torvane-cli as users do and checks exit codes, streams and bytes.
+# Usage: cli_test.sh CLI SOURCE_DIR SHARED_DIR
+set -u
+cli=$1 source_dir=$2 shared_dir=$3
+example="$source_dir/examples/modules/Example"
+native="$shared_dir/modules/Native"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# expect STATUS DESCRIPTION -- COMMAND...: runs COMMAND with stdout and stderr
+# in $tmp/out and $tmp/err and checks its exit status.
+expect() {
+  local want=$1 what=$2; shift 3
+  "$@" >"$tmp/out" 2>"$tmp/err"
+  local got=$?
+  [ "$got" -eq "$want" ] || fail "$what: exit $got, expected $want; stderr: $(head -c 400 "$tmp/err")"
+}
+
+expect 0 "--help" -- "$cli" --help
+grep -q '^Usage: torvane-cli \[--program-dir DIR\] --module DIR COMMAND \[OPTIONS\] \[FILE\]' "$tmp/out" \
+  || fail "--help prints the interface"
+for args in "" "--module $tmp" "--module $tmp frobnicate" "--module $tmp to-ms --crlf" \
+            "--module $tmp scripts extra" "to-txt" "--module $tmp to-ms a b" "--module $tmp to-ms $tmp/missing"; do
+  # shellcheck disable=SC2086
+  expect 2 "usage error for '$args'" -- "$cli" $args
+  [ "$(wc -l <"$tmp/err")" -eq 1 ] || fail "usage error for '$args' gives one line"
+done
+
+if [ ! -d "$example" ]; then
+  echo "SKIP: no example module at $example"
+  [ "$failures" -eq 0 ] && exit 77 || exit 1
+fi
+
+# A program folder of its own, to see that Module_path.ini is never written.
+prog="$tmp/prog"
+mkdir "$prog"
+cp "$(dirname "$cli")"/*.py "$prog"/
+run() { "$cli" --program-dir "$prog" --module "$example" "$@"; }
+
+expect 0 "load" -- run load
+grep -q '成功加载module所有数据，可以编译。' "$tmp/err" || fail "load prints its console lines"
+grep -q $'\033' "$tmp/err" && fail "no colour escapes when stderr is no terminal"
+[ -s "$tmp/out" ] && fail "load writes nothing to stdout"
+[ -e "$prog/Module_path.ini" ] && fail "the command line never writes Module_path.ini"
+
+sample='520 3 1224979098644774912 360287970189639874 18 '
+printf '%s' "$sample" >"$tmp/sample.txt"
+expect 0 "to-ms" -- run to-ms "$tmp/sample.txt"
+cp "$tmp/out" "$tmp/sample.ms"
+grep -q $'^(troop_get_slot,":var_0","trp_[^"]*",[^,]*),\r$' "$tmp/sample.ms" || fail "to-ms result: $(cat -A "$tmp/sample.ms")"
+grep -q '成功编译1条txt代码！用时[0-9]*毫秒。' "$tmp/err" || fail "to-ms success line"
+
+expect 0 "to-txt from standard input" -- run to-txt <"$tmp/sample.ms"
+cmp -s "$tmp/out" "$tmp/sample.txt" || fail "to-txt gives the sample back byte for byte: $(cat -A "$tmp/out")"
+expect 0 "to-txt --crlf --count" -- run to-txt --crlf --count - <"$tmp/sample.ms"
+[ "$(cat "$tmp/out")" = $'1 \r\n'"$sample"$'\r' ] || fail "to-txt --crlf --count: $(cat -A "$tmp/out")"
+expect 0 "to-ms --count" -- run to-ms --count <<<"1 $sample"
+cmp -s "$tmp/out" "$tmp/sample.ms" || fail "to-ms --count skips the count"
+
+printf '' >"$tmp/empty"
+expect 1 "to-ms refuses an empty block" -- run to-ms "$tmp/empty"
+[ "$(tail -n 1 "$tmp/err")" = "无可用TXT代码。" ] || fail "refusal line: $(tail -n 1 "$tmp/err")"
+[ -s "$tmp/out" ] && fail "a refusal writes nothing to stdout"
+expect 1 "to-txt fails on an unknown operation" -- run to-txt <<<"(no_such_operation, 1),"
+grep -q '^编译失败！未找到操作码：no_such_operation$' "$tmp/err" || fail "failure line: $(cat "$tmp/err")"
+expect 1 "a module folder that is not there" -- "$cli" --program-dir "$prog" --module "$tmp/nothing" load
+
+expect 0 "scripts --check on the example module" -- run scripts --check
+grep -Eq '^([0-9]+) of \1 scripts identical$' "$tmp/out" || fail "scripts --check summary: $(tail -n 3 "$tmp/out")"
+expect 0 "scripts" -- run scripts
+head -n 1 "$tmp/out" | grep -q $'^#script_[^ ]*\r$' || fail "scripts begins with a name line: $(head -n 1 "$tmp/out" | cat -A)"
+
+if [ -d "$native" ]; then
+  expect 0 "load of the real module" -- "$cli" --program-dir "$prog" --module "$native" load
+  grep -q '成功加载脚本数据共610条。' "$tmp/err" || fail "610 scripts in the real module"
+else
+  echo "SKIP: no real module at $native"
+fi
+
+[ "$failures" -eq 0 ] && echo "all command-line checks passed"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,316 @@
+// torvane-cli: the module data load and the two translators without the
+// window. The result text goes to standard output byte for byte as the editor
+// would receive it; console lines go to standard error, one per line,
+// coloured only when standard error is a terminal. Exit status 0 on success,
+// 1 when the load or the translation refused or failed, 2 for a usage error.
+// The window's remembered choice (Module_path.ini) is never written.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <iterator>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "moddata/module_load.h"
+#include "moddata/symbol_tables.h"
+#include "support/console.h"
+#include "support/errors.h"
+#include "support/program_folder.h"
+#include "support/text_files.h"
+#include "translate/ms_to_txt.h"
+#include "translate/round_trip.h"
+#include "translate/txt_to_ms.h"
+
+namespace torvane {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: torvane-cli [--program-dir DIR] --module DIR COMMAND [OPTIONS] [FILE]\n"
+    "\n"
+    "Loads the module's data (the operation vocabulary, the companion files in\n"
+    "the program folder and the module's object files), then runs COMMAND.\n"
+    "\n"
+    "Commands:\n"
+    "  load                           run the load and print its console lines\n"
+    "  to-ms [--count] [FILE]         TXT code of FILE (or standard input) to MS code;\n"
+    "                                 --count: the block begins with its operation count\n"
+    "  to-txt [--crlf] [--count] [FILE]\n"
+    "                                 MS code of FILE (or standard input) to TXT code;\n"
+    "                                 --crlf: each operation on a line of its own,\n"
+    "                                 --count: begin with the operation count\n"
+    "  scripts [--check]              every script of the module's scripts.txt as MS code;\n"
+    "                                 --check: translate each one to MS code and back and\n"
+    "                                 report every script that does not come back the same\n"
+    "\n"
+    "Options:\n"
+    "  --module DIR                   the module's folder (it holds module.ini)\n"
+    "  --program-dir DIR              where slot_code.py, header_operations_dic.py and\n"
+    "                                 Module_constants.py are (default: the folder of\n"
+    "                                 this program)\n"
+    "  --help                         show this text\n"
+    "\n"
+    "The result goes to standard output as UTF-8, console lines to standard error.\n"
+    "Exit status: 0 success, 1 the load or the translation refused or failed,\n"
+    "2 usage error.\n";
+
+struct Args {
+  std::string programDir;
+  std::string module;
+  std::string command;
+  bool count = false;
+  bool crlf = false;
+  bool check = false;
+  std::optional<std::string> file;
+};
+
+struct UsageError {
+  std::string reason;
+};
+
+bool StderrIsTerminal() {
+  static const bool tty = isatty(STDERR_FILENO) == 1;
+  return tty;
+}
+
+const char* AnsiColour(Colour colour) {
+  switch (colour) {
+    case kRed: return "\033[31m";
+    case kGreen: return "\033[32m";
+    case kYellow: return "\033[33m";
+    default: return nullptr;  // white: the terminal's own colour
+  }
+}
+
+void WriteConsoleLine(std::string_view text, Colour colour) {
+  const char* ansi = StderrIsTerminal() ? AnsiColour(colour) : nullptr;
+  std::string line;
+  if (ansi) line += ansi;
+  line += text;
+  if (ansi) line += "\033[0m";
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+// Console lines go out as they are printed, so a long load shows its steps.
+void AttachToStderr(Console& console) {
+  console.SetListener([](const Console& c, Console::Event event) {
+    if (event == Console::Event::kLinePrinted && !c.lines().empty()) {
+      WriteConsoleLine(c.lines().back().text, c.lines().back().colour);
+    }
+  });
+}
+
+// Str10to16's failure box, as the window would show it.
+void PrintMessageBox(const std::string& title, const std::string& text) {
+  WriteConsoleLine("[" + title + "]", kRed);
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    WriteConsoleLine(line, kRed);
+    pos = end + 1;
+  }
+}
+
+void WriteStdout(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
+
+Args ParseArgs(int argc, char** argv) {
+  Args args;
+  auto value = [&](int& i, std::string_view arg, std::string_view name) -> std::string {
+    if (arg.size() > name.size() && arg[name.size()] == '=') return std::string(arg.substr(name.size() + 1));
+    if (i + 1 >= argc) throw UsageError{std::string(name) + " needs a folder"};
+    return argv[++i];
+  };
+  auto is = [](std::string_view arg, std::string_view name) {
+    return arg == name || (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=');
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (is(arg, "--module")) {
+      args.module = value(i, arg, "--module");
+    } else if (is(arg, "--program-dir")) {
+      args.programDir = value(i, arg, "--program-dir");
+    } else if (args.command.empty() && arg.size() > 1 && arg[0] == '-') {
+      throw UsageError{"unknown option " + std::string(arg)};
+    } else if (args.command.empty()) {
+      args.command = arg;
+      if (args.command != "load" && args.command != "to-ms" && args.command != "to-txt" &&
+          args.command != "scripts") {
+        throw UsageError{"unknown command " + args.command};
+      }
+    } else if (arg == "--count" && (args.command == "to-ms" || args.command == "to-txt")) {
+      args.count = true;
+    } else if (arg == "--crlf" && args.command == "to-txt") {
+      args.crlf = true;
+    } else if (arg == "--check" && args.command == "scripts") {
+      args.check = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      throw UsageError{"unknown option " + std::string(arg) + " for " + args.command};
+    } else if ((args.command == "to-ms" || args.command == "to-txt") && !args.file) {
+      args.file = std::string(arg);
+    } else {
+      throw UsageError{"unexpected argument " + std::string(arg)};
+    }
+  }
+  if (args.command.empty()) throw UsageError{"no command given"};
+  if (args.module.empty()) throw UsageError{"--module DIR is required"};
+  return args;
+}
+
+// The whole of FILE, or of standard input for none or "-".
+std::string ReadInput(const std::optional<std::string>& file) {
+  std::string bytes;
+  if (!file || *file == "-") {
+    bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  } else {
+    std::ifstream in(*file, std::ios::binary);
+    if (!in || std::filesystem::is_directory(*file)) throw UsageError{"cannot read " + *file};
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+  return bytes;
+}
+
+bool Load(const Args& args, SymbolTables& tables, Console& console) {
+  std::filesystem::path module = std::filesystem::path(args.module).lexically_normal();
+  if (module.has_relative_path() && !module.has_filename()) module = module.parent_path();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(module, ec)) {
+    WriteConsoleLine("torvane-cli: no module folder " + args.module, kRed);
+    return false;
+  }
+  LoadRequest request;
+  request.modPath = module.string() + "/";
+  request.programFolder = args.programDir.empty() ? ProgramFolder() : args.programDir;
+  request.modRootPath = std::filesystem::absolute(module, ec).parent_path().string();
+  request.moduleListText = module.filename().string();
+  request.writeModulePath = false;
+  return LoadModuleData(request, tables, console);
+}
+
+void Progress(std::size_t done, std::size_t total) {
+  if (!StderrIsTerminal()) return;
+  if (done == total) {
+    std::fputs("\r\033[K", stderr);
+  } else {
+    std::fprintf(stderr, "\r%zu/%zu", done + 1, total);
+  }
+  std::fflush(stderr);
+}
+
+// A body of fewer than two tokens (the count alone) holds no operation.
+bool HasOperations(std::string_view body) {
+  const std::size_t first = body.find_first_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  const std::size_t last = body.find_last_not_of(' ');
+  return body.substr(first, last - first + 1).find(' ') != std::string_view::npos;
+}
+
+int RunScripts(const Args& args, const SymbolTables& tables, Console& console) {
+  std::string text;
+  try {
+    text = ReadTextAnsi(JoinPath(args.module, "scripts.txt"));
+  } catch (const TorvaneError& e) {
+    console.ReportError(e);
+    return 1;
+  }
+  const std::vector<ScriptBody> scripts = SplitScriptBodies(text);
+  TranslateOptions options;
+  options.IsCodeNum = true;
+  options.messageBox = PrintMessageBox;
+  std::size_t identical = 0;
+  bool allTranslated = true;
+  for (std::size_t i = 0; i < scripts.size(); ++i) {
+    Progress(i, scripts.size());
+    const ScriptBody& script = scripts[i];
+    if (args.check) {
+      const RoundTrip r = CheckRoundTrip(script.body, tables, PrintMessageBox);
+      if (r.identical) {
+        ++identical;
+        continue;
+      }
+      std::string line = script.name + ": ";
+      if (!r.failure.empty()) {
+        line += r.failure;
+      } else {
+        line += "token " + std::to_string(r.token) + " \"" + r.original + "\" came back as \"" + r.back + "\"";
+      }
+      if (StderrIsTerminal()) std::fputs("\r\033[K", stderr);
+      WriteStdout(line + "\n");
+      continue;
+    }
+    // Each script reports on a console of its own; only a failure is shown.
+    Console quiet;
+    quiet.MsgLineMax = 1000;
+    const Translation ms = TxtToMs(script.body, tables, options, quiet);
+    WriteStdout("#" + script.name + "\r\n");
+    if (ms.text) {
+      WriteStdout(*ms.text);
+    } else if (HasOperations(script.body)) {
+      allTranslated = false;
+      if (StderrIsTerminal()) std::fputs("\r\033[K", stderr);
+      WriteConsoleLine(script.name + ":", kWhite);
+      for (const ConsoleLine& l : quiet.lines()) WriteConsoleLine(l.text, l.colour);
+    }
+    WriteStdout("\r\n");
+  }
+  Progress(scripts.size(), scripts.size());
+  if (args.check) {
+    WriteStdout(std::to_string(identical) + " of " + std::to_string(scripts.size()) + " scripts identical\n");
+    return identical == scripts.size() ? 0 : 1;
+  }
+  return allTranslated ? 0 : 1;
+}
+
+int Run(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      WriteStdout(kUsage);
+      return 0;
+    }
+  }
+  Args args;
+  std::string input;
+  try {
+    args = ParseArgs(argc, argv);
+    if (args.command == "to-ms" || args.command == "to-txt") input = ReadInput(args.file);
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "torvane-cli: %s (see torvane-cli --help)\n", e.reason.c_str());
+    return 2;
+  }
+
+  Console console;
+  AttachToStderr(console);
+  SymbolTables tables;
+  if (!Load(args, tables, console)) return 1;
+  if (args.command == "load") return 0;
+  if (args.command == "scripts") return RunScripts(args, tables, console);
+
+  TranslateOptions options;
+  options.IsCodeNum = args.count;
+  options.IsCrlf = args.crlf;
+  options.messageBox = PrintMessageBox;
+  const Translation t = args.command == "to-ms" ? TxtToMs(input, tables, options, console)
+                                                : MsToTxt(input, tables, options, console);
+  if (!t.text) return 1;
+  WriteStdout(*t.text);
+  return 0;
+}
+
+}  // namespace
+}  // namespace torvane
+
+int main(int argc, char** argv) {
+  const int status = torvane::Run(argc, argv);
+  std::fflush(stdout);
+  return status;
+}
