@@ -11,20 +11,20 @@ namespace {
 
 constexpr double kPixelsPerTwip = 1.0 / 15;  // a 96-dpi screen
 
-enum class Hue { kBlack, kRed, kGreen, kYellow, kWhite, kOther };
+enum class Hue { kBlack, kRed, kGreen, kYellow, kWhite, kBlue, kOther };
 
 Hue HueOf(QRgb pixel) {
   const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
   if (r < 24 && g < 24 && b < 24) return Hue::kBlack;
-  if (b > 96) return (r > 96 && g > 96) ? Hue::kWhite : Hue::kOther;
+  if (b > 96) return (r > 96 && g > 96) ? Hue::kWhite : (r < 48 && g < 48) ? Hue::kBlue : Hue::kOther;
   if (r > 96 && g > 96) return Hue::kYellow;
   if (r > 96 && g < 48) return Hue::kRed;
   if (g > 96 && r < 48) return Hue::kGreen;
   return Hue::kOther;
 }
 
-// The hues found in rows [top, bottom) of the picture, and the leftmost
-// column that is not black.
+// The clear hues found in rows [top, bottom) of the picture, and the
+// leftmost column that holds one.
 struct Band {
   QList<Hue> hues;
   int firstColumn = -1;
@@ -35,7 +35,8 @@ Band Scan(const QImage& image, int top, int bottom) {
   for (int y = std::max(0, top); y < std::min(bottom, image.height()); ++y) {
     for (int x = 0; x < image.width(); ++x) {
       const Hue hue = HueOf(image.pixel(x, y));
-      if (hue == Hue::kBlack) continue;
+      // The dim edges of smoothed glyphs tell nothing about the colour.
+      if (hue == Hue::kBlack || hue == Hue::kOther) continue;
       if (!band.hues.contains(hue)) band.hues.append(hue);
       if (band.firstColumn < 0 || x < band.firstColumn) band.firstColumn = x;
     }
@@ -79,7 +80,7 @@ class ConsoleViewTest : public QObject {
     // 100 twips from the top, then one line every 185 twips.
     QCOMPARE(view.LineTop(0), 7);
     QCOMPARE(view.LineTop(1), 19);
-    QCOMPARE(view.LineTop(65), 809);
+    QCOMPARE(view.LineTop(65), 808);
     QVERIFY(!view.isEnabled());
     QCOMPARE(view.focusPolicy(), Qt::NoFocus);
   }

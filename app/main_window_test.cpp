@@ -1,0 +1,560 @@
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+#include "app/about_window.h"
+#include "support/errors.h"
+
+namespace fs = std::filesystem;
+using torvane::ConsoleLine;
+using torvane::MainWindow;
+
+namespace {
+
+const QString kSample = QStringLiteral("520 3 1224979098644774912 360287970189639874 18 ");
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A module root: two modules, a folder without module.ini, and the ordinary
+// file startup wants to see before it lists the root.
+fs::path MakeRoot(const fs::path& root, std::initializer_list<const char*> modules) {
+  fs::create_directories(root);
+  for (const char* module : modules) {
+    fs::create_directories(root / module);
+    WriteFile(root / module / "module.ini", "x\r\n");
+  }
+  fs::create_directories(root / "Textures");
+  WriteFile(root / "readme.txt", "x");
+  return root;
+}
+
+// One window with its outside world recorded: the folder chooser answers
+// what the test says, message boxes are written down.
+struct Harness {
+  QTemporaryDir program;
+  QTemporaryDir work;
+  std::function<std::string()> chooser = [] { return std::string(); };
+  QStringList chooserTitles;
+  QList<QPair<QString, QString>> boxes;
+
+  fs::path programFolder() const { return program.path().toStdString(); }
+  fs::path workFolder() const { return work.path().toStdString(); }
+
+  void WriteIni(const std::string& bytes) const { WriteFile(programFolder() / "Module_path.ini", bytes); }
+
+  // Shown windows are laid out, so the console keeps more than one line.
+  std::unique_ptr<MainWindow> Open(bool show = true) {
+    torvane::MainWindowServices services;
+    services.programFolder = programFolder().string();
+    services.browseForFolder = [this](QWidget*, const QString& title) {
+      chooserTitles << title;
+      return chooser();
+    };
+    services.messageBox = [this](QWidget*, const QString& title, const QString& text) { boxes.append({title, text}); };
+    services.clock = [] { return std::uint32_t{0}; };
+    auto window = std::make_unique<MainWindow>(std::move(services));
+    if (show) {
+      window->show();
+      if (!QTest::qWaitForWindowExposed(window.get())) qFatal("the window never showed");
+    }
+    return window;
+  }
+};
+
+template <typename T>
+T* Child(const MainWindow& window, const char* name) {
+  T* child = window.findChild<T*>(QString::fromLatin1(name));
+  if (!child) qFatal("no control %s", name);
+  return child;
+}
+
+QStringList Items(const QComboBox* combo) {
+  QStringList items;
+  for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+  return items;
+}
+
+std::vector<ConsoleLine> RedLines(std::initializer_list<std::string> texts) {
+  std::vector<ConsoleLine> lines;
+  for (const std::string& t : texts) lines.push_back({t, torvane::kRed});
+  return lines;
+}
+
+// Shows the window at its inner design size and waits until it is laid out.
+void ShowAtDesignSize(MainWindow& window) {
+  window.resize(window.ToPixels(torvane::kDesignInnerWidthTwips), window.ToPixels(torvane::kDesignInnerHeightTwips));
+  QTRY_COMPARE(window.size(), QSize(window.ToPixels(21105), window.ToPixels(12345)));
+}
+
+QRect PixelRect(const MainWindow& window, QRectF twips) {
+  const int l = window.ToPixels(twips.left()), t = window.ToPixels(twips.top());
+  return QRect(l, t, window.ToPixels(twips.right()) - l, window.ToPixels(twips.bottom()) - t);
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(std::string)
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void startupWithoutModulePathIni() {
+    Harness h;
+    auto window = h.Open(false);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Torvane V1.0.0.0"));
+    QCOMPARE(window->tables().IsDataLoaded, 0);
+    QCOMPARE(Child<QComboBox>(*window, "Cmb_selectmod")->count(), 0);
+    QVERIFY(window->ModRootPath().empty());
+    QVERIFY(window->ModPath().empty());
+    QVERIFY(window->console().lines().empty());
+    QCOMPARE(window->console().MsgLineCount, 0);
+    QCOMPARE(window->console().MsgLineMax, 0);  // not laid out before it is shown
+
+    auto* ms = Child<QPlainTextEdit>(*window, "tMsCode");
+    auto* txt = Child<QPlainTextEdit>(*window, "tTxtCode");
+    QCOMPARE(ms->toPlainText(), QStringLiteral("#请在此输入MS代码"));
+    QCOMPARE(txt->toPlainText(), kSample);
+    for (const QPlainTextEdit* editor : {ms, txt}) {
+      QCOMPARE(editor->lineWrapMode(), QPlainTextEdit::NoWrap);
+      QCOMPARE(editor->font().pointSizeF(), 12.0);
+    }
+    QVERIFY(Child<QRadioButton>(*window, "Opt_isCrlf_0")->isChecked());
+    QVERIFY(!Child<QCheckBox>(*window, "Chk_IsCodeNum")->isChecked());
+    QVERIFY(!window->IsCrlf());
+    QVERIFY(!window->IsCodeNum());
+    QCOMPARE(Child<QComboBox>(*window, "Cmb_selectmod")->font().pointSizeF(), 15.75);
+  }
+
+  void startupWithModulePathIni_data() {
+    QTest::addColumn<std::string>("ini");  // {root}: a root holding Alpha and Beta
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<bool>("rootKept");
+    const QStringList both{"Alpha", "Beta"};
+    QTest::newRow("name matches") << std::string("{root}\r\nBeta\r\n") << both << 1 << true;
+    QTest::newRow("name matches nothing") << std::string("{root}\r\nGamma\r\n") << both << 0 << true;
+    QTest::newRow("name differs in case") << std::string("{root}\r\nbeta\r\n") << both << 0 << true;
+    QTest::newRow("root without files") << std::string("{bare}\r\nBeta\r\n") << QStringList() << -1 << true;
+    QTest::newRow("empty file") << std::string() << QStringList() << -1 << false;
+    QTest::newRow("one line") << std::string("{root}\r\n") << QStringList() << -1 << false;
+    QTest::newRow("root missing") << std::string("{root}/gone\r\nBeta\r\n") << QStringList() << -1 << false;
+  }
+  void startupWithModulePathIni() {
+    QFETCH(std::string, ini);
+    QFETCH(QStringList, listed);
+    QFETCH(int, selected);
+    QFETCH(bool, rootKept);
+    Harness h;
+    const fs::path root = MakeRoot(h.workFolder() / "Modules", {"Beta", "Alpha"});
+    // Modules but no ordinary file of its own: startup does not list it.
+    const fs::path bare = h.workFolder() / "Bare";
+    fs::create_directories(bare / "Beta");
+    WriteFile(bare / "Beta" / "module.ini", "x");
+    const fs::path used = ini.find("{bare}") != std::string::npos ? bare : root;
+    for (const char* key : {"{root}", "{bare}"}) {
+      if (const auto at = ini.find(key); at != std::string::npos) ini.replace(at, 6, used.string());
+    }
+    h.WriteIni(ini);
+
+    auto window = h.Open(false);
+    auto* combo = Child<QComboBox>(*window, "Cmb_selectmod");
+    QCOMPARE(Items(combo), listed);
+    QCOMPARE(combo->currentIndex(), selected);
+    QCOMPARE(window->ModRootPath(), rootKept ? used.string() : std::string());
+    if (selected >= 0) {
+      QCOMPARE(window->ModPath(), (root / listed[selected].toStdString()).string() + "/");
+    } else {
+      QVERIFY(window->ModPath().empty());
+    }
+    // The selection's lines were printed before the window was seen.
+    QVERIFY(window->console().lines().empty());
+    QCOMPARE(window->console().MsgLineCount, 0);
+  }
+
+  void cancellingTheFolderChooserChangesNothing() {
+    Harness h;
+    const fs::path root = MakeRoot(h.workFolder() / "Modules", {"Alpha", "Beta"});
+    h.WriteIni(root.string() + "\r\nBeta\r\n");
+    auto window = h.Open();
+    Child<QPushButton>(*window, "Cmd_Select_mod")->click();
+    QCOMPARE(h.chooserTitles, QStringList{QStringLiteral("请选择Module目录")});
+    QCOMPARE(Items(Child<QComboBox>(*window, "Cmb_selectmod")), (QStringList{"Alpha", "Beta"}));
+    QCOMPARE(Child<QComboBox>(*window, "Cmb_selectmod")->currentIndex(), 1);
+    QCOMPARE(window->ModRootPath(), root.string());
+    QCOMPARE(window->ModPath(), (root / "Beta").string() + "/");
+    QVERIFY(window->console().lines().empty());
+  }
+
+  void choosingARootListsItsModulesAndSelectsTheFirst() {
+    Harness h;
+    const fs::path first = MakeRoot(h.workFolder() / "First", {"Alpha"});
+    h.WriteIni(first.string() + "\r\nAlpha\r\n");
+    // No ordinary file here: the chooser lists it all the same.
+    const fs::path chosen = h.workFolder() / "Chosen";
+    for (const char* m : {"Gamma", "Delta"}) {
+      fs::create_directories(chosen / m);
+      WriteFile(chosen / m / "module.ini", "x");
+    }
+    h.chooser = [&] { return chosen.string(); };
+    auto window = h.Open();
+    Child<QPushButton>(*window, "Cmd_Select_mod")->click();
+    auto* combo = Child<QComboBox>(*window, "Cmb_selectmod");
+    QCOMPARE(Items(combo), (QStringList{"Delta", "Gamma"}));
+    QCOMPARE(combo->currentIndex(), 0);
+    QCOMPARE(window->ModRootPath(), chosen.string());
+    QCOMPARE(window->ModPath(), (chosen / "Delta").string() + "/");
+    QCOMPARE(window->console().lines(),
+             RedLines({"当前选择MOD：Delta", "MOD路径：" + (chosen / "Delta").string() + "/"}));
+  }
+
+  void choosingARootWithoutModulesKeepsTheSelectedModule() {
+    Harness h;
+    const fs::path root = MakeRoot(h.workFolder() / "Modules", {"Alpha", "Beta"});
+    h.WriteIni(root.string() + "\r\nBeta\r\n");
+    const fs::path empty = h.workFolder() / "Empty";
+    fs::create_directories(empty / "NotAModule");
+    h.chooser = [&] { return empty.string(); };
+    auto window = h.Open();
+    const std::vector<std::string> pathsBefore = window->ModPaths();
+    Child<QPushButton>(*window, "Cmd_Select_mod")->click();
+    QCOMPARE(Child<QComboBox>(*window, "Cmb_selectmod")->count(), 0);
+    QCOMPARE(window->ModRootPath(), empty.string());
+    QCOMPARE(window->ModPath(), (root / "Beta").string() + "/");
+    QCOMPARE(window->ModPaths(), pathsBefore);
+    QVERIFY(window->console().lines().empty());
+  }
+
+  void errorsWhileChoosingEndInTheTwoRedLines_data() {
+    QTest::addColumn<int>("mode");  // 0: a folder that cannot be listed; 1, 2: the chooser throws
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<int>("number");
+    QTest::newRow("unlistable") << 0 << QString() << 75;
+    QTest::newRow("our error") << 1 << QStringLiteral("没有权限（x）") << 70;
+    QTest::newRow("any exception") << 2 << QStringLiteral("无效的过程调用或参数（boom）") << 5;
+  }
+  void errorsWhileChoosingEndInTheTwoRedLines() {
+    QFETCH(int, mode);
+    QFETCH(QString, description);
+    QFETCH(int, number);
+    Harness h;
+    const fs::path missing = h.workFolder() / "gone";
+    h.chooser = [&]() -> std::string {
+      if (mode == 1) throw torvane::TorvaneError(torvane::kErrPermissionDenied, "x");
+      if (mode == 2) throw std::runtime_error("boom");
+      return missing.string();
+    };
+    auto window = h.Open();
+    Child<QPushButton>(*window, "Cmd_Select_mod")->click();
+    if (description.isEmpty()) description = QStringLiteral("路径/文件访问错误（%1）").arg(QString::fromStdString(missing.string()));
+    QCOMPARE(window->console().lines(),
+             RedLines({"出错了：" + description.toStdString(), "错误号：" + std::to_string(number)}));
+    if (mode == 0) QCOMPARE(window->ModRootPath(), missing.string());
+  }
+
+  void selectingAModulePrintsTwoRedLines() {
+    Harness h;
+    const fs::path root = MakeRoot(h.workFolder() / "Modules", {"Alpha", "Beta"});
+    h.WriteIni(root.string() + "\r\nAlpha\r\n");
+    auto window = h.Open();
+    auto* combo = Child<QComboBox>(*window, "Cmb_selectmod");
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);  // the user picks the next entry
+    QCOMPARE(combo->currentIndex(), 1);
+    QCOMPARE(window->ModPath(), (root / "Beta").string() + "/");
+    QCOMPARE(window->console().lines(),
+             RedLines({"当前选择MOD：Beta", "MOD路径：" + (root / "Beta").string() + "/"}));
+  }
+
+  void optionsFollowTheirControls() {
+    Harness h;
+    auto window = h.Open();
+    auto* noBreaks = Child<QRadioButton>(*window, "Opt_isCrlf_0");
+    auto* breaks = Child<QRadioButton>(*window, "Opt_isCrlf_1");
+    auto* count = Child<QCheckBox>(*window, "Chk_IsCodeNum");
+    const struct {
+      QAbstractButton* click;
+      bool isCrlf, isCodeNum;
+    } steps[] = {{breaks, true, false}, {count, true, true}, {noBreaks, false, true}, {count, false, false},
+                 {breaks, true, false}};
+    for (const auto& step : steps) {
+      QTest::mouseClick(step.click, Qt::LeftButton);
+      QCOMPARE(window->IsCrlf(), step.isCrlf);
+      QCOMPARE(window->IsCodeNum(), step.isCodeNum);
+      QCOMPARE(breaks->isChecked(), step.isCrlf);
+      QCOMPARE(noBreaks->isChecked(), !step.isCrlf);
+    }
+  }
+
+  void layoutFiguresAtTheDesignSize() {
+    const torvane::FormLayout l = torvane::ComputeLayout(21105, 12345);
+    QCOMPARE(l.cmdAboutLeft, 19290.0);
+    QCOMPARE(l.msCodeWidth, 14140.0);
+    QCOMPARE(l.msCodeHeight, 5925.6);
+    QCOMPARE(l.frameTop, 6645.6);
+    QCOMPARE(l.txtCodeTop, 7380.6);
+    QCOMPARE(l.txtCodeWidth, 14140.0);
+    QCOMPARE(l.txtCodeHeight, 4834.4);
+    QCOMPARE(l.picMsgHeight, 12105.0);
+    QCOMPARE(l.msgLineMax, 65);
+    QCOMPARE(l.txtCodeTop + l.txtCodeHeight, 12345.0 - 130);
+    QCOMPARE(torvane::ComputeLayout(20000, 12000).msgLineMax, 63);
+    QCOMPARE(torvane::ComputeLayout(20000, 20000).msgLineMax, 107);
+  }
+
+  void controlsStandWhereTheLayoutPutsThem() {
+    Harness h;
+    auto window = h.Open();
+    ShowAtDesignSize(*window);
+    const torvane::FormLayout l = torvane::ComputeLayout(21105, 12345);
+    const struct {
+      const char* name;
+      QRectF twips;
+    } expected[] = {
+        {"PicMsg", {120, 120, 6615, l.picMsgHeight}},
+        {"Cmb_selectmod", {6840, 120, 6015, 435}},
+        {"Cmd_Select_mod", {12960, 120, 1575, 495}},
+        {"Cmd_SetDic", {14640, 120, 1575, 495}},
+        {"Cmd_about", {l.cmdAboutLeft, 120, 1695, 495}},
+        {"tMsCode", {6840, 720, l.msCodeWidth, l.msCodeHeight}},
+        {"Frame1", {6960, l.frameTop, 14055, 615}},
+        {"tTxtCode", {6840, l.txtCodeTop, l.txtCodeWidth, l.txtCodeHeight}},
+        {"Opt_isCrlf_0", {0, 240, 975, 255}},
+        {"Opt_isCrlf_1", {1080, 240, 855, 255}},
+        {"Chk_IsCodeNum", {2040, 240, 1095, 255}},
+        {"Cmd_PicCls", {3240, 120, 1215, 495}},
+        {"Cmd_MsToTxt", {6120, 120, 1215, 495}},
+        {"Cmd_TxttoMs", {7440, 120, 1215, 495}},
+        {"Command4", {10800, 120, 1335, 495}},
+    };
+    for (const auto& e : expected) {
+      QWidget* control = Child<QWidget>(*window, e.name);
+      QCOMPARE(window->TwipsRect(control), e.twips);
+      QCOMPARE(control->geometry(), PixelRect(*window, e.twips));
+    }
+    const QStringList captions{"选择MOD文件夹", "载入MOD数据", "关于……", "清屏", "编译MS码", "编译TXT码", "Test"};
+    const char* buttons[] = {"Cmd_Select_mod", "Cmd_SetDic", "Cmd_about", "Cmd_PicCls", "Cmd_MsToTxt", "Cmd_TxttoMs", "Command4"};
+    for (int i = 0; i < captions.size(); ++i) QCOMPARE(Child<QPushButton>(*window, buttons[i])->text(), captions[i]);
+    QCOMPARE(Child<QRadioButton>(*window, "Opt_isCrlf_0")->text(), QStringLiteral("不换行"));
+    QCOMPARE(Child<QRadioButton>(*window, "Opt_isCrlf_1")->text(), QStringLiteral("换行"));
+    QCOMPARE(Child<QCheckBox>(*window, "Chk_IsCodeNum")->text(), QStringLiteral("显示数字"));
+    QCOMPARE(window->console().MsgLineMax, 65);
+  }
+
+  void tooSmallAWindowSnapsBackToTheMinimum_data() {
+    QTest::addColumn<QSize>("requested");
+    QTest::addColumn<QSize>("expected");  // at 96 dpi: 20000 x 12000 twips are 1334 x 800 pixels, rounded up
+    QTest::newRow("too narrow") << QSize(1000, 900) << QSize(1334, 900);
+    QTest::newRow("too low") << QSize(1500, 500) << QSize(1500, 800);
+    QTest::newRow("both") << QSize(200, 100) << QSize(1334, 800);
+    QTest::newRow("just right") << QSize(1334, 800) << QSize(1334, 800);
+    QTest::newRow("large") << QSize(1600, 1000) << QSize(1600, 1000);
+  }
+  void tooSmallAWindowSnapsBackToTheMinimum() {
+    QFETCH(QSize, requested);
+    QFETCH(QSize, expected);
+    Harness h;
+    auto window = h.Open();
+    if (qAbs(window->pixelsPerTwip() - 1.0 / 15) > 1e-9) QSKIP("the figures are for a 96-dpi screen");
+    const QSize frame = window->frameGeometry().size() - window->size();
+    window->resize(requested - frame);
+    QTRY_COMPARE(window->frameGeometry().size(), expected);
+    // The layout followed the final size.
+    QCOMPARE(window->console().MsgLineMax,
+             torvane::ComputeLayout(window->width() * 15.0, window->height() * 15.0).msgLineMax);
+  }
+
+  void aMaximizedWindowHasNoMinimum() {
+    Harness h;
+    auto window = h.Open(false);
+    window->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QSize screen = window->screen()->availableGeometry().size();
+    if (screen.width() >= window->ToPixels(20000) && screen.height() >= window->ToPixels(12000)) {
+      QSKIP("the screen is larger than the minimum");
+    }
+    QTRY_VERIFY(window->isMaximized());
+    QTRY_COMPARE(window->frameGeometry().size(), screen);
+  }
+
+  void consoleLineLimitFollowsTheWindowHeight() {
+    Harness h;
+    auto window = h.Open();
+    ShowAtDesignSize(*window);
+    torvane::Console& console = window->console();
+    QCOMPARE(console.MsgLineMax, 65);
+    for (int i = 1; i <= 66; ++i) console.PrintMsg("line " + std::to_string(i), torvane::kWhite);
+    QCOMPARE(console.MsgLineCount, 66);
+    console.PrintMsg("line 67", torvane::kWhite);
+    QCOMPARE(console.MsgLineCount, 1);
+    QCOMPARE(console.lines().front().text, std::string("line 67"));
+
+    // A smaller window keeps fewer lines; the next line clears the console.
+    for (int i = 0; i < 64; ++i) console.PrintMsg("x", torvane::kWhite);
+    window->resize(window->width(), window->ToPixels(12000));
+    QTRY_COMPARE(console.MsgLineMax, 63);
+    console.PrintMsg("after", torvane::kGreen);
+    QCOMPARE(console.MsgLineCount, 1);
+
+    // The clear button empties it whatever room is left.
+    console.PrintMsg("more", torvane::kGreen);
+    Child<QPushButton>(*window, "Cmd_PicCls")->click();
+    QVERIFY(console.lines().empty());
+    QCOMPARE(console.MsgLineCount, 0);
+  }
+
+  void theTestButtonShowsItsMessage() {
+    Harness h;
+    auto window = h.Open();
+    Child<QPushButton>(*window, "Command4")->click();
+    QCOMPARE(h.boxes.size(), 1);
+    QCOMPARE(h.boxes[0].first, QStringLiteral("提示"));
+    QCOMPARE(h.boxes[0].second, QStringLiteral("这只是个测试按钮。^-^ "));
+    QVERIFY(window->console().lines().empty());
+  }
+
+  void theRealMessageBoxIsModalWithOneOkButton() {
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      seen = true;
+      QCOMPARE(box->windowTitle(), QStringLiteral("出错了"));
+      QCOMPARE(box->text(), QStringLiteral("函数：Str10to16\n错误代号：13"));
+      QCOMPARE(box->buttons().size(), 1);
+      QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+      box->button(QMessageBox::Ok)->click();
+    });
+    torvane::ShowMessageBox(nullptr, QStringLiteral("出错了"), QStringLiteral("函数：Str10to16\n错误代号：13"));
+    QVERIFY(seen);
+  }
+
+  void theAboutWindowIsModalAndCentred() {
+    Harness h;
+    auto window = h.Open();
+    ShowAtDesignSize(*window);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* about = QApplication::activeModalWidget();
+      QVERIFY(about);
+      seen = true;
+      QCOMPARE(about->objectName(), QStringLiteral("Form2"));
+      QCOMPARE(about->windowTitle(), QStringLiteral("关于程序"));
+      QCOMPARE(about->size(), QSize(window->ToPixels(6855), window->ToPixels(3705)));
+      QCOMPARE(about->minimumSize(), about->maximumSize());
+      QVERIFY(!(about->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+      QCOMPARE(about->windowIcon().cacheKey(), window->windowIcon().cacheKey());
+      const QPoint offset = about->frameGeometry().center() - window->frameGeometry().center();
+      QVERIFY2(offset.manhattanLength() <= 2, "centred on the main window");
+      const QString lines = about->findChild<QLabel*>(QStringLiteral("Label1"))->text();
+      const QStringList expected{"程序名称：Torvane", "当前版本：V1.0.0.0", "发布时间：2024年10月28日",
+                                 "作    者：Brannoc"};
+      QCOMPARE(lines.split('\n').mid(0, 4), expected);
+      QVERIFY(lines.split('\n').at(4).startsWith(QStringLiteral("联系方式：")));
+      QCOMPARE(lines.split('\n').size(), 5);
+      QVERIFY(!about->findChild<QLabel*>(QStringLiteral("Image1"))->pixmap().isNull());
+      auto* close = about->findChild<QPushButton*>(QStringLiteral("Command1"));
+      QCOMPARE(close->text(), QStringLiteral("关 闭"));
+      close->click();
+    });
+    Child<QPushButton>(*window, "Cmd_about")->click();
+    QVERIFY(seen);
+    QVERIFY(!QApplication::activeModalWidget());
+  }
+
+  void translatingBeforeALoadIsRefused_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("TXT to MS") << QStringLiteral("Cmd_TxttoMs");
+    QTest::newRow("MS to TXT") << QStringLiteral("Cmd_MsToTxt");
+  }
+  void translatingBeforeALoadIsRefused() {
+    QFETCH(QString, button);
+    Harness h;
+    auto window = h.Open();
+    Child<QPushButton>(*window, button.toLatin1().constData())->click();
+    QCOMPARE(window->console().lines(), RedLines({"没有加载任何MOD！"}));
+    QCOMPARE(Child<QPlainTextEdit>(*window, "tMsCode")->toPlainText(), QStringLiteral("#请在此输入MS代码"));
+    QCOMPARE(Child<QPlainTextEdit>(*window, "tTxtCode")->toPlainText(), kSample);
+  }
+
+  void editorLineBreaksBecomeCrLfAndBack_data() {
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<std::string>("crlf");
+    QTest::newRow("empty") << QString() << std::string();
+    QTest::newRow("one line") << QStringLiteral("a b ") << std::string("a b ");
+    QTest::newRow("lines") << QStringLiteral("a\nb\n") << std::string("a\r\nb\r\n");
+    QTest::newRow("empty lines") << QStringLiteral("\n\nx") << std::string("\r\n\r\nx");
+    QTest::newRow("wide characters") << QStringLiteral("“甲”\n") << std::string("“甲”\r\n");
+  }
+  void editorLineBreaksBecomeCrLfAndBack() {
+    QFETCH(QString, editor);
+    QFETCH(std::string, crlf);
+    QCOMPARE(torvane::EditorTextToCrLf(editor), crlf);
+    QCOMPARE(torvane::CrLfToEditorText(crlf), editor);
+    // A lone CR ends a line as well when text goes into an editor.
+    QCOMPARE(torvane::CrLfToEditorText("a\rb"), QStringLiteral("a\nb"));
+  }
+
+  void endToEndOnTheExampleModule() {
+    const fs::path root = fs::path(TORVANE_SOURCE_DIR) / "examples" / "modules";
+    if (!fs::exists(root / "Example" / "module.ini")) QSKIP("the example module is not in this checkout");
+    Harness h;
+    // The program folder holds the companion files the build put beside this test.
+    const QDir beside(QCoreApplication::applicationDirPath());
+    for (const QString& name : beside.entryList({"*.py"}, QDir::Files)) {
+      QVERIFY(QFile::copy(beside.filePath(name), QString::fromStdString((h.programFolder() / name.toStdString()).string())));
+    }
+    h.WriteIni(root.string() + "\r\nExample\r\n");
+    auto window = h.Open();
+    ShowAtDesignSize(*window);
+    QCOMPARE(Child<QComboBox>(*window, "Cmb_selectmod")->currentText(), QStringLiteral("Example"));
+    QCOMPARE(window->ModPath(), (root / "Example").string() + "/");
+
+    Child<QPushButton>(*window, "Cmd_SetDic")->click();
+    QVERIFY(window->tables().IsReady());
+    QCOMPARE(window->console().lines().back().colour, torvane::kRed);  // the closing dashes
+
+    auto* ms = Child<QPlainTextEdit>(*window, "tMsCode");
+    auto* txt = Child<QPlainTextEdit>(*window, "tTxtCode");
+    Child<QPushButton>(*window, "Cmd_TxttoMs")->click();
+    QCOMPARE(ms->toPlainText(), QStringLiteral("(troop_get_slot, \":var_0\", \"trp_TODO\", 18),\n"));
+    QCOMPARE(window->console().lines().back().colour, torvane::kGreen);
+
+    txt->clear();
+    Child<QPushButton>(*window, "Cmd_MsToTxt")->click();
+    QCOMPARE(txt->toPlainText(), kSample);
+    QVERIFY(h.boxes.isEmpty());
+
+    // A line that fails is marked in the MS editor, and the TXT editor keeps its text.
+    ms->setPlainText(ms->toPlainText() + QStringLiteral("(no_such_operation, 1),\n"));
+    Child<QPushButton>(*window, "Cmd_MsToTxt")->click();
+    QCOMPARE(txt->toPlainText(), kSample);
+    QCOMPARE(ms->textCursor().selectedText(), QStringLiteral("(no_such_operation, 1),"));
+
+    window->close();
+    QVERIFY(!window->tables().HasMaps());
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
