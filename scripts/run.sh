@@ -14,9 +14,13 @@ fi
 cli="$build/cli/torvane-cli"
 module="$root/examples/modules/Example"
 sample='520 3 1224979098644774912 360287970189639874 18 '
+# The MS code goes through a file, so the second step reads the bytes the
+# first one wrote (a shell variable would lose the final line break).
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
 echo "== TXT code -> MS code: $sample"
-ms=$(printf '%s' "$sample" | "$cli" --module "$module" to-ms)
-printf '%s\n' "$ms"
+printf '%s' "$sample" | "$cli" --module "$module" to-ms >"$tmp/sample.ms"
+cat "$tmp/sample.ms"
 echo "== MS code -> TXT code"
-printf '%s' "$ms" | "$cli" --module "$module" to-txt
+"$cli" --module "$module" to-txt "$tmp/sample.ms"
 echo

@@ -37,18 +37,18 @@ void DeleteDecorations(std::string_view line, std::string& out) {
   }
 }
 
-// The next line of `source` from `pos`, without its CR LF or bare LF.
+// The next line of `source` from `pos`, without its line break: CR LF, or a
+// bare LF or CR, as editors and files on any platform give them. After the
+// last line `pos` lies beyond the text.
 std::string_view NextLine(std::string_view source, std::size_t& pos) {
-  const std::size_t lf = source.find('\n', pos);
-  std::string_view line;
-  if (lf == std::string_view::npos) {
-    line = source.substr(pos);
+  const std::size_t brk = source.find_first_of("\r\n", pos);
+  if (brk == std::string_view::npos) {
+    const std::string_view line = source.substr(pos);
     pos = source.size() + 1;
-  } else {
-    line = source.substr(pos, lf - pos);
-    pos = lf + 1;
+    return line;
   }
-  if (!line.empty() && line.back() == '\r' && lf != std::string_view::npos) line.remove_suffix(1);
+  const std::string_view line = source.substr(pos, brk - pos);
+  pos = brk + (source[brk] == '\r' && brk + 1 < source.size() && source[brk + 1] == '\n' ? 2 : 1);
   return line;
 }
 

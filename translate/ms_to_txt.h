@@ -11,7 +11,8 @@ class Console;
 struct SymbolTables;
 
 // MS code (module-system source, one operation per line) to TXT code.
-// `source` is the MS editor's text; CR LF and bare LF both end a line.
+// `source` is the MS editor's text; CR LF, a bare LF and a bare CR each end
+// a line.
 // Locals are numbered afresh on every run by first occurrence. Reports on
 // `console`; refuses ("没有加载任何MOD！") unless the tables are ready; the
 // first line that fails names its field and line number and ends the run.

@@ -65,6 +65,7 @@ TEST(MsToTxtTest, TranslatesLines) {
        "# head\r\n\r\n\t(try_begin), # open\r\n   #\r\n(try_end),#",
        "4 0 3 0 "},
       {"a bare LF ends a line", "(try_begin),\n(try_end),\n", "4 0 3 0 "},
+      {"a bare CR ends a line", "(try_begin),\r(try_end),\r", "4 0 3 0 "},
       {"blanks inside quotes vanish", "(troop_set_slot, \"trp _x\", 1, 2),", "500 3 360287970189639874 1 2 "},
   };
   const SymbolTables tables = SmallTables();
@@ -107,6 +108,7 @@ TEST(MsToTxtTest, FailuresNameTheFieldAndTheLine) {
       {"(eq, \"hello world\", 1),", {kStart, data("\"helloworld\""), line(1), kCheck}, 1},
       {"# c\r\n\r\n(try_begin),\r\n\r\n(nope),\r\n(try_end),", {kStart, op("nope"), line(5)}, 5},
       {"(try_begin),\n#\n(eq, slot_troop_z, 1),", {kStart, data("slot_troop_z"), line(3), kCheck}, 3},
+      {"(try_begin),\r#\r\n(nope),", {kStart, op("nope"), line(3)}, 3},
   };
   const SymbolTables tables = SmallTables();
   for (const Case& c : cases) {

@@ -171,15 +171,15 @@ std::string ShownToken(std::string_view token) {
   return shown;
 }
 
-// The editor's line breaks (CR LF, or a bare LF) are deleted, not turned
-// into blanks: "4 0" CR LF "3 0" reads as 4, 03, 0.
+// The editor's line breaks (CR LF, a bare LF or a bare CR) are deleted, not
+// turned into blanks: "4 0" CR LF "3 0" reads as 4, 03, 0.
 bool IsBreakAt(std::string_view s, std::size_t i, std::size_t* width) {
   if (s[i] == '\n') {
     *width = 1;
     return true;
   }
-  if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') {
-    *width = 2;
+  if (s[i] == '\r') {
+    *width = i + 1 < s.size() && s[i + 1] == '\n' ? 2 : 1;
     return true;
   }
   return false;
@@ -408,7 +408,7 @@ Translation TxtToMs(std::string_view source, const SymbolTables& tables,
 
     std::string joined;
     std::string_view text = source;
-    const bool hasBreaks = source.find('\n') != std::string_view::npos;
+    const bool hasBreaks = source.find_first_of("\r\n") != std::string_view::npos;
     if (hasBreaks) {
       joined.reserve(source.size());
       std::size_t width = 0;

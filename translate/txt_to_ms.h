@@ -12,7 +12,8 @@ struct SymbolTables;
 
 // TXT code (the numbers of a module's compiled files) to MS code, one
 // operation per line, indented by block level, each line ending in CR LF.
-// `source` is the TXT editor's text with CR LF line breaks. Reports on
+// `source` is the TXT editor's text; its line breaks (CR LF, a bare LF or a
+// bare CR) are deleted before it is split at blanks. Reports on
 // `console`; refuses ("没有加载任何MOD！") unless the tables are ready.
 // Malformed blocks stop with one red "编译失败！" line naming the token.
 Translation TxtToMs(std::string_view source, const SymbolTables& tables,

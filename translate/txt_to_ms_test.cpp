@@ -39,6 +39,7 @@ TEST(TxtToMsTest, TranslatesBlocks) {
       {"flags do not change the indentation", "1073741828 0 3 0", false, "(this_or_next|try_begin),\r\n(try_end),\r\n"},
       {"line breaks after blanks", "4 0 \r\n3 0 ", false, "(try_begin),\r\n(try_end),\r\n"},
       {"a bare LF is a line break", "4 0 \n3 0 \n", false, "(try_begin),\r\n(try_end),\r\n"},
+      {"a bare CR is a line break", "4 0 \r3 0 \r", false, "(try_begin),\r\n(try_end),\r\n"},
       {"count 00 asks for nothing", "4 00 3 0", false, "(try_begin),\r\n(try_end),\r\n"},
       {"count 00 skips the operand rules", "1 00", false, "(call_script),\r\n"},
       {"leading count skipped whatever it holds", "x 1 0", true, "(call_script),\r\n"},
