@@ -72,11 +72,14 @@ const Corpus& TheCorpus() {
   return *corpus;
 }
 
+// A block of `operations` operations with the make-up of the whole corpus:
+// a small block samples it evenly, a large one runs through it again and
+// again, so that blocks of every size hold the same kinds of operation.
 std::string TxtBlock(std::size_t operations) {
-  const Corpus& c = TheCorpus();
+  const std::vector<std::string_view>& ops = TheCorpus().operations;
   std::string block;
   for (std::size_t i = 0; i < operations; ++i) {
-    block += c.operations[i % c.operations.size()];
+    block += operations <= ops.size() ? ops[i * ops.size() / operations] : ops[i % ops.size()];
     block += ' ';
   }
   return block;
