@@ -2,6 +2,7 @@
 #define TORVANE_MODDATA_MODULE_LOAD_H_
 
 #include <string>
+#include <string_view>
 
 namespace torvane {
 
@@ -25,6 +26,18 @@ struct LoadRequest {
 // after the failing step runs. Returns whether the load succeeded. Never
 // throws. The module's folder is only ever read.
 bool LoadModuleData(const LoadRequest& request, SymbolTables& tables, Console& console);
+
+inline constexpr char kModulePathIniFile[] = "Module_path.ini";
+
+// Module_path.ini's bytes: the module root and the module list's text, each
+// followed by CR LF, encoded as GBK for the ANSI reader.
+std::string ModulePathIniBytes(std::string_view modRootPath, std::string_view moduleListText);
+
+// Replaces `programFolder`/Module_path.ini through a temporary file in the
+// same folder, so a failed or interrupted write leaves the old file whole.
+// Throws TorvaneError on failure.
+void WriteModulePathIni(const std::string& programFolder, std::string_view modRootPath,
+                        std::string_view moduleListText);
 
 }  // namespace torvane
 

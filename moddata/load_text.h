@@ -1,0 +1,80 @@
+#ifndef TORVANE_MODDATA_LOAD_TEXT_H_
+#define TORVANE_MODDATA_LOAD_TEXT_H_
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace torvane {
+
+// How the load reads and cuts its texts: each file whole, with one read; the
+// text into lines at a separator, lines into tokens at single spaces, number
+// fields into small integers. Every piece is a view into the text it came
+// from, so a file is cut once and never copied line by line.
+
+enum class TextReader { kAnsi, kUtf8 };
+
+// The whole text of `folder`/`name` by ReadTextAnsi or ReadTextUtf8. A failed
+// read throws its TorvaneError with the bare file name as the detail, so the
+// console line names the file however long the folder's path is.
+std::string ReadNamedFile(const std::string& folder, std::string_view name, TextReader reader);
+
+// Cuts `text` at every occurrence of `separator`, left to right, the pieces
+// not overlapping. A separator that ends the text yields a final empty piece;
+// a text without the separator is one piece; the empty text has none.
+// Cutting at "\n" leaves a CR before it on the piece; cutting at "\r\n" never
+// cuts at a lone CR or a lone LF.
+class Cutter {
+ public:
+  Cutter(std::string_view text, std::string_view separator)
+      : rest_(text), separator_(separator), done_(text.empty()) {}
+
+  // Sets `piece` to the next piece; false after the last one.
+  bool Next(std::string_view& piece);
+
+ private:
+  std::string_view rest_;
+  std::string_view separator_;
+  bool done_;
+};
+
+inline constexpr std::string_view kCrLf = "\r\n";
+inline constexpr std::string_view kLf = "\n";
+
+// The leading tokens of a line cut at every single space: two spaces in a row
+// give an empty token between them, a line that begins with a space has an
+// empty token 0, an empty line has no tokens. Only as much of the line is
+// scanned as the first `kMaxTokens` tokens need, so long lines cost nothing
+// past them.
+struct LeadingTokens {
+  static constexpr int kMaxTokens = 6;
+  std::array<std::string_view, kMaxTokens> token;
+  int count = 0;  // the number of tokens, but at most `wanted`
+
+  // Whether the line has at least n tokens (n <= the `wanted` it was cut with).
+  bool AtLeast(int n) const { return count >= n; }
+};
+LeadingTokens CutLeadingTokens(std::string_view line, int wanted);
+
+// The first `chars` characters of UTF-8 text (a character is one code point;
+// a broken sequence counts one character per byte that starts none).
+std::string_view FirstChars(std::string_view text, std::size_t chars);
+
+// Every occurrence of `from` (not empty) in `text` replaced by `to`, left to
+// right, the result not scanned again.
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to);
+
+// A number field of a companion file read as a whole number: blanks and tabs
+// around it are allowed, then an optional sign and digits.
+enum class NumberField { kOk, kNotANumber, kOutOfRange };
+// Reads `text` into `value` when it is a number from `lowest` to `highest`.
+NumberField ReadNumberField(std::string_view text, int lowest, int highest, int& value);
+
+// The text between the first and the second "=" of a line (or its end), and
+// the text before the first "=". False when the line holds no "=".
+bool CutAtEquals(std::string_view line, std::string_view& name, std::string_view& value);
+
+}  // namespace torvane
+
+#endif  // TORVANE_MODDATA_LOAD_TEXT_H_

@@ -1,0 +1,106 @@
+#include "moddata/module_load.h"
+
+#include <sys/stat.h>
+
+#include <climits>
+#include <new>
+
+#include "moddata/load_text.h"
+#include "moddata/object_files.h"
+#include "moddata/slot_names.h"
+#include "moddata/symbol_tables.h"
+#include "moddata/vocabulary.h"
+#include "support/console.h"
+#include "support/errors.h"
+#include "support/text_files.h"
+
+namespace torvane {
+
+namespace {
+
+// Room for the vocabulary, the generated entries and the records of files of
+// this many bytes. A real module has about one record per 300 bytes of its
+// object files and up to three entries per record; reserving for one record
+// per 128 bytes covers modules with short records (variables, strings) while
+// costing only bucket pointers where records are long. Sizes come from stat,
+// so no file is read twice.
+std::size_t ExpectedEntries(const std::string& modPath) {
+  std::size_t bytes = 0;
+  for (const ObjectFileRow& row : ObjectFileRows()) {
+    struct stat st {};
+    if (::stat(JoinPath(modPath, row.fileName).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      bytes += static_cast<std::size_t>(st.st_size);
+    }
+  }
+  constexpr std::size_t kVocabularyLines = 3113;
+  return kVocabularyLines + kGeneratedLocals + kGeneratedRegisters + bytes / 128;
+}
+
+void RunLoad(const LoadRequest& request, SymbolTables& tables, Console& console) {
+  // Names of a module loaded earlier must never show in this one's output,
+  // also where this module's file yields no records.
+  tables.ClearObjectNames();
+
+  const std::string headCode = JoinPath(request.programFolder, kHeadCodeFile);
+  try {
+    WriteFileBytes(headCode, EmbeddedVocabulary());
+  } catch (const TorvaneError& e) {
+    throw TorvaneError(e.number(), kHeadCodeFile);
+  }
+  LoadSlotNames(request.programFolder, tables);
+  LoadOpNames(request.programFolder, tables.OpNames);
+  console.PrintMsg("开始加载mod，请稍候……", kGreen);
+
+  tables.ResetMaps(ExpectedEntries(request.modPath));
+  const int vocabularyLines = ReadVocabulary(ReadNamedFile(request.programFolder, kHeadCodeFile, TextReader::kAnsi), *tables.dicNameToCode);
+  console.PrintMsg("成功加载操作号共" + std::to_string(vocabularyLines) + "条。", kWhite);
+  DeleteFile(headCode);
+  AddGeneratedEntries(tables);
+
+  for (const ObjectFileRow& row : ObjectFileRows()) {
+    LoadObjectFile(row, request.modPath, tables, console);
+  }
+
+  LoadCustomOps(request.programFolder, *tables.dicNameToCode, console);
+  console.PrintMsg("成功加载module所有数据，可以编译。", kGreen);
+  console.PrintMsg(std::string(70, '-'), kRed);
+  // Only whether it is zero is ever read; it stays non-zero from here on.
+  if (tables.IsDataLoaded < INT_MAX) ++tables.IsDataLoaded;
+  if (request.writeModulePath) {
+    WriteModulePathIni(request.programFolder, request.modRootPath, request.moduleListText);
+  }
+}
+
+}  // namespace
+
+std::string ModulePathIniBytes(std::string_view modRootPath, std::string_view moduleListText) {
+  std::string text;
+  text.reserve(modRootPath.size() + moduleListText.size() + 4);
+  text.append(modRootPath).append("\r\n").append(moduleListText).append("\r\n");
+  return EncodeAnsi(text);
+}
+
+void WriteModulePathIni(const std::string& programFolder, std::string_view modRootPath,
+                        std::string_view moduleListText) {
+  ReplaceFileAtomically(JoinPath(programFolder, kModulePathIniFile),
+                        ModulePathIniBytes(modRootPath, moduleListText));
+}
+
+bool LoadModuleData(const LoadRequest& request, SymbolTables& tables, Console& console) {
+  try {
+    RunLoad(request, tables, console);
+    return true;
+  } catch (const TorvaneError& error) {
+    tables.DiscardMaps();
+    console.ReportError(error);
+  } catch (const std::bad_alloc&) {
+    tables.DiscardMaps();
+    console.ReportError("内存不足", 7);
+  } catch (const std::exception& e) {
+    tables.DiscardMaps();
+    console.ReportError(TorvaneError(kErrInvalidArgument, e.what()));
+  }
+  return false;
+}
+
+}  // namespace torvane

@@ -1,0 +1,344 @@
+#include "moddata/module_load.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+#include <regex>
+
+#include "moddata/load_test_support.h"
+#include "moddata/object_files.h"
+#include "moddata/symbol_tables.h"
+#include "moddata/vocabulary.h"
+#include "support/console.h"
+#include "support/text_files.h"
+
+namespace torvane {
+namespace {
+
+namespace fs = std::filesystem;
+using load_test::TempFolder;
+
+// A small module: a record or two per file, in the files' own formats.
+const std::pair<const char*, const char*> kSmallModule[] = {
+    {"module.ini", "module_name = Small\r\n"},
+    {"troops.txt", "troopsfile version 2\r\n2 \r\ntrp_player Player Player 0\r\n  -1 0 \r\ntrp_guard Guard Guards 0\r\n"},
+    {"item_kinds1.txt", "itemsfile version 3\r\n1\r\n itm_sword Sword Swords 1\r\n 0\r\n"},
+    {"parties.txt", "partiesfile version 1\r\n1 1\r\n 1 0 0 p_main_party Main_Party 0\r\n0.000000\r\n"},
+    {"party_templates.txt", "partytemplatesfile version 1\r\n1\r\npt_none none 2 0\r\n"},
+    {"meshes.txt", "1\r\nmesh_pic 0 pic 0.0\r\n"},
+    {"factions.txt", "factionsfile version 1\r\n2\r\nfac_no_faction No 0 1 \r\n 0.0 \r\n0 fac_kingdom_1 K 0 1 \r\n 0.1 \r\n0 "},
+    {"scripts.txt", "scriptsfile version 1\r\n1\r\ngame_start -1\r\n 1 2133 2 144115188075855872 0 \r\n"},
+    {"music.txt", "1\r\ntitle.ogg 0 0\r\n"},
+    {"strings.txt", "stringsfile version 1\r\n1\r\nstr_yes Yes.\r\n"},
+    {"quick_strings.txt", "1\r\nqstr_Next Next\r\n"},
+    {"variables.txt", "gold\r\n"},
+    {"map_icons.txt", "map_icons_file version 1\r\n1\r\ntown 0 town 0.3 1 0.2 0\r\n"},
+    {"scenes.txt", "scenesfile version 1\r\n 1\r\nscn_town town 0\r\n"},
+    {"scene_props.txt", "scene_propsfile version 1\r\n 1\r\nspr_chest 0 0 chest\r\n"},
+    {"tableau_materials.txt", "1\r\ntab_banner 0 x\r\n"},
+    {"presentations.txt", "presentationsfile version 1\r\n 1\r\nprsnt_credits 1 0 0\r\n"},
+    {"quests.txt", "questsfile version 1\r\n1\r\nqst_deliver 送信 2 \r\n"},
+    {"sounds.txt", "soundsfile version 3\r\n1\r\n click.ogg 0\r\n1\r\nsnd_click 0 1 0 0\r\n"},
+    {"menus.txt", "menusfile version 1\r\n 1\r\nmenu_start 0 Welcome none\r\n"},
+    {"mission_templates.txt", "missionsfile version 1\r\n 1\r\nmst_town town 0 -1\r\n"},
+    {"skills.txt", "2\r\nskl_own Own 1 1 x\r\nskl_trade Trade 19 10 x\r\n"},
+    {"actions.txt", "1\r\n stand 0 1  1\r\n"},
+    {"particle_systems.txt", "particle_systemsfile version 1\r\n1\r\npsys_rain 274 prtcl\r\n"},
+};
+
+void WriteSmallModule(const TempFolder& module) {
+  for (const auto& [name, bytes] : kSmallModule) module.Write(name, bytes);
+}
+
+class ModuleLoad : public ::testing::Test {
+ protected:
+  ModuleLoad() : program_("program"), module_("module") {
+    load_test::CopyCompanions(program_);
+    WriteSmallModule(module_);
+    request_.modPath = module_.withSlash();
+    request_.programFolder = program_.str();
+    request_.modRootPath = "/模组/根";
+    request_.moduleListText = "Small";
+  }
+
+  bool Load() { return LoadModuleData(request_, tables_, console_); }
+
+  std::string IniBytes() const { return load_test::FileBytes(program_.path() / kModulePathIniFile); }
+
+  TempFolder program_;
+  TempFolder module_;
+  LoadRequest request_;
+  SymbolTables tables_;
+  Console console_ = load_test::KeepingConsole();
+};
+
+std::vector<ConsoleLine> SmallModuleLines() {
+  std::vector<ConsoleLine> lines = {{"开始加载mod，请稍候……", kGreen}, {"成功加载操作号共3113条。", kWhite}};
+  const int counts[kObjectFileCount] = {2, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1};
+  for (std::size_t k = 0; k < kObjectFileCount; ++k) {
+    lines.push_back({ObjectFileRows()[k].countText + std::to_string(counts[k]) + "条。", kWhite});
+  }
+  lines.push_back({"正在加载MOD自定义操作号……", kYellow});
+  lines.push_back({"成功加载mod自定义操作号共574条。", kYellow});  // the shipped slot constants
+  lines.push_back({"成功加载module所有数据，可以编译。", kGreen});
+  lines.push_back({std::string(70, '-'), kRed});
+  return lines;
+}
+
+TEST_F(ModuleLoad, RunsEveryStepInOrder) {
+  ASSERT_TRUE(Load()) << ::testing::PrintToString(load_test::Texts(console_));
+  EXPECT_EQ(console_.lines(), SmallModuleLines());
+  EXPECT_TRUE(tables_.IsReady());
+  EXPECT_EQ(tables_.IsDataLoaded, 1);
+  EXPECT_FALSE(fs::exists(program_.path() / kHeadCodeFile));
+  // GBK, two lines, each with CR LF.
+  EXPECT_EQ(IniBytes(), "/\xC4\xA3\xD7\xE9/\xB8\xF9\r\nSmall\r\n");
+
+  const TextMap& names = *tables_.dicNameToCode;
+  const TextMap& codes = *tables_.dicCodeToName;
+  EXPECT_EQ(tables_.OpNames[520], "troop_get_slot");
+  EXPECT_EQ(tables_.slotNames[TroopSlotNames][18], "slot_troop_age");
+  EXPECT_EQ(Lookup(names, "set_spawn_position"), "1970");
+  EXPECT_EQ(Lookup(codes, "1224979098644774912"), "\":var_0\"");
+  EXPECT_EQ(Lookup(codes, "72057594037928001"), "reg65");
+  EXPECT_EQ(Lookup(names, "\"trp_guard\""), "360287970189639681");
+  EXPECT_EQ(Lookup(names, "trp_guard"), "1");
+  EXPECT_EQ(Lookup(names, "\"mnu_start\""), MakeCodeString(kTagMenu, 0));
+  EXPECT_EQ(Lookup(names, "mt_town"), "0");
+  EXPECT_EQ(Lookup(names, "\"tableau_banner\""), MakeCodeString(kTagTableau, 0));
+  EXPECT_EQ(Lookup(names, "\"$gold\""), MakeCodeString(kTagVariable, 0));
+  // A skill the vocabulary names keeps the vocabulary's value.
+  EXPECT_EQ(Lookup(names, "skl_trade"), "0");
+  EXPECT_EQ(Lookup(names, "\"skl_trade\""), MakeCodeString(kTagSkill, 1));
+  EXPECT_EQ(Lookup(names, "slot_troop_age"), "18");  // from Module_constants.py
+  EXPECT_EQ(tables_.objectNames[ScriptNames], (std::vector<std::string>{"script_game_start"}));
+  EXPECT_EQ(tables_.objectNames[FactionNames], (std::vector<std::string>{"fac_no_faction", "fac_kingdom_1"}));
+}
+
+TEST_F(ModuleLoad, CustomOperationsComeLastAndSeeTheObjects) {
+  program_.Write(kModuleConstantsFile,
+                 "trp_guard = 99\r\nmy_begin = try_begin\r\nguard = \"trp_guard\"\r\n"
+                 "guard_next = trp_guard + 1\r\n");
+  ASSERT_TRUE(Load());
+  const TextMap& names = *tables_.dicNameToCode;
+  EXPECT_EQ(Lookup(names, "trp_guard"), "1");  // an object's plain name wins
+  EXPECT_EQ(Lookup(names, "my_begin"), "4");
+  EXPECT_EQ(Lookup(names, "guard"), "360287970189639681");
+  EXPECT_EQ(Lookup(names, "guard_next"), "2");
+  EXPECT_EQ(Lookup(names, "slot_troop_age"), "");  // this file took the place of the slot constants
+  EXPECT_EQ(console_.lines()[26].text, "成功加载mod自定义操作号共4条。");
+}
+
+TEST_F(ModuleLoad, AMissingQuestsFileCountsNone) {
+  fs::remove(module_.path() / "quests.txt");
+  ASSERT_TRUE(Load());
+  EXPECT_EQ(console_.lines()[2 + 16].text, "成功加载任务信息共0条。");
+  EXPECT_TRUE(tables_.objectNames[QuestNames].empty());
+}
+
+TEST_F(ModuleLoad, AFailureDiscardsTheMapsAndStopsAtTheFailingStep) {
+  ASSERT_TRUE(Load());
+  fs::remove(module_.path() / "sounds.txt");
+  console_.ClearConsole();
+  const std::string iniBefore = IniBytes();
+  request_.moduleListText = "Other";
+
+  EXPECT_FALSE(Load());
+  const std::vector<std::string> texts = load_test::Texts(console_);
+  ASSERT_EQ(texts.size(), 2u + 17u + 2u);
+  EXPECT_EQ(texts[18], "成功加载任务信息共1条。");  // the file before sounds.txt
+  EXPECT_TRUE(texts[19].starts_with("出错了：下标越界")) << texts[19];
+  EXPECT_NE(texts[19].find("sounds.txt"), std::string::npos) << texts[19];
+  EXPECT_EQ(texts[20], "错误号：9");
+  EXPECT_EQ(console_.lines()[19].colour, kRed);
+  EXPECT_EQ(console_.lines()[20].colour, kRed);
+  EXPECT_FALSE(tables_.HasMaps());
+  EXPECT_EQ(tables_.IsDataLoaded, 1);  // kept, yet the tables are not ready
+  EXPECT_FALSE(tables_.IsReady());
+  EXPECT_EQ(IniBytes(), iniBefore);
+}
+
+TEST_F(ModuleLoad, CompanionFileFailuresStopTheLoad) {
+  const struct {
+    const char* file;
+    const char* bytes;  // null: the file is missing
+    std::size_t linesBeforeError;
+  } cases[] = {
+      {"slot_code.py", nullptr, 0},
+      {"slot_code.py", "slot_x=1025\r\n", 0},
+      {"header_operations_dic.py", "", 0},
+      {"header_operations_dic.py", "try_begin=3001\r\n", 0},
+      {"Module_constants.py", "x = undefined_name + 1\r\n", 2 + 23 + 1},
+  };
+  for (const auto& c : cases) {
+    TempFolder program("failing");
+    load_test::CopyCompanions(program);
+    if (c.bytes == nullptr) {
+      fs::remove(program.path() / c.file);
+    } else {
+      program.Write(c.file, c.bytes);
+    }
+    LoadRequest request = request_;
+    request.programFolder = program.str();
+    SymbolTables tables;
+    Console console = load_test::KeepingConsole();
+    EXPECT_FALSE(LoadModuleData(request, tables, console)) << c.file;
+    ASSERT_EQ(console.lines().size(), c.linesBeforeError + 2) << c.file;
+    EXPECT_TRUE(console.lines()[c.linesBeforeError].text.starts_with("出错了：")) << c.file;
+    EXPECT_FALSE(tables.HasMaps());
+    EXPECT_EQ(tables.IsDataLoaded, 0);
+    EXPECT_FALSE(fs::exists(program.path() / kModulePathIniFile)) << c.file;
+  }
+}
+
+TEST_F(ModuleLoad, AnUnwritableProgramFolderStopsTheLoadFirst) {
+  request_.programFolder = (program_.path() / "missing").string();
+  EXPECT_FALSE(Load());
+  ASSERT_EQ(console_.lines().size(), 2u);
+  EXPECT_FALSE(tables_.HasMaps());
+}
+
+TEST_F(ModuleLoad, ModulePathIniIsReplacedWholeOrNotAtAll) {
+  program_.Write(kModulePathIniFile, "old root\r\nold module\r\n");
+  request_.writeModulePath = false;
+  ASSERT_TRUE(Load());
+  EXPECT_EQ(IniBytes(), "old root\r\nold module\r\n");
+
+  request_.writeModulePath = true;
+  request_.modRootPath = "/root";
+  ASSERT_TRUE(Load());
+  EXPECT_EQ(IniBytes(), "/root\r\nSmall\r\n");
+  for (const auto& entry : fs::directory_iterator(program_.path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+  }
+
+  // A write that cannot happen fails the load after IsDataLoaded was raised;
+  // the maps go, so the tables are not ready.
+  fs::remove(program_.path() / kModulePathIniFile);
+  fs::create_directory(program_.path() / kModulePathIniFile);
+  EXPECT_FALSE(Load());
+  EXPECT_EQ(tables_.IsDataLoaded, 3);
+  EXPECT_FALSE(tables_.IsReady());
+  EXPECT_TRUE(fs::is_directory(program_.path() / kModulePathIniFile));
+}
+
+TEST_F(ModuleLoad, AReloadShowsNoNamesOfTheModuleBefore) {
+  ASSERT_TRUE(Load());
+  ASSERT_EQ(tables_.objectNames[QuestNames].size(), 1u);
+
+  TempFolder other("other");
+  WriteSmallModule(other);
+  other.Write("troops.txt", "troopsfile version 2\r\n1 \r\ntrp_only Only Only 0\r\n");
+  fs::remove(other.path() / "quests.txt");
+  request_.modPath = other.withSlash();
+  ASSERT_TRUE(Load());
+  EXPECT_EQ(tables_.objectNames[TroopNames], (std::vector<std::string>{"trp_only"}));
+  EXPECT_TRUE(tables_.objectNames[QuestNames].empty());
+  EXPECT_EQ(Lookup(*tables_.dicNameToCode, "trp_guard"), "");
+  EXPECT_EQ(tables_.IsDataLoaded, 2);
+}
+
+TEST_F(ModuleLoad, AnEmptyModPathReadsBareFileNames) {
+  const fs::path before = fs::current_path();
+  fs::current_path(module_.path());
+  request_.modPath.clear();
+  const bool loaded = Load();
+  fs::current_path(before);
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(Lookup(*tables_.dicNameToCode, "trp_guard"), "1");
+}
+
+// Name, size, bytes and modification time of every entry of a folder.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    struct stat st {};
+    ::lstat(entry.path().c_str(), &st);
+    out[entry.path().string()] = std::to_string(st.st_mtim.tv_sec) + "." +
+                                 std::to_string(st.st_mtim.tv_nsec) + ":" +
+                                 load_test::FileBytes(entry.path());
+  }
+  return out;
+}
+
+TEST_F(ModuleLoad, TheModuleFolderIsOnlyRead) {
+  const auto before = Snapshot(module_.path());
+  ASSERT_TRUE(Load());
+  fs::remove(module_.path() / "sounds.txt");
+  const auto withoutSounds = Snapshot(module_.path());
+  EXPECT_FALSE(Load());
+  EXPECT_EQ(Snapshot(module_.path()), withoutSounds);
+  EXPECT_EQ(before.size(), withoutSounds.size() + 1);
+}
+
+// --- The real module --------------------------------------------------------
+
+// The record counts of the module's README table, by file.
+std::map<std::string, int> ReadmeRecordCounts(const fs::path& readme) {
+  std::map<std::string, int> counts;
+  std::ifstream in(readme);
+  const std::regex row(R"(^\| ([a-z_0-9]+\.txt) \| [0-9]+ \| [A-Z]+ \| [A-Z]+ \| ([0-9]+) \|)");
+  for (std::string line; std::getline(in, line);) {
+    std::smatch m;
+    if (std::regex_search(line, m, row)) counts[m[1]] = std::stoi(m[2]);
+  }
+  return counts;
+}
+
+TEST(ModuleLoadNative, EveryCountLineMatchesTheRecordCounts) {
+  const fs::path modules = fs::path(TORVANE_SHARED_DIR) / "modules";
+  const fs::path native = modules / "Native";
+  if (!fs::exists(native / "module.ini")) GTEST_SKIP() << "no real module at " << native;
+  const std::map<std::string, int> counts = ReadmeRecordCounts(modules / "README.md");
+  ASSERT_EQ(counts.size(), kObjectFileCount) << "README table not understood";
+  EXPECT_EQ(counts.at("troops.txt"), 1072);
+
+  TempFolder program("native");
+  load_test::CopyCompanions(program);
+  LoadRequest request;
+  request.modPath = native.string() + "/";
+  request.programFolder = program.str();
+  request.modRootPath = modules.string();
+  request.moduleListText = "Native";
+  SymbolTables tables;
+  Console console = load_test::KeepingConsole();
+  const auto before = Snapshot(native);
+  ASSERT_TRUE(LoadModuleData(request, tables, console)) << ::testing::PrintToString(load_test::Texts(console));
+  EXPECT_EQ(Snapshot(native), before);
+
+  const std::vector<std::string> texts = load_test::Texts(console);
+  ASSERT_EQ(texts.size(), 2u + kObjectFileCount + 4u);
+  for (std::size_t k = 0; k < kObjectFileCount; ++k) {
+    const ObjectFileRow& row = ObjectFileRows()[k];
+    EXPECT_EQ(texts[2 + k], row.countText + std::to_string(counts.at(row.fileName)) + "条。") << row.fileName;
+  }
+
+  const TextMap& names = *tables.dicNameToCode;
+  const TextMap& codes = *tables.dicCodeToName;
+  // First and last names of the README, and its duplicates.
+  EXPECT_EQ(Lookup(names, "\"trp_player\""), MakeCodeString(kTagTroop, 0));
+  EXPECT_EQ(Lookup(names, "trp_coop_companion_equipment_sets_end"), "1071");
+  EXPECT_EQ(Lookup(names, "itm_tutorial_spear"), "1");
+  EXPECT_EQ(Lookup(codes, MakeCodeString(kTagItem, 130)), "\"itm_tutorial_spear\"");
+  EXPECT_EQ(tables.objectNames[ItemNames][130], "itm_tutorial_spear");
+  EXPECT_EQ(Lookup(names, "\"fac_ccoop_all_stars\""), MakeCodeString(kTagFaction, 33));
+  EXPECT_EQ(tables.objectNames[FactionNames].size(), 34u);
+  EXPECT_EQ(tables.objectNames[ScriptNames].back(), "script_add_troop_to_cur_tableau_for_coop");
+  EXPECT_EQ(Lookup(names, "\"qstr_{!}DEBUG____Total_at\""), MakeCodeString(kTagQuickString, 690));
+  EXPECT_EQ(Lookup(names, "\"tableau_coop_companion_select_0\""), MakeCodeString(kTagTableau, 54));
+  EXPECT_EQ(Lookup(names, "mnu_notification_relieved_as_marshal"), "216");
+  EXPECT_EQ(Lookup(names, "mt_multiplayer_duel"), "49");
+  EXPECT_EQ(Lookup(names, "\"track_coronation\""), MakeCodeString(kTagTrack, 73));
+  EXPECT_EQ(Lookup(names, "\"$g_prison_cart_previous_point\""), MakeCodeString(kTagVariable, 1258));
+  EXPECT_EQ(Lookup(names, "\"icon_bandit_lair\""), MakeCodeString(kTagMapIcon, 188));
+  EXPECT_EQ(Lookup(names, "anim_unused_horse_anim_100"), "669");
+  EXPECT_EQ(Lookup(names, "skl_trade"), "0");
+  // The start-up sample's troop.
+  EXPECT_FALSE(Lookup(codes, "360287970189639874").empty());
+}
+
+}  // namespace
+}  // namespace torvane

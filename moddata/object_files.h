@@ -1,0 +1,74 @@
+#ifndef TORVANE_MODDATA_OBJECT_FILES_H_
+#define TORVANE_MODDATA_OBJECT_FILES_H_
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "moddata/load_text.h"
+
+namespace torvane {
+
+class Console;
+struct SymbolTables;
+
+// The module's object files: one file per kind of object (troops, items,
+// scripts, ...), one record per object, an object known by the zero-based
+// position of its record. Each of the 23 rows below says how its file is read
+// and cut, which lines are records and what a record's name is; every record
+// adds its quoted name and code string in both maps, its plain name for some
+// kinds, and its name to an object-name array for others. The module's folder
+// is only ever read.
+
+// Which lines are records, and which token holds the name.
+enum class RecordRule {
+  kBeginsWith,    // the line begins with `prefix`; the name is token `nameToken`
+  kFactions,      // "fac_..." (token 0) or "0 fac_..." (token 1)
+  kScriptHeader,  // in its first 100 characters: token 0 not empty, token 1 "-1"
+  kMusic,         // at least 2 tokens; token 0 up to its first "."
+  kWholeLine,     // not empty; the whole line
+  kMapIcon,       // at least 6 tokens, tokens 0 and 1 not empty; token 0
+  kParty,         // at least 5 tokens; token 4
+  kAction,        // at least 2 tokens, token 1 not empty; token 1
+};
+
+inline constexpr int kNoNameArray = -1;
+
+struct ObjectFileRow {
+  const char* fileName;
+  TextReader reader;
+  std::string_view separator;  // kCrLf or kLf
+  RecordRule rule;
+  const char* prefix;          // kBeginsWith: what a record line begins with
+  int nameToken;               // kBeginsWith: the token that holds the name
+  const char* namePrefix;      // put before the token: "script_", "track_", ...
+  const char* nameFrom;        // replaced everywhere in the name ("menu_") ...
+  const char* nameTo;          // ... by this ("mnu_"); null: no replacement
+  const char* textFrom;        // replaced over the whole text before it is cut ("tab_") ...
+  const char* textTo;          // ... by this ("tableau_"); null: no replacement
+  int tag;                     // the operand tag of the kind
+  bool plainEntry;             // whether the plain name maps to the index
+  int nameArray;               // an ObjectArray, or kNoNameArray
+  const char* countText;       // the count line: countText + records + "条。"
+};
+
+inline constexpr std::size_t kObjectFileCount = 23;
+
+// The 23 rows in the order the load reads them.
+const std::array<ObjectFileRow, kObjectFileCount>& ObjectFileRows();
+
+// Adds the records of one file's text to the maps (which must exist) and to
+// the row's name array, and returns their number. A music record whose token
+// 0 is empty throws TorvaneError(9).
+int AddObjectRecords(const ObjectFileRow& row, std::string_view text, SymbolTables& tables);
+
+// Reads `modPath` + the row's file with the row's reader, adds its records
+// and prints the white count line. A missing or empty file throws
+// TorvaneError(9) before any line is printed, except for the UTF-8 reader,
+// which reads a missing file as empty text.
+int LoadObjectFile(const ObjectFileRow& row, const std::string& modPath, SymbolTables& tables,
+                   Console& console);
+
+}  // namespace torvane
+
+#endif  // TORVANE_MODDATA_OBJECT_FILES_H_

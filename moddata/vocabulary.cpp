@@ -1,0 +1,136 @@
+#include "moddata/vocabulary.h"
+
+#include <algorithm>
+
+#include "moddata/load_text.h"
+#include "support/console.h"
+#include "support/decimal_text.h"
+#include "support/errors.h"
+#include "support/text_files.h"
+
+namespace torvane {
+
+// Generated at build time from resources/vocabulary.txt (embed_text.cmake).
+extern const unsigned char kEmbeddedVocabulary[];
+extern const std::size_t kEmbeddedVocabularySize;
+
+namespace {
+
+[[noreturn]] void FailAt(int number, std::string_view file, std::string_view line) {
+  throw TorvaneError(number, std::string(file) + "：" + std::string(line));
+}
+
+// The sum of the pieces of `value` between the `joiner`s, each piece that is
+// a key replaced by its value first.
+std::string SumPieces(std::string_view value, char joiner, const TextMap& nameToCode) {
+  std::string sum = "0";
+  Cutter pieces(value, std::string_view(&joiner, 1));
+  std::string_view piece;
+  while (pieces.Next(piece)) {
+    const auto it = nameToCode.find(piece);
+    sum = StrAdd(sum, it == nameToCode.end() ? piece : std::string_view(it->second));
+  }
+  return sum;
+}
+
+}  // namespace
+
+std::string_view EmbeddedVocabulary() {
+  return {reinterpret_cast<const char*>(kEmbeddedVocabulary), kEmbeddedVocabularySize};
+}
+
+void FillOpNames(std::string_view text, NumberNames& opNames) {
+  Cutter lines(text, kCrLf);
+  std::string_view line;
+  while (lines.Next(line)) {
+    if (line.empty()) continue;
+    std::string_view name, number;
+    if (!CutAtEquals(line, name, number)) FailAt(kErrSubscriptOutOfRange, kHeaderOperationsFile, line);
+    int opcode = 0;
+    switch (ReadNumberField(number, 0, kMaxOpcode, opcode)) {
+      case NumberField::kOk:
+        opNames[static_cast<std::size_t>(opcode)] = std::string(name);
+        break;
+      case NumberField::kNotANumber:
+        FailAt(kErrTypeMismatch, kHeaderOperationsFile, line);
+      case NumberField::kOutOfRange:
+        FailAt(kErrSubscriptOutOfRange, kHeaderOperationsFile, line);
+    }
+  }
+}
+
+void LoadOpNames(const std::string& programFolder, NumberNames& opNames) {
+  opNames.resize(static_cast<std::size_t>(kMaxOpcode) + 1);
+  for (int k = 0; k <= kMaxOpcode; ++k) opNames[static_cast<std::size_t>(k)] = std::to_string(k);
+  FillOpNames(ReadNamedFile(programFolder, kHeaderOperationsFile, TextReader::kAnsi), opNames);
+}
+
+int ReadVocabulary(std::string_view text, TextMap& nameToCode) {
+  int count = 0;
+  Cutter lines(text, kCrLf);
+  std::string_view line;
+  while (lines.Next(line)) {
+    if (line.empty()) continue;
+    std::string_view name = line.substr(0, line.find('='));
+    if (nameToCode.find(name) == nameToCode.end()) {
+      std::string_view value;
+      if (!CutAtEquals(line, name, value)) FailAt(kErrSubscriptOutOfRange, kHeadCodeFile, line);
+      nameToCode.emplace(std::string(name), std::string(value));
+    }
+    ++count;
+  }
+  return count;
+}
+
+int AddCustomOps(std::string_view source, TextMap& nameToCode) {
+  std::string text(source);
+  text.erase(std::remove_if(text.begin(), text.end(),
+                            [](char c) {
+                              return c == ' ' || c == ',' || c == '(' || c == ')' || c == '\t';
+                            }),
+             text.end());
+  int count = 0;
+  int lineNumber = 0;
+  Cutter lines(text, kCrLf);
+  std::string_view line;
+  while (lines.Next(line)) {
+    ++lineNumber;
+    line = line.substr(0, line.find('#'));
+    std::string_view name, written;
+    if (line.empty() || !CutAtEquals(line, name, written)) continue;
+    if (name.empty()) continue;
+    try {
+      std::string value(written);
+      // "0x" reads the whole value as one hexadecimal number.
+      if (value.starts_with("0x")) value = Str16to10(value);
+      bool combined = false;
+      if (value.find('|') != std::string::npos) {
+        value = SumPieces(value, '|', nameToCode);
+        combined = true;
+      }
+      if (value.find('+') != std::string::npos) {
+        value = SumPieces(value, '+', nameToCode);
+        combined = true;
+      }
+      if (!combined) {
+        const auto it = nameToCode.find(value);
+        if (it != nameToCode.end()) value = it->second;
+      }
+      AddIfAbsent(nameToCode, name, value);
+    } catch (const TorvaneError& e) {
+      throw TorvaneError(e.number(), std::string(kModuleConstantsFile) + " 第" +
+                                         std::to_string(lineNumber) + "行：" + std::string(line));
+    }
+    ++count;
+  }
+  return count;
+}
+
+int LoadCustomOps(const std::string& programFolder, TextMap& nameToCode, Console& console) {
+  console.PrintMsg("正在加载MOD自定义操作号……", kYellow);
+  const int count = AddCustomOps(ReadNamedFile(programFolder, kModuleConstantsFile, TextReader::kUtf8), nameToCode);
+  console.PrintMsg("成功加载mod自定义操作号共" + std::to_string(count) + "条。", kYellow);
+  return count;
+}
+
+}  // namespace torvane
