@@ -29,7 +29,8 @@ QString AboutWindow::LabelText() {
       QStringLiteral("当前版本：V1.0.0.0"),
       QStringLiteral("发布时间：2024年10月28日"),
       QStringLiteral("作    者：Brannoc"),
-      QStringLiteral("联系方式：项目的问题跟踪器（issue tracker）"),
+      // A no-break space keeps "issue tracker" together when the line wraps.
+      QStringLiteral("联系方式：项目的问题跟踪器（issue\u00A0tracker）"),
   }.join(QLatin1Char('\n'));
 }
 
