@@ -72,14 +72,14 @@ const Corpus& TheCorpus() {
   return *corpus;
 }
 
-// A block of `operations` operations with the make-up of the whole corpus:
-// a small block samples it evenly, a large one runs through it again and
-// again, so that blocks of every size hold the same kinds of operation.
+// A block of `operations` operations as a user would paste it: whole
+// scripts in file order, running through the corpus again for the larger
+// blocks, so that try_begin and try_end keep their pairs.
 std::string TxtBlock(std::size_t operations) {
   const std::vector<std::string_view>& ops = TheCorpus().operations;
   std::string block;
   for (std::size_t i = 0; i < operations; ++i) {
-    block += operations <= ops.size() ? ops[i * ops.size() / operations] : ops[i % ops.size()];
+    block += ops[i % ops.size()];
     block += ' ';
   }
   return block;
@@ -107,6 +107,7 @@ void BM_TxtToMs(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * block.size()));
   state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["corpus_ops"] = static_cast<double>(c.operations.size());
 }
 
 void BM_MsToTxt(benchmark::State& state) {

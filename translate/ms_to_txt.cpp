@@ -22,33 +22,36 @@ namespace {
 void DeleteDecorations(std::string_view line, std::string& out) {
   out.clear();
   const std::size_t n = line.size();
+  std::size_t run = 0;  // start of the characters not yet copied
   for (std::size_t i = 0; i < n; ++i) {
     const char c = line[i];
-    if (c == '(' || c == ' ' || c == '\t') continue;
+    if (c != '(' && c != ' ' && c != '\t' && c != ')') continue;
     if (c == ')') {
       std::size_t j = i + 1;
       while (j < n && line[j] == '(') ++j;
-      if (j < n && line[j] == ',') {
-        i = j;
-        continue;
-      }
+      if (j >= n || line[j] != ',') continue;  // this ")" stays
+      out.append(line.data() + run, i - run);
+      i = j;
+    } else {
+      out.append(line.data() + run, i - run);
     }
-    out += c;
+    run = i + 1;
   }
+  out.append(line.data() + run, n - run);
 }
 
 // The next line of `source` from `pos`, without its line break: CR LF, or a
 // bare LF or CR, as editors and files on any platform give them. After the
 // last line `pos` lies beyond the text.
 std::string_view NextLine(std::string_view source, std::size_t& pos) {
-  const std::size_t brk = source.find_first_of("\r\n", pos);
-  if (brk == std::string_view::npos) {
-    const std::string_view line = source.substr(pos);
-    pos = source.size() + 1;
-    return line;
-  }
+  std::size_t brk = pos;
+  while (brk < source.size() && source[brk] != '\n' && source[brk] != '\r') ++brk;
   const std::string_view line = source.substr(pos, brk - pos);
-  pos = brk + (source[brk] == '\r' && brk + 1 < source.size() && source[brk + 1] == '\n' ? 2 : 1);
+  if (brk == source.size()) {
+    pos = source.size() + 1;
+  } else {
+    pos = brk + (source[brk] == '\r' && brk + 1 < source.size() && source[brk + 1] == '\n' ? 2 : 1);
+  }
   return line;
 }
 

@@ -408,7 +408,7 @@ Translation TxtToMs(std::string_view source, const SymbolTables& tables,
 
     std::string joined;
     std::string_view text = source;
-    const bool hasBreaks = source.find_first_of("\r\n") != std::string_view::npos;
+    const bool hasBreaks = std::any_of(source.begin(), source.end(), [](char c) { return c == '\r' || c == '\n'; });
     if (hasBreaks) {
       joined.reserve(source.size());
       std::size_t width = 0;
