@@ -29,15 +29,27 @@ for args in "" "--module $tmp" "--module $tmp frobnicate" "--module $tmp to-ms -
   [ "$(wc -l <"$tmp/err")" -eq 1 ] || fail "usage error for '$args' gives one line"
 done
 
-if [ ! -d "$example" ]; then
-  echo "SKIP: no example module at $example"
-  [ "$failures" -eq 0 ] && exit 77 || exit 1
-fi
-
 # A program folder of its own, to see that Module_path.ini is never written.
 prog="$tmp/prog"
 mkdir "$prog"
 cp "$(dirname "$cli")"/*.py "$prog"/
+
+if [ -d "$native" ]; then
+  expect 0 "load of the real module" -- "$cli" --program-dir "$prog" --module "$native" load
+  grep -q '成功加载脚本数据共610条。' "$tmp/err" || fail "610 scripts in the real module"
+  # Two quick strings carry a "#" in their names, which MS code reads as a
+  # comment: those scripts cannot come back, so the check reports failure.
+  expect 1 "scripts --check on the real module" -- "$cli" --program-dir "$prog" --module "$native" scripts --check
+  grep -Eq '^[0-9]+ of 610 scripts identical$' "$tmp/out" || fail "summary line: $(tail -n 1 "$tmp/out")"
+  [ -e "$prog/Module_path.ini" ] && fail "the command line never writes Module_path.ini"
+else
+  echo "SKIP: no real module at $native"
+fi
+
+if [ ! -d "$example" ]; then
+  echo "SKIP: no example module at $example"
+  [ "$failures" -eq 0 ] && exit 77 || exit 1
+fi
 run() { "$cli" --program-dir "$prog" --module "$example" "$@"; }
 
 expect 0 "load" -- run load
@@ -72,13 +84,6 @@ expect 0 "scripts --check on the example module" -- run scripts --check
 grep -Eq '^([0-9]+) of \1 scripts identical$' "$tmp/out" || fail "scripts --check summary: $(tail -n 3 "$tmp/out")"
 expect 0 "scripts" -- run scripts
 head -n 1 "$tmp/out" | grep -q $'^#script_[^ ]*\r$' || fail "scripts begins with a name line: $(head -n 1 "$tmp/out" | cat -A)"
-
-if [ -d "$native" ]; then
-  expect 0 "load of the real module" -- "$cli" --program-dir "$prog" --module "$native" load
-  grep -q '成功加载脚本数据共610条。' "$tmp/err" || fail "610 scripts in the real module"
-else
-  echo "SKIP: no real module at $native"
-fi
 
 [ "$failures" -eq 0 ] && echo "all command-line checks passed"
 [ "$failures" -eq 0 ]

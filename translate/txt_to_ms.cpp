@@ -260,13 +260,13 @@ class Translator {
           return false;
         }
         const std::string_view token = tokens.Next();
-        std::string_view text = token;
-        if (auto it = codeToName_.find(token); it != codeToName_.end()) text = it->second;
+        std::string_view operand = token;
+        if (auto it = codeToName_.find(token); it != codeToName_.end()) operand = it->second;
         out += ',';
         if (k <= 3 && rules.at[k] != Rule::kNone) {
-          AppendRuled(rules.at[k], rules.slotKind, text, out);
+          AppendRuled(rules.at[k], rules.slotKind, operand, out);
         } else {
-          out += text;
+          out += operand;
         }
       }
       out += "),\r\n";
