@@ -58,9 +58,11 @@ std::string_view TokenAt(std::string_view s, std::size_t& pos) {
   return token;
 }
 
+// The red lines of a run: what went wrong, without the start line.
 std::string JoinedLines(const Console& console) {
   std::string text;
   for (const ConsoleLine& line : console.lines()) {
+    if (line.colour != kRed) continue;
     if (!text.empty()) text += " / ";
     text += line.text;
   }

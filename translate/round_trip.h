@@ -28,7 +28,8 @@ std::vector<ScriptBody> SplitScriptBodies(std::string_view scriptsText);
 // identical.
 struct RoundTrip {
   bool identical = false;
-  // When a direction failed: its console lines, joined by " / ".
+  // When a direction failed: which one, and its red console lines joined by
+  // " / ".
   std::string failure;
   // Otherwise the first token that differs (1-based) and its two texts; a
   // missing token shows as the empty text.

@@ -72,10 +72,10 @@ TEST(RoundTripTest, ReportsADirectionThatFails) {
   // Slot 1023's name is no key, so the way back cannot read it.
   const RoundTrip r = CheckRoundTrip("1 520 3 1 360287970189639874 1023", tables);
   EXPECT_FALSE(r.identical);
-  EXPECT_EQ(r.failure, "MS→TXT: 开始编译，请稍候…… / 编译失败！未找到数据：slot_troop_last / 错误行号：1 / "
+  EXPECT_EQ(r.failure, "MS→TXT: 编译失败！未找到数据：slot_troop_last / 错误行号：1 / "
                        "请仔细检查ms代码，确保代码格式正确。");
   const RoundTrip bad = CheckRoundTrip("1 31 5 1", tables);
-  EXPECT_EQ(bad.failure, "TXT→MS: 开始编译，请稍候…… / 编译失败！参数个数超过剩余的数据：第3个数据“5”");
+  EXPECT_EQ(bad.failure, "TXT→MS: 编译失败！参数个数超过剩余的数据：第3个数据“5”");
 }
 
 // Line `n` (1-based) of text cut at CR LF.
