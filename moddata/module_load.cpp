@@ -20,10 +20,9 @@ namespace {
 
 // Room for the vocabulary, the generated entries and the records of files of
 // this many bytes. A real module has about one record per 300 bytes of its
-// object files and up to three entries per record; reserving for one record
-// per 128 bytes covers modules with short records (variables, strings) while
-// costing only bucket pointers where records are long. Sizes come from stat,
-// so no file is read twice.
+// object files and up to two entries per record in each map, so one entry per
+// 160 bytes rarely needs a rehash, and a module of short records rehashes a
+// few times, amortised. Sizes come from stat, so no file is read twice.
 std::size_t ExpectedEntries(const std::string& modPath) {
   std::size_t bytes = 0;
   for (const ObjectFileRow& row : ObjectFileRows()) {
@@ -33,7 +32,7 @@ std::size_t ExpectedEntries(const std::string& modPath) {
     }
   }
   constexpr std::size_t kVocabularyLines = 3113;
-  return kVocabularyLines + kGeneratedLocals + kGeneratedRegisters + bytes / 128;
+  return kVocabularyLines + kGeneratedLocals + kGeneratedRegisters + bytes / 160;
 }
 
 void RunLoad(const LoadRequest& request, SymbolTables& tables, Console& console) {

@@ -109,6 +109,12 @@ bool RecordToken(const ObjectFileRow& row, std::string_view line, std::string_vi
   return false;
 }
 
+// AddIfAbsent with one hash and one walk of the bucket. Nearly every key of a
+// record is new, so the key string built up front is rarely wasted.
+void AddNew(TextMap& map, std::string key, std::string_view value) {
+  map.try_emplace(std::move(key), value);
+}
+
 }  // namespace
 
 const std::array<ObjectFileRow, kObjectFileCount>& ObjectFileRows() { return kRows; }
@@ -145,13 +151,13 @@ int AddObjectRecords(const ObjectFileRow& row, std::string_view text, SymbolTabl
 
     // An empty name never becomes a plain key, so an empty operand never
     // resolves to a record.
-    if (row.plainEntry && !name.empty()) AddIfAbsent(nameToCode, name, std::to_string(index));
+    if (row.plainEntry && !name.empty()) AddNew(nameToCode, name, std::to_string(index));
     quoted.assign(1, '"');
     quoted.append(name);
     quoted.push_back('"');
-    const std::string code = MakeCodeString(row.tag, index);
-    AddIfAbsent(nameToCode, quoted, code);
-    AddIfAbsent(codeToName, code, quoted);
+    std::string code = MakeCodeString(row.tag, index);
+    AddNew(nameToCode, quoted, code);
+    AddNew(codeToName, std::move(code), quoted);
     if (names != nullptr) {
       // Emptied at the start of the load, so element `index` is the next one.
       names->resize(index);
