@@ -1,0 +1,20 @@
+// TXT code of any shape through the example module's tables. Malformed input
+// must end in a red line and no text, never in a crash, a hang or a read past
+// the tokens; a translation that succeeds must end with CR LF.
+#include "fuzz/readers_fuzz_common.h"
+#include "fuzz/translate_fuzz_common.h"
+#include "translate/txt_to_ms.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const auto& tables = ExampleTables();
+  torvane::Console console;
+  console.MsgLineMax = 100;
+  const torvane::Translation result =
+      torvane::TxtToMs(AsText(data + 1, size - 1), tables, OptionsFrom(data[0]), console);
+  if (result.text && (result.text->size() < 2 || result.text->substr(result.text->size() - 2) != "\r\n")) {
+    __builtin_trap();
+  }
+  if (!result.text && console.lines().back().colour != torvane::kRed) __builtin_trap();
+  return 0;
+}
