@@ -8,8 +8,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const auto& rows = torvane::ObjectFileRows();
   const auto& row = rows[data[0] % rows.size()];
-  torvane::SymbolTables tables;
+  static torvane::SymbolTables tables;
   tables.ResetMaps(64);
+  tables.ClearObjectNames();
   AcceptToolErrors([&] { torvane::AddObjectRecords(row, AsText(data + 1, size - 1), tables); });
   return 0;
 }
