@@ -537,7 +537,7 @@ class MainWindowTest : public QObject {
     auto* ms = Child<QPlainTextEdit>(*window, "tMsCode");
     auto* txt = Child<QPlainTextEdit>(*window, "tTxtCode");
     Child<QPushButton>(*window, "Cmd_TxttoMs")->click();
-    QCOMPARE(ms->toPlainText(), QStringLiteral("(troop_get_slot, \":var_0\", \"trp_TODO\", 18),\n"));
+    QCOMPARE(ms->toPlainText(), QStringLiteral("(troop_get_slot,\":var_0\",\"trp_coast_crossbowman_2\",slot_troop_age),\n"));
     QCOMPARE(window->console().lines().back().colour, torvane::kGreen);
 
     txt->clear();
