@@ -14,6 +14,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextCursor>
 #include <algorithm>
 #include <cmath>
@@ -142,7 +143,12 @@ void ShowMessageBox(QWidget* owner, const QString& title, const QString& text) {
 }
 
 std::string EditorTextToCrLf(const QString& text) {
-  const std::string utf8 = text.toStdString();
+  // The document ends its blocks with U+2029 (U+2028 within a block); both
+  // are line breaks to the translators.
+  QString lines = text;
+  lines.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  lines.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  const std::string utf8 = lines.toStdString();
   std::string out;
   out.reserve(utf8.size() + utf8.size() / 16);
   for (std::size_t i = 0; i < utf8.size(); ++i) {
@@ -410,7 +416,7 @@ void MainWindow::TranslateTxtToMs() {
     options.messageBox = [this](const std::string& title, const std::string& text) {
       services_.messageBox(this, QString::fromStdString(title), CrLfToEditorText(text));
     };
-    const std::string source = EditorTextToCrLf(tTxtCode_->toPlainText());
+    const std::string source = EditorTextToCrLf(tTxtCode_->document()->toRawText());
     const Translation result = TxtToMs(source, tables_, options, console_);
     if (result.text) {
       tMsCode_->setPlainText(CrLfToEditorText(*result.text));
@@ -429,7 +435,7 @@ void MainWindow::TranslateMsToTxt() {
     options.messageBox = [this](const std::string& title, const std::string& text) {
       services_.messageBox(this, QString::fromStdString(title), CrLfToEditorText(text));
     };
-    const std::string source = EditorTextToCrLf(tMsCode_->toPlainText());
+    const std::string source = EditorTextToCrLf(tMsCode_->document()->toRawText());
     const Translation result = MsToTxt(source, tables_, options, console_);
     if (result.text) {
       tTxtCode_->setPlainText(CrLfToEditorText(*result.text));

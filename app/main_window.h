@@ -153,7 +153,9 @@ class MainWindow : public QWidget {
   std::vector<Placed> placed_;
 };
 
-// Editor text (line breaks "\n") as the translators read it (CR LF), and back.
+// Editor text as the translators read it: every line break ("\n", U+2029,
+// U+2028) becomes CR LF; everything else, a no-break space too, stays. And
+// back: CR LF (or a lone CR) becomes "\n" for the editor.
 std::string EditorTextToCrLf(const QString& text);
 QString CrLfToEditorText(std::string_view text);
 

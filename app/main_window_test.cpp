@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -505,6 +506,7 @@ class MainWindowTest : public QObject {
     QTest::newRow("lines") << QStringLiteral("a\nb\n") << std::string("a\r\nb\r\n");
     QTest::newRow("empty lines") << QStringLiteral("\n\nx") << std::string("\r\n\r\nx");
     QTest::newRow("wide characters") << QStringLiteral("“甲”\n") << std::string("“甲”\r\n");
+    QTest::newRow("no-break space stays") << QStringLiteral("a\u00A0b") << std::string("a\u00A0b");
   }
   void editorLineBreaksBecomeCrLfAndBack() {
     QFETCH(QString, editor);
@@ -513,6 +515,11 @@ class MainWindowTest : public QObject {
     QCOMPARE(torvane::CrLfToEditorText(crlf), editor);
     // A lone CR ends a line as well when text goes into an editor.
     QCOMPARE(torvane::CrLfToEditorText("a\rb"), QStringLiteral("a\nb"));
+    // The document's own separators, as an editor's raw text holds them.
+    QCOMPARE(torvane::EditorTextToCrLf(QStringLiteral("a\u2029b\u2028c")), std::string("a\r\nb\r\nc"));
+    QPlainTextEdit edit;
+    edit.setPlainText(QStringLiteral("x\ny\u00A0z\n"));
+    QCOMPARE(torvane::EditorTextToCrLf(edit.document()->toRawText()), std::string("x\r\ny\u00A0z\r\n"));
   }
 
   void endToEndOnTheExampleModule() {
