@@ -51,7 +51,8 @@ void RunLoad(const LoadRequest& request, SymbolTables& tables, Console& console)
   console.PrintMsg("开始加载mod，请稍候……", kGreen);
 
   tables.ResetMaps(ExpectedEntries(request.modPath));
-  const int vocabularyLines = ReadVocabulary(ReadNamedFile(request.programFolder, kHeadCodeFile, TextReader::kAnsi), *tables.dicNameToCode);
+  const int vocabularyLines = ReadVocabulary(
+      ReadNamedFile(request.programFolder, kHeadCodeFile, TextReader::kAnsi), *tables.dicNameToCode);
   console.PrintMsg("成功加载操作号共" + std::to_string(vocabularyLines) + "条。", kWhite);
   DeleteFile(headCode);
   AddGeneratedEntries(tables);

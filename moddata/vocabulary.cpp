@@ -128,7 +128,8 @@ int AddCustomOps(std::string_view source, TextMap& nameToCode) {
 
 int LoadCustomOps(const std::string& programFolder, TextMap& nameToCode, Console& console) {
   console.PrintMsg("正在加载MOD自定义操作号……", kYellow);
-  const int count = AddCustomOps(ReadNamedFile(programFolder, kModuleConstantsFile, TextReader::kUtf8), nameToCode);
+  const int count =
+      AddCustomOps(ReadNamedFile(programFolder, kModuleConstantsFile, TextReader::kUtf8), nameToCode);
   console.PrintMsg("成功加载mod自定义操作号共" + std::to_string(count) + "条。", kYellow);
   return count;
 }
