@@ -143,8 +143,8 @@ class Converter {
 // Converts GBK bytes to UTF-8, copying ASCII runs as they are and handing
 // only the runs that hold double-byte characters to iconv, so that the
 // mostly-ASCII files of a module cost no more than a copy.
-std::string DecodeGbk(std::string_view bytes) {
-  if (IsAscii(bytes)) return std::string(bytes);
+std::string DecodeGbk(std::string&& bytes) {
+  if (IsAscii(bytes)) return std::move(bytes);
   Converter conv("UTF-8", "CP936");
   if (!conv.ok()) throw TorvaneError(kErrInvalidArgument, "iconv CP936");
   std::string out;
@@ -154,22 +154,22 @@ std::string DecodeGbk(std::string_view bytes) {
   while (i < n) {
     std::size_t j = i;
     while (j < n && !(static_cast<unsigned char>(bytes[j]) & 0x80)) ++j;
-    out.append(bytes.substr(i, j - i));
+    out.append(bytes, i, j - i);
     if (j == n) break;
     // A run of double-byte characters: a lead byte always takes the next
     // byte as its trail, even one in the ASCII range.
     std::size_t k = j;
     while (k < n && (static_cast<unsigned char>(bytes[k]) & 0x80)) k += 2;
     k = std::min(k, n);
-    conv.Append(bytes.substr(j, k - j), out, kReplacementChar, false);
+    conv.Append(std::string_view(bytes).substr(j, k - j), out, kReplacementChar, false);
     i = k;
   }
   return out;
 }
 
 // Replaces every invalid UTF-8 sequence by U+FFFD.
-std::string SanitizeUtf8(std::string_view bytes) {
-  if (IsAscii(bytes)) return std::string(bytes);
+std::string SanitizeUtf8(std::string&& bytes) {
+  if (IsAscii(bytes)) return std::move(bytes);
   std::string out;
   out.reserve(bytes.size());
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -206,7 +206,7 @@ std::string SanitizeUtf8(std::string_view bytes) {
       }
     }
     if (valid) {
-      out.append(bytes.substr(i, len));
+      out.append(bytes, i, len);
       i += len;
     } else {
       out.append(kReplacementChar);
@@ -255,9 +255,8 @@ std::string ReadTextUtf8(const std::string& path) {
     if (e.number() == kErrSubscriptOutOfRange) return {};  // empty, or gone meanwhile
     throw;
   }
-  std::string_view view = bytes;
-  if (view.substr(0, 3) == "\xEF\xBB\xBF") view.remove_prefix(3);
-  return SanitizeUtf8(view);
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+  return SanitizeUtf8(std::move(bytes));
 }
 
 std::string EncodeAnsi(std::string_view utf8) {
