@@ -90,15 +90,9 @@ bool LoadModuleData(const LoadRequest& request, SymbolTables& tables, Console& c
   try {
     RunLoad(request, tables, console);
     return true;
-  } catch (const TorvaneError& error) {
-    tables.DiscardMaps();
-    console.ReportError(error);
-  } catch (const std::bad_alloc&) {
-    tables.DiscardMaps();
-    console.ReportError("内存不足", 7);
   } catch (const std::exception& e) {
     tables.DiscardMaps();
-    console.ReportError(TorvaneError(kErrInvalidArgument, e.what()));
+    console.ReportError(AsTorvaneError(e));
   }
   return false;
 }

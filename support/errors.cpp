@@ -1,5 +1,7 @@
 #include "support/errors.h"
 
+#include <new>
+
 namespace torvane {
 
 namespace {
@@ -13,6 +15,7 @@ struct ErrorText {
 constexpr ErrorText kErrorTexts[] = {
     {kErrInvalidArgument, "无效的过程调用或参数"},
     {kErrOverflow, "溢出"},
+    {kErrOutOfMemory, "内存不足"},
     {kErrSubscriptOutOfRange, "下标越界"},
     {kErrTypeMismatch, "类型不匹配"},
     {kErrFileNotFound, "文件未找到"},
@@ -56,5 +59,11 @@ TorvaneError::TorvaneError(int number, const std::string& detail)
     : std::runtime_error(ComposeDescription(number, detail)),
       number_(number),
       description_(what()) {}
+
+TorvaneError AsTorvaneError(const std::exception& error) {
+  if (const auto* own = dynamic_cast<const TorvaneError*>(&error)) return *own;
+  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return TorvaneError(kErrOutOfMemory);
+  return TorvaneError(kErrInvalidArgument, error.what());
+}
 
 }  // namespace torvane

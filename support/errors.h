@@ -14,6 +14,7 @@ namespace torvane {
 enum ErrorNumber : int {
   kErrInvalidArgument = 5,    // 无效的过程调用或参数
   kErrOverflow = 6,           // 溢出
+  kErrOutOfMemory = 7,        // 内存不足
   kErrSubscriptOutOfRange = 9,// 下标越界: a missing or empty file, an index outside its table
   kErrTypeMismatch = 13,      // 类型不匹配: text where a number must stand
   kErrFileNotFound = 53,      // 文件未找到
@@ -39,6 +40,11 @@ class TorvaneError : public std::runtime_error {
   int number_;
   std::string description_;
 };
+
+// What a handler's trap reports for any exception that reaches it: a
+// TorvaneError as it is, an exhausted memory as 7, anything else as 5 with
+// its own text as the detail.
+TorvaneError AsTorvaneError(const std::exception& error);
 
 }  // namespace torvane
 

@@ -246,12 +246,9 @@ Translation MsToTxt(std::string_view source, const SymbolTables& tables,
       out.insert(0, head);
     }
     result.text = std::move(out);
-  } catch (const TorvaneError& e) {
-    result.text.reset();
-    console.ReportError(e);
   } catch (const std::exception& e) {
     result.text.reset();
-    console.ReportError(e.what(), kErrInvalidArgument);
+    console.ReportError(AsTorvaneError(e));
   }
   return result;
 }

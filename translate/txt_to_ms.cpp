@@ -465,12 +465,9 @@ Translation TxtToMs(std::string_view source, const SymbolTables& tables,
                          std::to_string(static_cast<std::uint32_t>(end - start)) + "毫秒。",
                      kGreen);
     result.text = std::move(out);
-  } catch (const TorvaneError& e) {
-    result.text.reset();
-    console.ReportError(e);
   } catch (const std::exception& e) {
     result.text.reset();
-    console.ReportError(e.what(), kErrInvalidArgument);
+    console.ReportError(AsTorvaneError(e));
   }
   return result;
 }
