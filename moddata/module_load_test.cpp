@@ -274,6 +274,32 @@ TEST_F(ModuleLoad, TheModuleFolderIsOnlyRead) {
   EXPECT_EQ(before.size(), withoutSounds.size() + 1);
 }
 
+// Folder names are data, never parsed or handed to a shell: blanks, CJK
+// characters and shell metacharacters load like any other name, both for the
+// module and for the program's folder, and the remembered root keeps them.
+TEST_F(ModuleLoad, FolderNamesWithBlanksCjkAndShellCharactersLoad) {
+  for (const char* name : {"my module", "模组 一", "a;b&c|d$(x)`y`'q'\"z\"*?[1]", "-n"}) {
+    const fs::path module = module_.path() / name;
+    const fs::path program = program_.path() / name;
+    fs::create_directories(module);
+    fs::create_directories(program);
+    for (const auto& [file, bytes] : kSmallModule) load_test::WriteBytes(module / file, bytes);
+    for (const char* companion : load_test::kCompanionFiles) {
+      fs::copy_file(program_.path() / companion, program / companion);
+    }
+    request_.modPath = module.string() + "/";
+    request_.programFolder = program.string();
+    request_.modRootPath = module_.str();
+    request_.moduleListText = name;
+    SymbolTables tables;
+    Console console = load_test::KeepingConsole();
+    EXPECT_TRUE(LoadModuleData(request_, tables, console)) << name;
+    EXPECT_EQ(ReadTextAnsi((program / kModulePathIniFile).string()),
+              module_.str() + "\r\n" + name + "\r\n")
+        << name;
+  }
+}
+
 // --- The real module --------------------------------------------------------
 
 // The record counts of the module's README table, by file.
