@@ -1,0 +1,86 @@
+#include "translate/ms_syntax.h"
+
+#include <gtest/gtest.h>
+
+#include "moddata/symbol_tables.h"
+#include "translate/test_tables.h"
+
+namespace torvane {
+namespace {
+
+using testing::SmallTables;
+
+// The pieces of a line as "kind:text", an unknown one marked with "!".
+std::string Pieces(MsLineScanner& scanner, std::string_view line) {
+  static const char* const kKinds[] = {"op", "flag", "object", "local", "global", "register", "const", "number", "comment"};
+  std::string out;
+  for (const MsSpan& s : scanner.Scan(line)) {
+    if (!out.empty()) out += ' ';
+    out += kKinds[static_cast<int>(s.piece)];
+    out += ':';
+    out += line.substr(s.offset, s.length);
+    if (s.unknown) out += '!';
+  }
+  return out;
+}
+
+struct Case {
+  const char* name;
+  std::string line;
+  std::string loaded;  // with the tables' dicNameToCode
+  std::string before;  // before any load, where "!" never shows
+};
+
+TEST(MsLineScannerTest, ReadsLinesAsTheTranslatorDoes) {
+  const Case cases[] = {
+      {"worked example", "(troop_get_slot, \":var_0\", \"trp_x\", slot_troop_y),",
+       "op:troop_get_slot local:\":var_0\" object:\"trp_x\" const:slot_troop_y",
+       "op:troop_get_slot local:\":var_0\" object:\"trp_x\" const:slot_troop_y"},
+      {"misspelt operation", "    (troop_get_slto, reg0, 1),", "op:troop_get_slto! register:reg0 number:1",
+       "op:troop_get_slto register:reg0 number:1"},
+      // The translator adds nothing for a piece it does not know and says
+      // nothing: only the colouring tells.
+      {"flags and a misspelt piece", "(this_or_next|eqal, pos1, 0x10),",
+       "flag:this_or_next op:eqal! register:pos1 number:0x10", "flag:this_or_next op:eqal register:pos1 number:0x10"},
+      {"neg and a known piece", "(neg|eq, 1, 2),", "flag:neg op:eq number:1 number:2", "flag:neg op:eq number:1 number:2"},
+      {"global, numbers and a comment", "(assign, \"$g_gold\", -1.5e3), # pay day",
+       "op:assign global:\"$g_gold\"! number:-1.5e3 comment:# pay day",
+       "op:assign global:\"$g_gold\" number:-1.5e3 comment:# pay day"},
+      {"unknown register and object", "(copy_position, pos9, \"trp_y\"),",
+       "op:copy_position register:pos9! object:\"trp_y\"!", "op:copy_position register:pos9 object:\"trp_y\""},
+      // ")" without its comma stays, as the translator leaves it.
+      {"bracket without comma", "(try_end)", "op:try_end)!", "op:try_end)"},
+      {"blanks inside quotes go", "(eq, \"hello world\", 1),", "op:eq object:\"hello world\"! number:1",
+       "op:eq object:\"hello world\" number:1"},
+      {"only a colon second makes a local", "(eq, a:b, :c, 0X1),", "op:eq local:a:b const::c! const:0X1!",
+       "op:eq local:a:b const::c const:0X1"},
+      {"an empty operand has no piece", "(assign, \":a\", 1,),", "op:assign local:\":a\" number:1",
+       "op:assign local:\":a\" number:1"},
+      {"numeric operation", "(31, 1, 1),", "number:31 number:1 number:1", "number:31 number:1 number:1"},
+      {"comment only", "#请在此输入MS代码", "comment:#请在此输入MS代码", "comment:#请在此输入MS代码"},
+      {"hash inside quotes starts the comment too", "(eq, \"a#b\", 1),", "op:eq object:\"a! comment:#b\", 1),",
+       "op:eq object:\"a comment:#b\", 1),"},
+      {"wide characters count in bytes", "(eq, \"甲\", 1),", "op:eq object:\"甲\"! number:1",
+       "op:eq object:\"甲\" number:1"},
+      {"nothing", "  \t ", "", ""},
+  };
+  const SymbolTables tables = SmallTables();
+  MsLineScanner loaded(&*tables.dicNameToCode);
+  MsLineScanner before;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Pieces(loaded, c.line), c.loaded);
+    EXPECT_EQ(Pieces(before, c.line), c.before);
+  }
+}
+
+TEST(MsLineScannerTest, AKeyWithAnEmptyValueIsNotFound) {
+  TextMap names;
+  AddIfAbsent(names, "blank", "");
+  AddIfAbsent(names, "eq", "31");
+  MsLineScanner scanner(&names);
+  EXPECT_EQ(Pieces(scanner, "(eq, blank),"), "op:eq const:blank!");
+}
+
+}  // namespace
+}  // namespace torvane

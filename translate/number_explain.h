@@ -1,0 +1,37 @@
+#ifndef TORVANE_TRANSLATE_NUMBER_EXPLAIN_H_
+#define TORVANE_TRANSLATE_NUMBER_EXPLAIN_H_
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace torvane {
+
+struct SymbolTables;
+
+// What one number of a TXT code block means, for the editor's tooltip. The
+// block is walked the way the TXT-to-MS translator reads it (line breaks
+// deleted, blanks trimmed, split at single blanks; the leading count skipped
+// when `isCodeNum`; then opcode, operand count and that many operands), so a
+// token is called an opcode exactly when that translator would read it as one.
+struct TxtTokenMeaning {
+  std::string token;  // the token as the translator reads it, line breaks deleted
+  // One or more lines joined by "\n": for an opcode its flags, number and
+  // name; for an operand count the count; for an operand its tag, id and name
+  // from dicCodeToName, or "plain number"; and where the block goes wrong,
+  // why the translator would stop.
+  std::string text;
+};
+
+// The meaning of the token on byte `offset` of `source` (the editor's text
+// with CR LF line breaks), or nothing when that byte is a blank, a line break
+// or beyond the text. Names come from `tables` as they stand: before a load
+// operations show by number only and operands have no names. Linear in the
+// text before the token; never throws.
+std::optional<TxtTokenMeaning> ExplainTxtToken(std::string_view source, std::size_t offset,
+                                               const SymbolTables& tables, bool isCodeNum);
+
+}  // namespace torvane
+
+#endif  // TORVANE_TRANSLATE_NUMBER_EXPLAIN_H_
