@@ -44,10 +44,32 @@ void ResetToIndexText(NumberNames& names, int highest) {
 
 }  // namespace
 
+TextMap::TextMap()
+    : arena_(std::make_unique<std::pmr::monotonic_buffer_resource>()),
+      map_(std::make_unique<Map>(arena_.get())) {}
+
+TextMap::TextMap(const TextMap& other)
+    : arena_(std::make_unique<std::pmr::monotonic_buffer_resource>()),
+      map_(std::make_unique<Map>(*other.map_, arena_.get())) {}
+
+TextMap& TextMap::operator=(const TextMap& other) {
+  if (this != &other) *this = TextMap(other);
+  return *this;
+}
+
+// Swapping hands our old map and arena to `other`, whose destructor drops
+// them in the right order.
+TextMap& TextMap::operator=(TextMap&& other) noexcept {
+  map_.swap(other.map_);
+  arena_.swap(other.arena_);
+  return *this;
+}
+
+// The map's nodes live in the arena: the map goes first.
+TextMap::~TextMap() { map_.reset(); }
+
 bool AddIfAbsent(TextMap& map, std::string_view key, std::string_view value) {
-  if (map.find(key) != map.end()) return false;
-  map.emplace(std::string(key), std::string(value));
-  return true;
+  return map.emplace(key, value).second;
 }
 
 std::string_view Lookup(const TextMap& map, std::string_view key) {

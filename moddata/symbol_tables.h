@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <memory>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -25,8 +27,53 @@ struct TextHash {
   }
 };
 
-// Exact, case-sensitive text keys; lookups take a string_view without a copy.
-using TextMap = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
+// A hashed map from text to text: exact, case-sensitive keys, lookups by
+// string_view without a copy. Its nodes and texts live in an arena of its
+// own, so filling it costs a bump of a pointer per entry instead of a trip to
+// the allocator, entries of one load stand close together in memory, and
+// dropping the map of the previous load frees a handful of blocks instead of
+// a million pieces. Nothing is ever erased, which is all an arena asks.
+class TextMap {
+  using Map = std::pmr::unordered_map<std::pmr::string, std::pmr::string, TextHash, std::equal_to<>>;
+
+ public:
+  using iterator = Map::iterator;
+  using const_iterator = Map::const_iterator;
+
+  TextMap();
+  TextMap(const TextMap& other);
+  TextMap& operator=(const TextMap& other);
+  TextMap(TextMap&&) noexcept = default;
+  TextMap& operator=(TextMap&& other) noexcept;
+  ~TextMap();
+
+  iterator find(std::string_view key) { return map_->find(key); }
+  const_iterator find(std::string_view key) const { return map_->find(key); }
+  bool contains(std::string_view key) const { return map_->find(key) != map_->end(); }
+  std::size_t count(std::string_view key) const { return contains(key) ? 1 : 0; }
+  iterator begin() { return map_->begin(); }
+  iterator end() { return map_->end(); }
+  const_iterator begin() const { return map_->begin(); }
+  const_iterator end() const { return map_->end(); }
+  std::size_t size() const { return map_->size(); }
+  bool empty() const { return map_->empty(); }
+  void reserve(std::size_t n) { map_->reserve(n); }
+
+  // Adds key -> value unless the key is present; the texts are copied into
+  // the map's arena.
+  std::pair<iterator, bool> emplace(std::string_view key, std::string_view value) {
+    if (auto it = map_->find(key); it != map_->end()) return {it, false};
+    return map_->emplace(key, value);
+  }
+  std::pair<iterator, bool> try_emplace(std::string_view key, std::string_view value) {
+    return emplace(key, value);
+  }
+
+ private:
+  // Both behind pointers, so a move hands over the arena with the nodes in it.
+  std::unique_ptr<std::pmr::monotonic_buffer_resource> arena_;
+  std::unique_ptr<Map> map_;
+};
 
 // Adds `key` -> `value` only when `key` is absent, so the first writer of a
 // key wins and later writers are dropped without a message. Returns whether
