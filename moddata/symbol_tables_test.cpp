@@ -64,3 +64,37 @@ TEST(SymbolTablesTest, GeneratedLocalsAndRegisters) {
 
 }  // namespace
 }  // namespace torvane
+
+namespace torvane {
+namespace {
+
+// The map owns its arena: copies are independent, moves carry the entries
+// along, and a map replaced by assignment leaves nothing dangling.
+TEST(TextMapTest, CopiesAndMovesKeepTheirOwnEntries) {
+  TextMap a;
+  AddIfAbsent(a, "\"trp_a_rather_long_troop_name\"", "360287970189639680");
+  TextMap b = a;
+  AddIfAbsent(b, "only_in_b", "1");
+  EXPECT_EQ(a.size(), 1u);
+  EXPECT_EQ(b.size(), 2u);
+
+  TextMap c = std::move(b);
+  EXPECT_EQ(Lookup(c, "only_in_b"), "1");
+  TextMap d;
+  AddIfAbsent(d, "replaced", "2");
+  d = std::move(c);
+  EXPECT_EQ(Lookup(d, "\"trp_a_rather_long_troop_name\""), "360287970189639680");
+  EXPECT_EQ(Lookup(d, "replaced"), "");
+  d = a;
+  d = d;
+  EXPECT_EQ(d.size(), 1u);
+
+  SymbolTables t;
+  t.ResetMaps(4);
+  AddIfAbsent(*t.dicNameToCode, "x", "1");
+  t.ResetMaps(4);  // a reload drops the previous load's map whole
+  EXPECT_TRUE(t.dicNameToCode->empty());
+}
+
+}  // namespace
+}  // namespace torvane
