@@ -1,9 +1,11 @@
 #include "app/main_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QIcon>
@@ -13,6 +15,7 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextCursor>
@@ -21,13 +24,17 @@
 #include <exception>
 
 #include "app/about_window.h"
+#include "app/code_editor.h"
 #include "app/console_view.h"
+#include "app/find_bar.h"
 #include "app/module_list.h"
+#include "app/ms_highlighter.h"
 #include "moddata/module_load.h"
 #include "support/errors.h"
 #include "support/program_folder.h"
 #include "support/text_files.h"
 #include "translate/ms_to_txt.h"
+#include "translate/number_explain.h"
 #include "translate/txt_to_ms.h"
 
 namespace torvane {
@@ -80,8 +87,8 @@ QFont ModuleListFont() {
   return font;
 }
 
-QPlainTextEdit* MakeEditor(const char* name, QWidget* parent) {
-  auto* editor = new QPlainTextEdit(parent);
+CodeEditor* MakeEditor(const char* name, QWidget* parent) {
+  auto* editor = new CodeEditor(parent);
   editor->setObjectName(QString::fromLatin1(name));
   editor->setFont(EditorFont());
   // SetRichTextWrap(editor, false): a long line stays one line and the
@@ -111,23 +118,42 @@ int EditorPosition(std::string_view source, std::size_t offset) {
          breaks;
 }
 
-// Marks where a translation failed in its source editor, without taking the
-// focus: the offending token, or else the offending line.
-void MarkFault(QPlainTextEdit* editor, std::string_view source, const Translation& result) {
-  QTextCursor cursor(editor->document());
-  if (result.faultLength > 0) {
-    cursor.setPosition(EditorPosition(source, result.faultOffset));
-    cursor.setPosition(EditorPosition(source, result.faultOffset + result.faultLength), QTextCursor::KeepAnchor);
+// Marks where a translation failed in its source editor and takes the user
+// there: the offending token, or else the offending line.
+void MarkFault(CodeEditor* editor, std::string_view source, const Translation& result) {
+  if (result.faultToken > 0) {
+    int from = EditorPosition(source, result.faultOffset);
+    int to = EditorPosition(source, result.faultOffset + result.faultLength);
+    // The empty token of two adjacent blanks has no characters; the two
+    // blanks show where it stands.
+    if (result.faultLength == 0) {
+      from = std::max(from - 1, 0);
+      to = from + 2;
+    }
+    editor->MarkFault(from, to, false);
   } else if (result.faultLine > 0) {
     const QTextBlock block = editor->document()->findBlockByNumber(result.faultLine - 1);
     if (!block.isValid()) return;
-    cursor.setPosition(block.position());
-    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    editor->MarkFault(block.position(), block.position(), true);
   } else {
     return;
   }
-  editor->setTextCursor(cursor);
-  editor->ensureCursorVisible();
+  editor->setFocus(Qt::OtherFocusReason);
+}
+
+// Past this size a dropped file is surely no code block, and the editor
+// would take long to show it.
+constexpr qint64 kMaxDroppedFileBytes = 64 << 20;
+
+// A dropped file's text: UTF-8 when it is valid UTF-8, else GBK, the two
+// encodings users' files come in. A valid UTF-8 file that happens to hold
+// U+FFFD stays UTF-8 unless GBK reads it without one.
+std::string ReadDroppedText(const std::string& path) {
+  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  std::string text = ReadTextUtf8(path);
+  if (text.find(kReplacement) == std::string::npos) return text;
+  std::string ansi = ReadTextAnsi(path);
+  return ansi.find(kReplacement) == std::string::npos ? ansi : text;
 }
 
 }  // namespace
@@ -217,20 +243,41 @@ int MainWindow::ToPixels(double twips) const {
   return static_cast<int>(std::lround(twips * pixelsPerTwip_));
 }
 
-void MainWindow::Place(QWidget* control, const QRectF& twips) {
+QRect MainWindow::PixelRect(const QRectF& twips) const {
   // Edges are converted, not sizes, so neighbours that touch in twips touch
   // on the screen as well.
   const int left = ToPixels(twips.left());
   const int top = ToPixels(twips.top());
-  control->setGeometry(left, top, ToPixels(twips.left() + twips.width()) - left,
-                       ToPixels(twips.top() + twips.height()) - top);
+  return QRect(left, top, ToPixels(twips.left() + twips.width()) - left, ToPixels(twips.top() + twips.height()) - top);
+}
+
+void MainWindow::Place(QWidget* control, const QRectF& twips) {
+  control->setGeometry(PixelRect(twips));
+  bool known = false;
   for (Placed& p : placed_) {
     if (p.control == control) {
       p.twips = twips;
-      return;
+      known = true;
+      break;
     }
   }
-  placed_.push_back({control, twips});
+  if (!known) placed_.push_back({control, twips});
+  if (control == tMsCode_ || control == tTxtCode_) FitEditor(static_cast<CodeEditor*>(control));
+}
+
+void MainWindow::FitEditor(CodeEditor* editor) {
+  // The find bar takes the bottom of the editor's place, so nothing else
+  // in the window moves.
+  FindBar* bar = editor == tMsCode_ ? msFind_ : txtFind_;
+  const QRect place = PixelRect(TwipsRect(editor));
+  if (!bar || bar->isHidden()) {
+    editor->setGeometry(place);
+    return;
+  }
+  const int height = std::min(bar->sizeHint().height(), place.height() / 2);
+  editor->setGeometry(place.adjusted(0, 0, 0, -height));
+  bar->setGeometry(place.left(), place.bottom() + 1 - height, place.width(), height);
+  bar->raise();
 }
 
 QRectF MainWindow::TwipsRect(const QWidget* control) const {
@@ -269,6 +316,7 @@ void MainWindow::BuildControls() {
 
   tMsCode_ = MakeEditor("tMsCode", this);
   Place(tMsCode_, kTMsCode);
+  msHighlighter_ = new MsHighlighter(tMsCode_->document());
 
   frame1_ = new QFrame(this);
   frame1_->setObjectName(QStringLiteral("Frame1"));
@@ -310,12 +358,78 @@ void MainWindow::BuildControls() {
 
   tTxtCode_ = MakeEditor("tTxtCode", this);
   Place(tTxtCode_, kTTxtCode);
+  tTxtCode_->toolTipText = [this](int position) { return TxtToolTip(position); };
+
+  for (CodeEditor* editor : {tMsCode_, tTxtCode_}) {
+    auto* bar = new FindBar(editor, this);
+    (editor == tMsCode_ ? msFind_ : txtFind_) = bar;
+    connect(bar, &FindBar::shownOrHidden, this, [this, editor] { FitEditor(editor); });
+    connect(editor, &CodeEditor::focusEntered, this, [this, editor] { lastEditor_ = editor; });
+    editor->fileDropped = [this, editor](const QString& path) { LoadDroppedFile(editor, path); };
+  }
+  BuildShortcuts();
 
   setTabOrder(cmbSelectmod_, cmdSelectMod_);
   setTabOrder(cmdSelectMod_, cmdSetDic_);
   setTabOrder(cmdSetDic_, cmdAbout_);
   setTabOrder(cmdAbout_, tMsCode_);
   setTabOrder(tMsCode_, tTxtCode_);
+}
+
+void MainWindow::BuildShortcuts() {
+  // Window-wide, so they work from either editor; each presses its button,
+  // which does what a click does and nothing while it is disabled.
+  const struct {
+    QPushButton* button;
+    QKeySequence key;
+  } keys[] = {
+      {cmdSetDic_, QKeySequence(Qt::Key_F5)},
+      {cmdTxttoMs_, QKeySequence(Qt::Key_F6)},
+      {cmdMsToTxt_, QKeySequence(Qt::Key_F7)},
+      {cmdPicCls_, QKeySequence(Qt::CTRL | Qt::Key_L)},
+  };
+  for (const auto& k : keys) {
+    QPushButton* button = k.button;
+    new QShortcut(k.key, this, button, [button] { button->click(); });
+    button->setToolTip(button->text() + QStringLiteral("（") + k.key.toString(QKeySequence::NativeText) +
+                       QStringLiteral("）"));
+  }
+  new QShortcut(QKeySequence::Find, this, this, [this] { OpenFindBar(); });
+}
+
+void MainWindow::OpenFindBar() {
+  const QWidget* focus = QApplication::focusWidget();
+  CodeEditor* editor = lastEditor_ ? lastEditor_ : tMsCode_;
+  if (focus == tMsCode_ || (focus && msFind_->isAncestorOf(focus))) editor = tMsCode_;
+  if (focus == tTxtCode_ || (focus && txtFind_->isAncestorOf(focus))) editor = tTxtCode_;
+  (editor == tMsCode_ ? msFind_ : txtFind_)->Open();
+}
+
+QString MainWindow::TxtToolTip(int position) const {
+  const QString raw = tTxtCode_->document()->toRawText();
+  const std::string source = EditorTextToCrLf(raw);
+  const std::size_t offset = EditorTextToCrLf(raw.left(position)).size();
+  const auto meaning = ExplainTxtToken(source, offset, tables_, isCodeNum_);
+  return meaning ? QString::fromStdString(meaning->text) : QString();
+}
+
+void MainWindow::LoadDroppedFile(CodeEditor* editor, const QString& path) {
+  Trap([&] {
+    const std::string file = path.toStdString();
+    if (QFileInfo(path).size() > kMaxDroppedFileBytes) {
+      console_.PrintMsg("文件太大，未载入：" + file, kRed);
+      return;
+    }
+    const QString text = CrLfToEditorText(ReadDroppedText(file));
+    // One step of the editor's undo, so Ctrl+Z brings the old text back.
+    QTextCursor all(editor->document());
+    all.beginEditBlock();
+    all.select(QTextCursor::Document);
+    all.insertText(text);
+    all.endEditBlock();
+    editor->moveCursor(QTextCursor::Start);
+    editor->setFocus(Qt::OtherFocusReason);
+  });
 }
 
 template <typename Body>
@@ -403,11 +517,15 @@ void MainWindow::LoadModule() {
     request.programFolder = services_.programFolder;
     request.modRootPath = modRootPath_;
     request.moduleListText = cmbSelectmod_->currentText().toStdString();
+    // The load replaces the map the colouring reads.
+    msHighlighter_->ForgetNames();
     LoadModuleData(request, tables_, console_);
   });
+  msHighlighter_->SetNames(tables_.IsReady() ? &*tables_.dicNameToCode : nullptr);
 }
 
 void MainWindow::TranslateTxtToMs() {
+  tTxtCode_->ClearFaultMark();
   Trap([this] {
     TranslateOptions options;
     options.IsCrlf = isCrlf_;
@@ -427,6 +545,7 @@ void MainWindow::TranslateTxtToMs() {
 }
 
 void MainWindow::TranslateMsToTxt() {
+  tMsCode_->ClearFaultMark();
   Trap([this] {
     TranslateOptions options;
     options.IsCrlf = isCrlf_;
@@ -496,6 +615,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  msHighlighter_->ForgetNames();
   tables_.DiscardMaps();
   event->accept();
 }

@@ -1,6 +1,7 @@
 #ifndef TORVANE_APP_MAIN_WINDOW_H_
 #define TORVANE_APP_MAIN_WINDOW_H_
 
+#include <QRect>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
@@ -16,13 +17,15 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
-class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
 namespace torvane {
 
+class CodeEditor;
 class ConsoleView;
+class FindBar;
+class MsHighlighter;
 
 // The outside world of the main window, passed in so tests need neither
 // dialogs nor the executable's own folder. Empty members take the real thing.
@@ -71,6 +74,13 @@ inline constexpr double kDesignInnerHeightTwips = 12345;
 // the work of its buttons to the core. Every handler runs to its end on the
 // user-interface thread; errors that reach a handler become the console's
 // two red lines, never an exception out of the handler.
+//
+// Around the editors: F5, F6, F7 and Ctrl+L press the load, the two
+// translate and the clear buttons; Ctrl+F opens the find bar under the
+// focused editor; a failed translation marks its line or token in the source
+// editor; the MS editor is coloured (and, after a load, flags the names a
+// translation would not find); a number under the mouse in the TXT editor
+// explains itself; a text file dropped onto an editor becomes its text.
 class MainWindow : public QWidget {
   Q_OBJECT
 
@@ -114,6 +124,13 @@ class MainWindow : public QWidget {
   void TranslateMsToTxt();
   void ShowAbout();
   void FillModuleList(const std::vector<std::string>& names);
+  void BuildShortcuts();
+  void OpenFindBar();
+  // Gives the editor its designed place, less the room of its open find bar.
+  void FitEditor(CodeEditor* editor);
+  void LoadDroppedFile(CodeEditor* editor, const QString& path);
+  QString TxtToolTip(int position) const;
+  QRect PixelRect(const QRectF& twips) const;
 
   template <typename Body>
   void Trap(Body body);
@@ -135,7 +152,7 @@ class MainWindow : public QWidget {
   QPushButton* cmdSelectMod_ = nullptr;
   QPushButton* cmdSetDic_ = nullptr;
   QPushButton* cmdAbout_ = nullptr;
-  QPlainTextEdit* tMsCode_ = nullptr;
+  CodeEditor* tMsCode_ = nullptr;
   QFrame* frame1_ = nullptr;
   QRadioButton* optNoCrlf_ = nullptr;
   QRadioButton* optCrlf_ = nullptr;
@@ -144,7 +161,11 @@ class MainWindow : public QWidget {
   QPushButton* cmdMsToTxt_ = nullptr;
   QPushButton* cmdTxttoMs_ = nullptr;
   QPushButton* command4_ = nullptr;
-  QPlainTextEdit* tTxtCode_ = nullptr;
+  CodeEditor* tTxtCode_ = nullptr;
+  MsHighlighter* msHighlighter_ = nullptr;
+  FindBar* msFind_ = nullptr;
+  FindBar* txtFind_ = nullptr;
+  CodeEditor* lastEditor_ = nullptr;  // the editor that last had the focus
 
   struct Placed {
     const QWidget* control;

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTest>
 #include <QTimer>
@@ -22,19 +23,20 @@
 #include <stdexcept>
 
 #include "app/about_window.h"
+#include "app/code_editor.h"
+#include "app/window_test_support.h"
 #include "support/errors.h"
 
 namespace fs = std::filesystem;
 using torvane::ConsoleLine;
 using torvane::MainWindow;
+using torvane::testing::Child;
+using torvane::testing::Harness;
+using torvane::testing::WriteFile;
 
 namespace {
 
 const QString kSample = QStringLiteral("520 3 1224979098644774912 360287970189639874 18 ");
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // A module root: two modules, a folder without module.ini, and the ordinary
 // file startup wants to see before it lists the root.
@@ -47,46 +49,6 @@ fs::path MakeRoot(const fs::path& root, std::initializer_list<const char*> modul
   fs::create_directories(root / "Textures");
   WriteFile(root / "readme.txt", "x");
   return root;
-}
-
-// One window with its outside world recorded: the folder chooser answers
-// what the test says, message boxes are written down.
-struct Harness {
-  QTemporaryDir program;
-  QTemporaryDir work;
-  std::function<std::string()> chooser = [] { return std::string(); };
-  QStringList chooserTitles;
-  QList<QPair<QString, QString>> boxes;
-
-  fs::path programFolder() const { return program.path().toStdString(); }
-  fs::path workFolder() const { return work.path().toStdString(); }
-
-  void WriteIni(const std::string& bytes) const { WriteFile(programFolder() / "Module_path.ini", bytes); }
-
-  // Shown windows are laid out, so the console keeps more than one line.
-  std::unique_ptr<MainWindow> Open(bool show = true) {
-    torvane::MainWindowServices services;
-    services.programFolder = programFolder().string();
-    services.browseForFolder = [this](QWidget*, const QString& title) {
-      chooserTitles << title;
-      return chooser();
-    };
-    services.messageBox = [this](QWidget*, const QString& title, const QString& text) { boxes.append({title, text}); };
-    services.clock = [] { return std::uint32_t{0}; };
-    auto window = std::make_unique<MainWindow>(std::move(services));
-    if (show) {
-      window->show();
-      if (!QTest::qWaitForWindowExposed(window.get())) qFatal("the window never showed");
-    }
-    return window;
-  }
-};
-
-template <typename T>
-T* Child(const MainWindow& window, const char* name) {
-  T* child = window.findChild<T*>(QString::fromLatin1(name));
-  if (!child) qFatal("no control %s", name);
-  return child;
 }
 
 QStringList Items(const QComboBox* combo) {
@@ -524,14 +486,8 @@ class MainWindowTest : public QObject {
 
   void endToEndOnTheExampleModule() {
     const fs::path root = fs::path(TORVANE_SOURCE_DIR) / "examples" / "modules";
-    if (!fs::exists(root / "Example" / "module.ini")) QSKIP("the example module is not in this checkout");
     Harness h;
-    // The program folder holds the companion files the build put beside this test.
-    const QDir beside(QCoreApplication::applicationDirPath());
-    for (const QString& name : beside.entryList({"*.py"}, QDir::Files)) {
-      QVERIFY(QFile::copy(beside.filePath(name), QString::fromStdString((h.programFolder() / name.toStdString()).string())));
-    }
-    h.WriteIni(root.string() + "\r\nExample\r\n");
+    if (!h.RememberExampleModule()) QSKIP("the example module is not in this checkout");
     auto window = h.Open();
     ShowAtDesignSize(*window);
     QCOMPARE(Child<QComboBox>(*window, "Cmb_selectmod")->currentText(), QStringLiteral("Example"));
@@ -556,7 +512,9 @@ class MainWindowTest : public QObject {
     ms->setPlainText(ms->toPlainText() + QStringLiteral("(no_such_operation, 1),\n"));
     Child<QPushButton>(*window, "Cmd_MsToTxt")->click();
     QCOMPARE(txt->toPlainText(), kSample);
-    QCOMPARE(ms->textCursor().selectedText(), QStringLiteral("(no_such_operation, 1),"));
+    auto* marked = static_cast<torvane::CodeEditor*>(ms);
+    QVERIFY(marked->HasFaultMark());
+    QCOMPARE(marked->faultMark().cursor.block().text(), QStringLiteral("(no_such_operation, 1),"));
 
     window->close();
     QVERIFY(!window->tables().HasMaps());

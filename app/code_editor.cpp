@@ -1,0 +1,180 @@
+#include "app/code_editor.h"
+
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QHelpEvent>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QToolTip>
+#include <QUrl>
+#include <algorithm>
+
+#include "support/text_files.h"
+
+namespace torvane {
+
+namespace {
+
+const QColor kFaultLine(255, 214, 214);
+const QColor kFaultToken(255, 176, 176);
+const QColor kFindMatch(255, 226, 110);
+
+bool IsBlankAt(const QString& text, int i) { return text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t'); }
+
+}  // namespace
+
+CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent) {
+  // Any edit moves the text under a mark, so a mark lasts only while the
+  // text it points at does. A change of formats alone (the colouring)
+  // reports no characters removed or added and keeps the marks.
+  connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+    if (removed == 0 && added == 0) return;
+    if (!hasFault_ && !hasFind_) return;
+    hasFault_ = hasFind_ = false;
+    ShowMarks();
+  });
+}
+
+void CodeEditor::MarkFault(int from, int to, bool wholeLine) {
+  const int last = document()->characterCount() - 1;
+  from = std::clamp(from, 0, last);
+  to = std::clamp(to, from, last);
+  QTextCursor cursor(document());
+  cursor.setPosition(from);
+  setTextCursor(cursor);
+  if (!wholeLine) cursor.setPosition(to, QTextCursor::KeepAnchor);
+  fault_ = {};
+  fault_.cursor = cursor;
+  fault_.format.setBackground(wholeLine ? kFaultLine : kFaultToken);
+  if (wholeLine) fault_.format.setProperty(QTextFormat::FullWidthSelection, true);
+  hasFault_ = true;
+  ShowMarks();
+  // Far away, the line comes to the middle; close by, the view stays put.
+  if (!viewport()->rect().contains(cursorRect())) {
+    centerCursor();
+  }
+  ensureCursorVisible();
+}
+
+void CodeEditor::ClearFaultMark() {
+  if (!hasFault_) return;
+  hasFault_ = false;
+  ShowMarks();
+}
+
+void CodeEditor::SetFindMark(int from, int to) {
+  QTextCursor cursor(document());
+  cursor.setPosition(from);
+  cursor.setPosition(to, QTextCursor::KeepAnchor);
+  find_ = {};
+  find_.cursor = cursor;
+  find_.format.setBackground(kFindMatch);
+  hasFind_ = true;
+  ShowMarks();
+}
+
+void CodeEditor::ClearFindMark() {
+  if (!hasFind_) return;
+  hasFind_ = false;
+  ShowMarks();
+}
+
+void CodeEditor::ShowMarks() {
+  QList<QTextEdit::ExtraSelection> marks;
+  if (hasFault_) marks << fault_;
+  if (hasFind_) marks << find_;
+  setExtraSelections(marks);
+}
+
+int CodeEditor::CharacterAt(const QPoint& point) const {
+  const QTextCursor near = cursorForPosition(point);
+  const QTextBlock block = near.block();
+  const int first = block.position();
+  const int end = first + block.length() - 1;  // the block's separator is no character
+  for (int at : {near.position() - 1, near.position()}) {
+    if (at < first || at >= end) continue;
+    QTextCursor probe(document());
+    probe.setPosition(at);
+    const QRect left = cursorRect(probe);
+    probe.setPosition(at + 1);
+    const QRect right = cursorRect(probe);
+    if (point.y() < left.top() || point.y() > left.bottom()) continue;
+    if (point.x() >= left.left() && point.x() < right.left()) return at;
+  }
+  return -1;
+}
+
+bool CodeEditor::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip || !toolTipText) return QPlainTextEdit::viewportEvent(event);
+  auto* help = static_cast<QHelpEvent*>(event);
+  const int at = CharacterAt(help->pos());
+  const QString text = at < 0 ? QString() : toolTipText(at);
+  if (text.isEmpty()) {
+    QToolTip::hideText();
+    event->ignore();
+    return true;
+  }
+  // The tip stays while the mouse stays on the word's characters.
+  const QTextBlock block = document()->findBlock(at);
+  const QString line = block.text();
+  int b = at - block.position(), e = b + 1;
+  while (b > 0 && !IsBlankAt(line, b - 1)) --b;
+  while (e < line.size() && !IsBlankAt(line, e)) ++e;
+  QTextCursor probe(document());
+  probe.setPosition(block.position() + b);
+  const QRect start = cursorRect(probe);
+  probe.setPosition(block.position() + e);
+  const QRect stop = cursorRect(probe);
+  const QRect word(QPoint(start.left(), start.top()), QPoint(stop.left(), start.bottom()));
+  QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap), viewport(), word);
+  return true;
+}
+
+QString CodeEditor::DroppedFile(const QMimeData* mime) const {
+  if (!fileDropped || !mime || !mime->hasUrls()) return {};
+  for (const QUrl& url : mime->urls()) {
+    if (!url.isLocalFile()) continue;
+    const QString path = url.toLocalFile();
+    return IsOrdinaryFile(path.toStdString()) ? path : QString();
+  }
+  return {};
+}
+
+void CodeEditor::dragEnterEvent(QDragEnterEvent* event) {
+  if (DroppedFile(event->mimeData()).isEmpty()) {
+    QPlainTextEdit::dragEnterEvent(event);
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+void CodeEditor::dragMoveEvent(QDragMoveEvent* event) {
+  if (DroppedFile(event->mimeData()).isEmpty()) {
+    QPlainTextEdit::dragMoveEvent(event);
+    return;
+  }
+  // The whole text is replaced, so there is no drop point to show.
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+void CodeEditor::dropEvent(QDropEvent* event) {
+  const QString path = DroppedFile(event->mimeData());
+  if (path.isEmpty()) {
+    QPlainTextEdit::dropEvent(event);
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  fileDropped(path);
+}
+
+void CodeEditor::focusInEvent(QFocusEvent* event) {
+  QPlainTextEdit::focusInEvent(event);
+  emit focusEntered();
+}
+
+}  // namespace torvane

@@ -1,0 +1,68 @@
+#ifndef TORVANE_APP_FIND_BAR_H_
+#define TORVANE_APP_FIND_BAR_H_
+
+#include <QString>
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace torvane {
+
+class CodeEditor;
+
+// The find bar under one editor: a text to find, the previous and next
+// match (wrapping round at either end), match case, and how many matches
+// the editor holds. Matches do not overlap, counted from the top as find
+// next meets them. Esc, in the bar or in its editor, closes it.
+class FindBar : public QWidget {
+  Q_OBJECT
+
+ public:
+  FindBar(CodeEditor* editor, QWidget* parent);
+
+  CodeEditor* editor() const { return editor_; }
+
+  // Shows the bar with the editor's selection as the text to find, when it
+  // is a single line, and puts the focus in the find field.
+  void Open();
+  // Hides the bar, drops the match mark and gives the focus to the editor.
+  void Close();
+
+  void FindNext();
+  void FindPrevious();
+
+  int MatchCount() const { return count_; }
+  // The 1-based number of the match the editor has selected; 0 for none.
+  int CurrentMatch() const { return current_; }
+
+ signals:
+  // The bar was opened or closed, so the window lays the editor out again.
+  void shownOrHidden();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  Qt::CaseSensitivity Case() const;
+  const QString& Haystack();
+  // Selects the first match at or after `from` (the last one at or before
+  // it going back), wrapping round; clears the selection when none.
+  void Select(int from, bool backwards);
+  void Recount();
+
+  CodeEditor* editor_;
+  QLineEdit* text_ = nullptr;
+  QCheckBox* matchCase_ = nullptr;
+  QLabel* count_label_ = nullptr;
+  QString haystack_;
+  bool haystackStale_ = true;
+  int count_ = 0;
+  int current_ = 0;
+};
+
+}  // namespace torvane
+
+#endif  // TORVANE_APP_FIND_BAR_H_

@@ -1,0 +1,90 @@
+#ifndef TORVANE_APP_WINDOW_TEST_SUPPORT_H_
+#define TORVANE_APP_WINDOW_TEST_SUPPORT_H_
+
+// What the window tests share: a main window whose outside world is
+// recorded, and the bundled example module to load.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/main_window.h"
+
+namespace torvane::testing {
+
+namespace fs = std::filesystem;
+
+inline void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// One window with its outside world recorded: the folder chooser answers
+// what the test says, message boxes are written down.
+struct Harness {
+  QTemporaryDir program;
+  QTemporaryDir work;
+  std::function<std::string()> chooser = [] { return std::string(); };
+  QStringList chooserTitles;
+  QList<QPair<QString, QString>> boxes;
+
+  fs::path programFolder() const { return program.path().toStdString(); }
+  fs::path workFolder() const { return work.path().toStdString(); }
+
+  void WriteIni(const std::string& bytes) const { WriteFile(programFolder() / "Module_path.ini", bytes); }
+
+  // The example module remembered, and the companion files the build put
+  // beside the test in the program folder; false where the checkout has no
+  // example module.
+  bool RememberExampleModule() {
+    const fs::path root = fs::path(TORVANE_SOURCE_DIR) / "examples" / "modules";
+    if (!fs::exists(root / "Example" / "module.ini")) return false;
+    const QDir beside(QCoreApplication::applicationDirPath());
+    for (const QString& name : beside.entryList({"*.py"}, QDir::Files)) {
+      const QString to = QString::fromStdString((programFolder() / name.toStdString()).string());
+      if (!QFile::exists(to) && !QFile::copy(beside.filePath(name), to)) return false;
+    }
+    WriteIni(root.string() + "\r\nExample\r\n");
+    return true;
+  }
+
+  // Shown windows are laid out, so the console keeps more than one line.
+  std::unique_ptr<MainWindow> Open(bool show = true) {
+    MainWindowServices services;
+    services.programFolder = programFolder().string();
+    services.browseForFolder = [this](QWidget*, const QString& title) {
+      chooserTitles << title;
+      return chooser();
+    };
+    services.messageBox = [this](QWidget*, const QString& title, const QString& text) { boxes.append({title, text}); };
+    services.clock = [] { return std::uint32_t{0}; };
+    auto window = std::make_unique<MainWindow>(std::move(services));
+    if (show) {
+      window->show();
+      if (!QTest::qWaitForWindowExposed(window.get())) qFatal("the window never showed");
+    }
+    return window;
+  }
+};
+
+template <typename T>
+T* Child(const QObject& parent, const char* name) {
+  T* child = parent.findChild<T*>(QString::fromLatin1(name));
+  if (!child) qFatal("no control %s", name);
+  return child;
+}
+
+}  // namespace torvane::testing
+
+#endif  // TORVANE_APP_WINDOW_TEST_SUPPORT_H_
