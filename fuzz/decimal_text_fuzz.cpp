@@ -51,6 +51,9 @@ void Check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The routines are quadratic in the length of their texts by design; past a
+  // few thousand digits a run would only measure that.
+  if (size > 2048) return 0;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::size_t cut = input.find(',');
   const std::string_view a = input.substr(0, cut);
