@@ -202,7 +202,7 @@ std::string StrPow(std::string_view base, std::string_view exponent) {
   if (e.clamped < 0) return {};
   // The result has about len(base) * exponent digits; past this it is no
   // value any caller could use, and computing it would stall the program.
-  constexpr long long kMaxResultDigits = 1000000;
+  constexpr long long kMaxResultDigits = 10000;
   if (e.clamped > kMaxResultDigits ||
       static_cast<long long>(base.size()) * e.clamped > kMaxResultDigits) {
     throw TorvaneError(kErrOverflow, "StrPow");

@@ -55,6 +55,14 @@ TEST(DecimalText, StrPow) {
       {"00", "1", "00"}, {"16", "15", "1152921504606846976"}, {"0", "7", "0"},
   };
   for (const auto& c : cases) EXPECT_EQ(StrPow(c.a, c.b), c.expected) << c.a << " ^ " << c.b;
+  EXPECT_EQ(StrPow("10", "100"), "1" + std::string(100, '0'));
+  // A power no caller could use fails instead of stalling the program.
+  try {
+    StrPow("123456789", "99999");
+    ADD_FAILURE();
+  } catch (const TorvaneError& e) {
+    EXPECT_EQ(e.number(), kErrOverflow);
+  }
 }
 
 TEST(DecimalText, StrPadLeft) {
