@@ -433,7 +433,9 @@ class EditorComfortTest : public QObject {
     // The count follows the text.
     txt->moveCursor(QTextCursor::End);
     txt->insertPlainText(QStringLiteral(" eq"));
-    QCOMPARE(bar->MatchCount(), 7);
+    QTRY_COMPARE(bar->MatchCount(), 7);
+    previous->click();
+    QCOMPARE(bar->CurrentMatch(), 7);
 
     // Esc closes it: the editor has its place and the focus back.
     QTest::keyClick(field, Qt::Key_Escape);

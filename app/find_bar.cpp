@@ -12,6 +12,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
+#include <algorithm>
+#include <iterator>
 
 #include "app/code_editor.h"
 
@@ -62,17 +64,27 @@ FindBar::FindBar(CodeEditor* editor, QWidget* parent) : QWidget(parent), editor_
   hide();
 
   text_->installEventFilter(this);
-  connect(text_, &QLineEdit::textChanged, this, [this] { Select(editor_->textCursor().selectionStart(), false); });
-  connect(matchCase_, &QCheckBox::toggled, this, [this] { Select(editor_->textCursor().selectionStart(), false); });
+  auto again = [this] {
+    stale_ = true;
+    Select(editor_->textCursor().selectionStart(), false);
+  };
+  connect(text_, &QLineEdit::textChanged, this, again);
+  connect(matchCase_, &QCheckBox::toggled, this, again);
   connect(previous, &QPushButton::clicked, this, [this] { FindPrevious(); });
   connect(next, &QPushButton::clicked, this, [this] { FindNext(); });
   connect(close, &QToolButton::clicked, this, [this] { Close(); });
+  refind_.setSingleShot(true);
+  refind_.setInterval(150);
+  connect(&refind_, &QTimer::timeout, this, [this] {
+    FindMatches();
+    ShowCount();
+  });
   connect(editor_->document(), &QTextDocument::contentsChanged, this, [this] {
-    haystackStale_ = true;
-    if (!isHidden()) Recount();
+    stale_ = true;
+    if (!isHidden()) refind_.start();
   });
   connect(editor_, &QPlainTextEdit::cursorPositionChanged, this, [this] {
-    if (!isHidden()) Recount();
+    if (!isHidden() && !stale_) ShowCount();
   });
 
   new QShortcut(QKeySequence(Qt::Key_Escape), this, this, [this] { Close(); }, Qt::WidgetWithChildrenShortcut);
@@ -91,7 +103,8 @@ void FindBar::Open() {
   if (oneLine && selected != text_->text()) {
     text_->setText(selected);  // selects the same text as the first match
   } else {
-    Recount();
+    FindMatches();
+    ShowCount();
   }
   text_->selectAll();
   text_->setFocus(Qt::ShortcutFocusReason);
@@ -100,6 +113,7 @@ void FindBar::Open() {
 void FindBar::Close() {
   if (isHidden()) return;
   hide();
+  refind_.stop();
   editor_->ClearFindMark();
   emit shownOrHidden();
   editor_->setFocus(Qt::OtherFocusReason);
@@ -113,35 +127,40 @@ Qt::CaseSensitivity FindBar::Case() const {
   return matchCase_->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
 }
 
-const QString& FindBar::Haystack() {
-  if (haystackStale_) {
-    // Same length as the document, so positions carry over one for one.
-    haystack_ = editor_->document()->toPlainText();
-    haystackStale_ = false;
+void FindBar::FindMatches() {
+  if (!stale_) return;
+  stale_ = false;
+  refind_.stop();
+  matches_.clear();
+  const QString needle = text_->text();
+  if (needle.isEmpty()) return;
+  // Same length as the document, so positions carry over one for one.
+  const QString hay = editor_->document()->toPlainText();
+  const QStringMatcher matcher(needle, Case());
+  for (qsizetype at = matcher.indexIn(hay, 0); at >= 0; at = matcher.indexIn(hay, at + needle.size())) {
+    matches_.push_back(static_cast<int>(at));
   }
-  return haystack_;
 }
 
 void FindBar::Select(int from, bool backwards) {
-  const QString needle = text_->text();
+  FindMatches();
+  const int length = static_cast<int>(text_->text().size());
   int at = -1;
-  if (!needle.isEmpty()) {
-    const QString& hay = Haystack();
+  if (!matches_.empty()) {
     if (backwards) {
-      if (from >= 0) at = hay.lastIndexOf(needle, from, Case());
-      if (at < 0) at = hay.lastIndexOf(needle, -1, Case());
+      auto it = std::upper_bound(matches_.begin(), matches_.end(), from);
+      at = it == matches_.begin() ? matches_.back() : *std::prev(it);
     } else {
-      const QStringMatcher matcher(needle, Case());
-      at = matcher.indexIn(hay, from);
-      if (at < 0) at = matcher.indexIn(hay, 0);
+      auto it = std::lower_bound(matches_.begin(), matches_.end(), from);
+      at = it == matches_.end() ? matches_.front() : *it;
     }
   }
   QTextCursor cursor = editor_->textCursor();
   if (at >= 0) {
     cursor.setPosition(at);
-    cursor.setPosition(at + static_cast<int>(needle.size()), QTextCursor::KeepAnchor);
+    cursor.setPosition(at + length, QTextCursor::KeepAnchor);
     editor_->setTextCursor(cursor);
-    editor_->SetFindMark(at, at + static_cast<int>(needle.size()));
+    editor_->SetFindMark(at, at + length);
     editor_->ensureCursorVisible();
   } else {
     // No match: the cursor keeps its place, without a selection that could
@@ -150,31 +169,27 @@ void FindBar::Select(int from, bool backwards) {
     editor_->setTextCursor(cursor);
     editor_->ClearFindMark();
   }
-  Recount();
+  ShowCount();
 }
 
-void FindBar::Recount() {
+void FindBar::ShowCount() {
   const QString needle = text_->text();
-  count_ = current_ = 0;
-  if (!needle.isEmpty()) {
-    const QString& hay = Haystack();
-    const QTextCursor cursor = editor_->textCursor();
-    const int start = cursor.selectionStart();
-    const bool selected = cursor.selectionEnd() - start == needle.size();
-    const QStringMatcher matcher(needle, Case());
-    for (qsizetype at = matcher.indexIn(hay, 0); at >= 0; at = matcher.indexIn(hay, at + needle.size())) {
-      ++count_;
-      if (selected && at == start) current_ = count_;
-    }
+  const QTextCursor cursor = editor_->textCursor();
+  const int start = cursor.selectionStart();
+  current_ = 0;
+  if (cursor.selectionEnd() - start == needle.size()) {
+    const auto it = std::lower_bound(matches_.begin(), matches_.end(), start);
+    if (it != matches_.end() && *it == start) current_ = static_cast<int>(it - matches_.begin()) + 1;
   }
+  const int count = MatchCount();
   if (needle.isEmpty()) {
     count_label_->clear();
-  } else if (count_ == 0) {
+  } else if (count == 0) {
     count_label_->setText(QStringLiteral("无匹配"));
   } else if (current_ > 0) {
-    count_label_->setText(QStringLiteral("第 %1 处，共 %2 处").arg(current_).arg(count_));
+    count_label_->setText(QStringLiteral("第 %1 处，共 %2 处").arg(current_).arg(count));
   } else {
-    count_label_->setText(QStringLiteral("共 %1 处").arg(count_));
+    count_label_->setText(QStringLiteral("共 %1 处").arg(count));
   }
 }
 

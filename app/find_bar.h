@@ -2,7 +2,9 @@
 #define TORVANE_APP_FIND_BAR_H_
 
 #include <QString>
+#include <QTimer>
 #include <QWidget>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -17,6 +19,10 @@ class CodeEditor;
 // match (wrapping round at either end), match case, and how many matches
 // the editor holds. Matches do not overlap, counted from the top as find
 // next meets them. Esc, in the bar or in its editor, closes it.
+//
+// The matches are found once per text to find and kept, so stepping
+// through them costs nothing; while the user types in the editor they are
+// found again once typing pauses, not on every key.
 class FindBar : public QWidget {
   Q_OBJECT
 
@@ -34,7 +40,7 @@ class FindBar : public QWidget {
   void FindNext();
   void FindPrevious();
 
-  int MatchCount() const { return count_; }
+  int MatchCount() const { return static_cast<int>(matches_.size()); }
   // The 1-based number of the match the editor has selected; 0 for none.
   int CurrentMatch() const { return current_; }
 
@@ -47,19 +53,21 @@ class FindBar : public QWidget {
 
  private:
   Qt::CaseSensitivity Case() const;
-  const QString& Haystack();
+  // Finds the matches again if the text or what to find has changed.
+  void FindMatches();
   // Selects the first match at or after `from` (the last one at or before
   // it going back), wrapping round; clears the selection when none.
   void Select(int from, bool backwards);
-  void Recount();
+  // Which match the editor has selected, and the count, in the label.
+  void ShowCount();
 
   CodeEditor* editor_;
   QLineEdit* text_ = nullptr;
   QCheckBox* matchCase_ = nullptr;
   QLabel* count_label_ = nullptr;
-  QString haystack_;
-  bool haystackStale_ = true;
-  int count_ = 0;
+  std::vector<int> matches_;  // where each match starts, in order
+  bool stale_ = true;
+  QTimer refind_;  // after the editor's text changed
   int current_ = 0;
 };
 
