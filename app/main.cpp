@@ -1,15 +1,21 @@
 // torvane: the window program. It takes no options of its own; one hidden
 // switch, --demo-screenshot=FILE, drives the scripted demo of
-// scripts/screenshot.sh: load the selected module, translate the start-up
-// sample both ways, save a picture of the window to FILE and quit.
+// scripts/screenshot.sh: load the selected module, compile a small coloured
+// MS block to TXT code one operation a line, add a line with a misspelt
+// operation, hover over a troop number, save a picture of the window to FILE
+// and quit.
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QString>
+#include <QTextCursor>
 #include <QTimer>
 #include <QWindow>
 
+#include "app/code_editor.h"
 #include "app/main_window.h"
 
 namespace {
@@ -25,6 +31,32 @@ QString DemoScreenshotPath(int argc, char** argv) {
 
 void Press(torvane::MainWindow& window, const char* button) {
   if (auto* b = window.findChild<QPushButton*>(QString::fromLatin1(button))) b->click();
+}
+
+// Names of the bundled example module.
+const char kDemoMsCode[] =
+    "# 付工资：老兵多拿一份\n"
+    "(try_begin),\n"
+    "    (this_or_next|eq, \"$g_day\", 1),\n"
+    "    (ge, \"$g_player_gold\", 50),\n"
+    "    (troop_get_slot, \":age\", \"trp_hero_aldric\", slot_troop_age),\n"
+    "    (store_random_in_range, reg0, 0, 10),\n"
+    "    (val_add, \":age\", reg0),\n"
+    "    (display_message, \"str_yes\", 0xFF0000),\n"
+    "(else_try),\n"
+    "    (assign, \"$g_player_gold\", 0),\n"
+    "(try_end),\n";
+const char kDemoMisspelt[] = "(troop_get_slto, \":age\", \"trp_hero_brenna\", slot_troop_age), # 拼错了\n";
+
+// A tooltip over the first character of `text` in `editor`, as hovering there does.
+void Hover(torvane::CodeEditor* editor, const QString& text) {
+  const int at = editor->toPlainText().indexOf(text);
+  if (at < 0) return;
+  QTextCursor c(editor->document());
+  c.setPosition(at + 1);
+  const QPoint point = editor->cursorRect(c).center();
+  QHelpEvent help(QEvent::ToolTip, point, editor->viewport()->mapToGlobal(point));
+  QApplication::sendEvent(editor->viewport(), &help);
 }
 
 bool SaveScreenshot(torvane::MainWindow& window, const QString& file) {
@@ -54,8 +86,16 @@ int main(int argc, char** argv) {
     QTimer::singleShot(300, &window, [&window, screenshot] {
       window.move(0, 0);
       Press(window, "Cmd_SetDic");
-      Press(window, "Cmd_TxttoMs");
-      Press(window, "Cmd_MsToTxt");
+      auto* ms = window.findChild<torvane::CodeEditor*>(QStringLiteral("tMsCode"));
+      auto* txt = window.findChild<torvane::CodeEditor*>(QStringLiteral("tTxtCode"));
+      if (auto* lines = window.findChild<QRadioButton*>(QStringLiteral("Opt_isCrlf_1"))) lines->click();
+      if (ms && txt) {
+        ms->setPlainText(QString::fromUtf8(kDemoMsCode));
+        Press(window, "Cmd_MsToTxt");
+        ms->moveCursor(QTextCursor::End);
+        ms->insertPlainText(QString::fromUtf8(kDemoMisspelt));
+        Hover(txt, QStringLiteral("360287970189"));
+      }
       // Let the last paints reach the display before it is read back.
       QTimer::singleShot(500, &window, [&window, screenshot] {
         QApplication::exit(SaveScreenshot(window, screenshot) ? 0 : 1);

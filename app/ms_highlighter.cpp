@@ -23,11 +23,11 @@ QTextCharFormat MsHighlighter::Format(MsPiece piece, bool unknown) {
   QTextCharFormat format;
   switch (piece) {
     case MsPiece::kOperation: format = Coloured(QColor(0, 0, 192), true); break;
-    case MsPiece::kFlag: format = Coloured(QColor(128, 0, 160), true); break;
+    case MsPiece::kFlag: format = Coloured(QColor(150, 0, 110), true); break;
     case MsPiece::kObject: format = Coloured(QColor(163, 21, 21)); break;
     case MsPiece::kLocal: format = Coloured(QColor(0, 118, 118)); break;
     case MsPiece::kGlobal: format = Coloured(QColor(176, 88, 0)); break;
-    case MsPiece::kRegister: format = Coloured(QColor(175, 0, 175)); break;
+    case MsPiece::kRegister: format = Coloured(QColor(100, 60, 200)); break;
     case MsPiece::kConstant: format = Coloured(QColor(38, 102, 140)); break;
     case MsPiece::kNumber: format = Coloured(QColor(0, 128, 64)); break;
     case MsPiece::kComment: format = Coloured(QColor(128, 128, 128), false, true); break;
