@@ -13,6 +13,9 @@ namespace {
 
 bool IsBreak(char c) { return c == '\r' || c == '\n'; }
 
+// Longer numbers exceed 64 bits many times over; they are not decoded.
+constexpr std::size_t kLongestExplained = 64;
+
 std::string_view WithoutLeadingZeros(std::string_view digits) {
   while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
   return digits;
@@ -33,6 +36,7 @@ struct Opcode {
   int number = 0;
   std::string flags;  // "this_or_next|neg", "neg", "this_or_next" or empty
   std::string hex;    // empty below 3000
+  bool unread = false;  // too long to decode; the walk cannot go on
 };
 
 Opcode DecodeOpcode(std::string_view token) {
@@ -44,6 +48,13 @@ Opcode DecodeOpcode(std::string_view token) {
   const std::string_view d = WithoutLeadingZeros(token);
   if (d.size() < 4 || (d.size() == 4 && d < "3000")) {
     op.number = SmallValue(d);
+    return op;
+  }
+  // The conversion takes time growing with the square of the length; a
+  // hover must not wait for a number no opcode can be.
+  if (d.size() > kLongestExplained) {
+    op.fault = "the opcode is too long to explain";
+    op.unread = true;
     return op;
   }
   op.hex = Str10to16(d);
@@ -104,7 +115,7 @@ std::string DescribeOperand(std::string_view token, const SymbolTables& tables) 
   // The tag is what stands above the low 56 bits, that is above the last 14
   // hexadecimal digits; the value stays text throughout.
   const std::string_view d = WithoutLeadingZeros(token);
-  const std::string hex = d.size() < 17 ? std::string() : Str10to16(d);
+  const std::string hex = d.size() < 17 || d.size() > kLongestExplained ? std::string() : Str10to16(d);
   int tag = 0;
   if (hex.size() > 14 && hex.size() <= 16) tag = SmallValue(Str16to10(std::string_view(hex).substr(0, hex.size() - 14)));
   if (tag < 1 || tag > 25) return name.empty() ? "plain number" : "name: " + std::string(name);
@@ -176,13 +187,16 @@ std::optional<TxtTokenMeaning> Explain(std::string_view text, std::size_t at, co
     const Opcode op = DecodeOpcode(token);
     if (onOpcode) {
       std::string what = op.fault && op.hex.empty() ? std::string("opcode") : DescribeOpcode(token, op, tables);
-      if (op.fault) {
+      if (op.unread) {
+        what += "\n" + std::string(op.fault);
+      } else if (op.fault) {
         what += stopsHere(op.fault);
       } else if (tokens.AtEnd()) {
         what += stopsHere("no operand count follows");
       }
       return meaning(std::move(what));
     }
+    if (op.unread) return std::nullopt;
     if (op.fault) return notRead(op.fault);
     if (tokens.AtEnd()) return std::nullopt;
 

@@ -72,6 +72,10 @@ TEST(ExplainTxtTokenTest, NamesWhatTheTranslatorReads) {
       {"count runs on across a break", "4 0\r\n3 0", "\n3", false, "03",
        "operand count of try_begin: 3\nthe block stops here: only 1 number follows"},
       {"count with leading zeros", "31 002 1 1", "002", false, "002", "operand count of eq: 2"},
+      {"an opcode too long to decode", "4 0 " + std::string(100, '7') + " 0", "777", false, std::string(100, '7'),
+       "opcode\nthe opcode is too long to explain"},
+      {"an operand too long to decode", "31 2 " + std::string(100, '7') + " 0", "777", false, std::string(100, '7'),
+       "operand 1 of eq\nplain number"},
   };
   const SymbolTables tables = SmallTables();
   for (const Case& c : cases) {
