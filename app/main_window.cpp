@@ -438,10 +438,8 @@ void MainWindow::Trap(Body body) {
   // console's two red lines, and the event loop never sees an exception.
   try {
     body();
-  } catch (const TorvaneError& error) {
-    console_.ReportError(error);
   } catch (const std::exception& error) {
-    console_.ReportError(TorvaneError(kErrInvalidArgument, error.what()));
+    console_.ReportError(AsTorvaneError(error));
   } catch (...) {
     console_.ReportError(ErrorDescription(kErrInvalidArgument), kErrInvalidArgument);
   }
