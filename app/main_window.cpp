@@ -522,18 +522,22 @@ void MainWindow::LoadModule() {
   msHighlighter_->SetNames(tables_.IsReady() ? &*tables_.dicNameToCode : nullptr);
 }
 
+TranslateOptions MainWindow::CurrentOptions() {
+  TranslateOptions options;
+  options.IsCrlf = isCrlf_;
+  options.IsCodeNum = isCodeNum_;
+  options.clock = services_.clock;
+  options.messageBox = [this](const std::string& title, const std::string& text) {
+    services_.messageBox(this, QString::fromStdString(title), CrLfToEditorText(text));
+  };
+  return options;
+}
+
 void MainWindow::TranslateTxtToMs() {
   tTxtCode_->ClearFaultMark();
   Trap([this] {
-    TranslateOptions options;
-    options.IsCrlf = isCrlf_;
-    options.IsCodeNum = isCodeNum_;
-    options.clock = services_.clock;
-    options.messageBox = [this](const std::string& title, const std::string& text) {
-      services_.messageBox(this, QString::fromStdString(title), CrLfToEditorText(text));
-    };
     const std::string source = EditorTextToCrLf(tTxtCode_->document()->toRawText());
-    const Translation result = TxtToMs(source, tables_, options, console_);
+    const Translation result = TxtToMs(source, tables_, CurrentOptions(), console_);
     if (result.text) {
       tMsCode_->setPlainText(CrLfToEditorText(*result.text));
     } else {
@@ -545,15 +549,8 @@ void MainWindow::TranslateTxtToMs() {
 void MainWindow::TranslateMsToTxt() {
   tMsCode_->ClearFaultMark();
   Trap([this] {
-    TranslateOptions options;
-    options.IsCrlf = isCrlf_;
-    options.IsCodeNum = isCodeNum_;
-    options.clock = services_.clock;
-    options.messageBox = [this](const std::string& title, const std::string& text) {
-      services_.messageBox(this, QString::fromStdString(title), CrLfToEditorText(text));
-    };
     const std::string source = EditorTextToCrLf(tMsCode_->document()->toRawText());
-    const Translation result = MsToTxt(source, tables_, options, console_);
+    const Translation result = MsToTxt(source, tables_, CurrentOptions(), console_);
     if (result.text) {
       tTxtCode_->setPlainText(CrLfToEditorText(*result.text));
     } else {

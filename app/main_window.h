@@ -13,6 +13,7 @@
 #include "moddata/symbol_tables.h"
 #include "support/console.h"
 #include "support/tick_clock.h"
+#include "translate/translation.h"
 
 class QCheckBox;
 class QComboBox;
@@ -120,6 +121,8 @@ class MainWindow : public QWidget {
   void SelectModule(int index);
   void ChooseModuleRoot();
   void LoadModule();
+  // The option strip and the outside world a translation touches.
+  TranslateOptions CurrentOptions();
   void TranslateTxtToMs();
   void TranslateMsToTxt();
   void ShowAbout();

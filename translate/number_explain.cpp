@@ -6,6 +6,7 @@
 #include "moddata/symbol_tables.h"
 #include "support/decimal_text.h"
 #include "translate/decimal_form.h"
+#include "translate/txt_tokens.h"
 
 namespace torvane {
 
@@ -126,44 +127,9 @@ std::string DescribeOperand(std::string_view token, const SymbolTables& tables) 
   return text;
 }
 
-// Walks the tokens of a trimmed text split at single spaces.
-class TokenReader {
- public:
-  explicit TokenReader(std::string_view text) : text_(text) {}
-  bool AtEnd() const { return done_; }
-  std::string_view Next() {
-    ++position_;
-    const std::size_t space = text_.find(' ', pos_);
-    std::string_view token;
-    if (space == std::string_view::npos) {
-      token = text_.substr(pos_);
-      pos_ = text_.size();
-      done_ = true;
-    } else {
-      token = text_.substr(pos_, space - pos_);
-      pos_ = space + 1;
-    }
-    return token;
-  }
-  int position() const { return position_; }
-  // How many tokens are left, without reading them.
-  std::size_t Remaining() const {
-    if (done_) return 0;
-    std::size_t n = 1;
-    for (std::size_t i = pos_; i < text_.size(); ++i) n += text_[i] == ' ';
-    return n;
-  }
-
- private:
-  std::string_view text_;
-  std::size_t pos_ = 0;
-  int position_ = 0;
-  bool done_ = false;
-};
-
 std::optional<TxtTokenMeaning> Explain(std::string_view text, std::size_t at, const SymbolTables& tables,
                                        bool isCodeNum) {
-  TokenReader tokens(text);
+  TxtTokenReader tokens(text);
   std::string_view token;
   auto next = [&] {
     token = tokens.Next();

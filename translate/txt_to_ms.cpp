@@ -11,6 +11,7 @@
 #include "support/decimal_text.h"
 #include "support/errors.h"
 #include "translate/decimal_form.h"
+#include "translate/txt_tokens.h"
 
 namespace torvane {
 
@@ -116,35 +117,6 @@ bool IsBlockOpen(int op) {
 // of nothing but try_begin stays linear in size.
 constexpr int kMaxIndentLevel = 100;
 
-// Walks the tokens of a trimmed text split at single spaces.
-class TokenReader {
- public:
-  explicit TokenReader(std::string_view text) : text_(text) {}
-  bool AtEnd() const { return done_; }
-  // The next token and its 1-based position; call only when !AtEnd().
-  std::string_view Next() {
-    ++position_;
-    const std::size_t space = text_.find(' ', pos_);
-    std::string_view token;
-    if (space == std::string_view::npos) {
-      token = text_.substr(pos_);
-      pos_ = text_.size();
-      done_ = true;
-    } else {
-      token = text_.substr(pos_, space - pos_);
-      pos_ = space + 1;
-    }
-    return token;
-  }
-  int position() const { return position_; }
-
- private:
-  std::string_view text_;
-  std::size_t pos_ = 0;
-  int position_ = 0;
-  bool done_ = false;
-};
-
 // A token as the failure line shows it: control characters made visible and
 // a long token cut after 40 characters.
 std::string ShownToken(std::string_view token) {
@@ -218,7 +190,7 @@ class Translator {
   // Translates every operation of `text` into `out`; false with `fault` set
   // at the first malformed operation.
   bool Run(std::string_view text, std::string& out, int& lines, Fault& fault) {
-    TokenReader tokens(text);
+    TxtTokenReader tokens(text);
     if (options_.IsCodeNum) tokens.Next();  // the leading count is never checked
     int level = 0;
     while (!tokens.AtEnd()) {
