@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_module.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -38,13 +40,9 @@ struct Corpus {
 const Corpus& TheCorpus() {
   static Corpus* corpus = [] {
     auto* c = new Corpus;
-    const std::string module = std::string(TORVANE_SHARED_DIR) + "/modules/Native";
+    const std::string module = RealModuleFolder();
+    if (!LoadBenchModule(module, c->tables)) return c;
     Console console;
-    LoadRequest request;
-    request.modPath = module + "/";
-    request.programFolder = ProgramFolder();
-    request.writeModulePath = false;
-    if (!IsOrdinaryFile(module + "/scripts.txt") || !LoadModuleData(request, c->tables, console)) return c;
     const std::string scripts = ReadTextAnsi(module + "/scripts.txt");
     TranslateOptions options;
     options.IsCodeNum = true;

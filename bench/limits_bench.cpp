@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_module.h"
+
 #include <cstdint>
 #include <string>
 
@@ -24,12 +26,7 @@ namespace {
 const SymbolTables& ExampleTables() {
   static const SymbolTables* tables = [] {
     auto* t = new SymbolTables;
-    Console console;
-    LoadRequest request;
-    request.modPath = std::string(TORVANE_SOURCE_DIR) + "/examples/modules/Example/";
-    request.programFolder = ProgramFolder();
-    request.writeModulePath = false;
-    LoadModuleData(request, *t, console);
+    LoadBenchModule(ExampleModuleFolder(), *t);
     return t;
   }();
   return *tables;

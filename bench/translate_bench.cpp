@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_module.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -53,13 +55,8 @@ void CutOperations(std::string_view body, std::vector<std::string_view>& out) {
 const Corpus& TheCorpus() {
   static Corpus* corpus = [] {
     auto* c = new Corpus;
-    const std::string module = std::string(TORVANE_SHARED_DIR) + "/modules/Native";
-    Console console;
-    LoadRequest request;
-    request.modPath = module + "/";
-    request.programFolder = ProgramFolder();
-    request.writeModulePath = false;
-    if (!IsOrdinaryFile(module + "/scripts.txt") || !LoadModuleData(request, c->tables, console)) return c;
+    const std::string module = RealModuleFolder();
+    if (!LoadBenchModule(module, c->tables)) return c;
     c->scriptsText = ReadTextAnsi(module + "/scripts.txt");
     for (const ScriptBody& script : SplitScriptBodies(c->scriptsText)) {
       // Only scripts that survive the way back, so that the MS-to-TXT block
