@@ -220,6 +220,7 @@ std::string StrPow(std::string_view base, std::string_view exponent) {
 
 std::string Str16to10(std::string_view hex) {
   if (hex.empty()) return {};
+  if (hex.size() > kMaxConvertibleLength) throw TorvaneError(kErrOverflow, "Str16to10");
   // Seven hexadecimal digits at a time: 16^7 times a limb still fits in 64 bits.
   constexpr int kChunk = 7;
   constexpr std::uint32_t kChunkFactor = 1u << (4 * kChunk);
@@ -250,11 +251,13 @@ std::string Str16to10(std::string_view hex) {
 
 std::string Str10to16(std::string_view decimal, const MessageBoxSink& onFailure) {
   std::string_view digits = TrimBlanks(decimal);
-  if (!IsAllDigits(digits)) {
+  const int failure = !IsAllDigits(digits)                    ? kErrTypeMismatch
+                      : digits.size() > kMaxConvertibleLength ? kErrOverflow
+                                                              : 0;
+  if (failure != 0) {
     if (onFailure) {
-      onFailure("出错了", std::string("函数：Str10to16\r\n错误代号：") +
-                             std::to_string(kErrTypeMismatch) + "\r\n错误描述：" +
-                             ErrorDescription(kErrTypeMismatch));
+      onFailure("出错了", std::string("函数：Str10to16\r\n错误代号：") + std::to_string(failure) +
+                             "\r\n错误描述：" + ErrorDescription(failure));
     }
     return {};
   }

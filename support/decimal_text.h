@@ -1,6 +1,7 @@
 #ifndef TORVANE_SUPPORT_DECIMAL_TEXT_H_
 #define TORVANE_SUPPORT_DECIMAL_TEXT_H_
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -32,9 +33,16 @@ std::string StrPow(std::string_view base, std::string_view exponent);
 // space removed.
 std::string StrPadLeft(std::string_view text, std::string_view pad, int width);
 
+// The longest text the base conversions take. Their cost grows with the
+// square of the length; a text of this length converts in a fraction of a
+// second, one far longer would freeze the program, and no value of the game
+// comes near it (a 64-bit value has 20 digits).
+inline constexpr std::size_t kMaxConvertibleLength = 100000;
+
 // Hexadecimal text (either letter case) to decimal text without leading zeros.
 // A character that is no hexadecimal digit counts as 0, so "0x1F" gives "31";
-// the empty text gives the empty text.
+// the empty text gives the empty text. A text longer than
+// kMaxConvertibleLength throws TorvaneError(kErrOverflow).
 std::string Str16to10(std::string_view hex);
 
 // Called when Str10to16 fails, with the message box title ("出错了") and its
@@ -44,8 +52,9 @@ using MessageBoxSink = std::function<void(const std::string& title, const std::s
 
 // Decimal text to upper-case hexadecimal text without leading zeros ("0" for
 // zero). Blanks around the number and leading zeros are allowed. On text that
-// is empty or holds anything but digits it calls `onFailure` (if set) and
-// returns the empty text; it never throws.
+// is empty or holds anything but digits (error 13), or is longer than
+// kMaxConvertibleLength (error 6), it calls `onFailure` (if set) and returns
+// the empty text; it never throws.
 std::string Str10to16(std::string_view decimal, const MessageBoxSink& onFailure = {});
 
 // True when `text` is one or more ASCII digits and nothing else.

@@ -119,6 +119,24 @@ TEST(DecimalText, Str10to16FailureGoesToTheSinkAndGivesEmpty) {
   EXPECT_EQ(Str10to16("x"), "");  // no sink: silent
 }
 
+// Past the longest convertible text the conversions refuse at once instead of
+// working for minutes: Str10to16 through its box (error 6), Str16to10 by
+// throwing.
+TEST(DecimalText, TextsTooLongToConvertAreRefused) {
+  const std::string longest(kMaxConvertibleLength, '9');
+  EXPECT_FALSE(Str10to16(longest).empty());
+  std::string box;
+  EXPECT_EQ(Str10to16(longest + "9", [&](const std::string&, const std::string& m) { box = m; }), "");
+  EXPECT_NE(box.find("错误代号：6"), std::string::npos);
+  EXPECT_FALSE(Str16to10(std::string(kMaxConvertibleLength, 'F')).empty());
+  try {
+    Str16to10(std::string(kMaxConvertibleLength + 1, 'F'));
+    ADD_FAILURE();
+  } catch (const TorvaneError& e) {
+    EXPECT_EQ(e.number(), kErrOverflow);
+  }
+}
+
 std::string ToDecimal(unsigned __int128 v) {
   if (v == 0) return "0";
   std::string s;

@@ -4,6 +4,7 @@
 
 #include "moddata/symbol_tables.h"
 #include "support/console.h"
+#include "support/decimal_text.h"
 #include "translate/test_tables.h"
 
 namespace torvane {
@@ -160,6 +161,16 @@ TEST(MsToTxtTest, AFlagPieceThatIsNoWholeNumberEndsWithTheErrorReport) {
   EXPECT_EQ(console.lines()[0], kStart);
   EXPECT_EQ(console.lines()[1].text.rfind("出错了：", 0), 0u);
   EXPECT_EQ(console.lines()[2], (ConsoleLine{"错误号：13", kRed}));
+}
+
+TEST(MsToTxtTest, AHexOperandTooLongToConvertEndsWithTheErrorReport) {
+  const SymbolTables tables = SmallTables();
+  Console console = RoomyConsole();
+  const std::string field = "0x" + std::string(kMaxConvertibleLength, 'F');
+  const Translation t = MsToTxt("(assign, \":a\", " + field + "),", tables, FixedClockOptions(), console);
+  EXPECT_FALSE(t.text.has_value());
+  ASSERT_EQ(console.lines().size(), 3u);
+  EXPECT_EQ(console.lines()[2], (ConsoleLine{"错误号：6", kRed}));
 }
 
 TEST(MsToTxtTest, LocalsBeyondTheHighestIdAreExact) {

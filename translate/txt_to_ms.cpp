@@ -274,6 +274,8 @@ class Translator {
       first = "0123456789ABCDEF"[(v >> shift) & 15];
       number = v & 0xFFFFF;
     } else {
+      // Far past any 64-bit value; converting it would only stall the run.
+      if (d.size() > kMaxConvertibleLength) return "操作码超过3000";
       const std::string hex = Str10to16(d, options_.messageBox);
       if (hex.empty()) return "操作码不是数字";
       first = hex.front();
@@ -348,7 +350,7 @@ class Translator {
         return;
       }
       case Rule::kColour: {
-        if (form.numeric && !form.negative && form.integral) {
+        if (form.numeric && !form.negative && form.integral && form.digits.size() <= kMaxConvertibleLength) {
           const std::string hex = Str10to16(form.digits, options_.messageBox);
           out += "0x";
           out += hex;

@@ -4,6 +4,7 @@
 
 #include "moddata/symbol_tables.h"
 #include "support/console.h"
+#include "support/decimal_text.h"
 #include "translate/test_tables.h"
 
 namespace torvane {
@@ -161,6 +162,24 @@ TEST(TxtToMsTest, LongTokensAreShortenedInTheFaultLine) {
   TxtToMs("4 0 " + token + " 0", tables, FixedClockOptions(), console);
   ASSERT_EQ(console.lines().size(), 2u);
   EXPECT_EQ(console.lines()[1].text, "编译失败！操作码不是数字：第3个数据“中" + std::string(39, 'a') + "…”");
+}
+
+// Numbers far past any 64-bit value must not stall the run in a base
+// conversion: an opcode is refused, a colour stays as written.
+TEST(TxtToMsTest, HugeNumbersNeverStallTheRun) {
+  const std::string huge(kMaxConvertibleLength + 1, '9');
+  const SymbolTables tables = SmallTables();
+  Console console = RoomyConsole();
+  int boxes = 0;
+  TranslateOptions options = FixedClockOptions();
+  options.messageBox = [&](const std::string&, const std::string&) { ++boxes; };
+  EXPECT_FALSE(TxtToMs(huge + " 0", tables, options, console).text.has_value());
+  EXPECT_EQ(console.lines().back().text.rfind("编译失败！操作码超过3000：第1个数据", 0), 0u);
+  const Translation colour = TxtToMs("1106 2 1 " + huge, tables, options, console);
+  ASSERT_TRUE(colour.text.has_value());
+  EXPECT_EQ(colour.text->find("0x"), std::string::npos);
+  EXPECT_NE(colour.text->find(huge), std::string::npos);
+  EXPECT_EQ(boxes, 0);
 }
 
 TEST(TxtToMsTest, DeepNestingStaysLinear) {
