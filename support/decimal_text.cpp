@@ -132,6 +132,29 @@ LenientNumber ReadLenient(std::string_view text) {
   return n;
 }
 
+// A position in these texts is a character, not a byte: every character
+// outside ASCII (no digit in any base) stands as one `standIn`, so "1中"
+// multiplies as 10 and "0x1中" converts as 16. ASCII text is returned as is.
+std::string_view OneBytePerChar(std::string_view text, char standIn, std::string& storage) {
+  if (std::none_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; })) return text;
+  storage.clear();
+  storage.reserve(text.size());
+  for (char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x80) {
+      storage.push_back(c);
+    } else if ((u & 0xC0) != 0x80) {
+      storage.push_back(standIn);
+    }
+  }
+  return storage;
+}
+
+std::size_t CharCount(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(
+      text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 void RemoveSpaces(std::string& text) {
   text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
 }
@@ -148,8 +171,9 @@ bool IsAllDigits(std::string_view text) {
 
 std::string StrPadLeft(std::string_view text, std::string_view pad, int width) {
   std::string result;
-  if (width > 0 && text.size() < static_cast<std::size_t>(width)) {
-    const std::size_t times = static_cast<std::size_t>(width) - text.size();
+  const std::size_t length = CharCount(text);
+  if (width > 0 && length < static_cast<std::size_t>(width)) {
+    const std::size_t times = static_cast<std::size_t>(width) - length;
     result.reserve(times * pad.size() + text.size());
     for (std::size_t i = 0; i < times; ++i) result.append(pad);
   }
@@ -190,7 +214,8 @@ std::string StrAdd(std::string_view a, std::string_view b) {
 }
 
 std::string StrMul(std::string_view x, std::string_view y) {
-  return LimbsToText(Multiply(ToLimbs(x), ToLimbs(y)));
+  std::string xs, ys;
+  return LimbsToText(Multiply(ToLimbs(OneBytePerChar(x, '?', xs)), ToLimbs(OneBytePerChar(y, '?', ys))));
 }
 
 std::string StrPow(std::string_view base, std::string_view exponent) {
@@ -210,7 +235,8 @@ std::string StrPow(std::string_view base, std::string_view exponent) {
   // Squaring gives the same product as multiplying by the base
   // (exponent - 1) times, in far fewer steps.
   Limbs result{1};
-  Limbs square = ToLimbs(base);
+  std::string storage;
+  Limbs square = ToLimbs(OneBytePerChar(base, '?', storage));
   for (long long n = e.clamped; n > 0; n >>= 1) {
     if (n & 1) result = Multiply(result, square);
     if (n > 1) square = Multiply(square, square);
@@ -219,6 +245,8 @@ std::string StrPow(std::string_view base, std::string_view exponent) {
 }
 
 std::string Str16to10(std::string_view hex) {
+  std::string storage;
+  hex = OneBytePerChar(hex, '?', storage);
   if (hex.empty()) return {};
   if (hex.size() > kMaxConvertibleLength) throw TorvaneError(kErrOverflow, "Str16to10");
   // Seven hexadecimal digits at a time: 16^7 times a limb still fits in 64 bits.
