@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <exception>
 #include <string>
 
 #include "moddata/symbol_tables.h"
 #include "support/console.h"
 #include "support/decimal_text.h"
-#include "support/errors.h"
 #include "translate/decimal_form.h"
 
 namespace torvane {
@@ -180,24 +178,17 @@ class Translator {
 
 Translation MsToTxt(std::string_view source, const SymbolTables& tables,
                     const TranslateOptions& options, Console& console) {
-  Translation result;
-  try {
-    if (!tables.IsReady()) {
-      console.PrintMsg("没有加载任何MOD！", kRed);
-      return result;
-    }
-
+  return RunTranslation(tables, console, [&](Translation& result) {
     std::string line;
     std::size_t pos = 0;
     // Only the first line is tested here; later empty lines are skipped.
     DeleteDecorations(NextLine(source, pos), line);
     if (line.empty()) {
       console.PrintMsg("没有可编译的MS代码！", kRed);
-      return result;
+      return;
     }
 
-    console.PrintMsg("开始编译，请稍候……", kGreen);
-    const std::uint32_t start = options.clock ? options.clock() : 0;
+    const std::uint32_t start = PrintCompileStart(options, console);
 
     std::string out;
     out.reserve(source.size() + 64);
@@ -216,13 +207,13 @@ Translation MsToTxt(std::string_view source, const SymbolTables& tables,
             console.PrintMsg("编译失败！未找到操作码：" + std::string(badField), kRed);
             console.PrintMsg("错误行号：" + std::to_string(lineNumber), kRed);
             result.faultLine = lineNumber;
-            return result;
+            return;
           case LineFault::kData:
             console.PrintMsg("编译失败！未找到数据：" + std::string(badField), kRed);
             console.PrintMsg("错误行号：" + std::to_string(lineNumber), kRed);
             console.PrintMsg("请仔细检查ms代码，确保代码格式正确。", kRed);
             result.faultLine = lineNumber;
-            return result;
+            return;
         }
         if (options.IsCrlf) out += "\r\n";
         ++outputLines;
@@ -232,25 +223,18 @@ Translation MsToTxt(std::string_view source, const SymbolTables& tables,
       ++lineNumber;
     }
 
-    const std::uint32_t end = options.clock ? options.clock() : 0;
     if (outputLines == 0) {
       console.PrintMsg("没有可编译的ms代码！", kRed);
-      return result;
+      return;
     }
-    console.PrintMsg("成功编译" + std::to_string(outputLines) + "条ms代码！用时" +
-                         std::to_string(static_cast<std::uint32_t>(end - start)) + "毫秒。",
-                     kGreen);
+    PrintCompileSuccess(outputLines, "条ms代码", start, options, console);
     if (options.IsCodeNum) {
       std::string head = std::to_string(outputLines) + " ";
       if (options.IsCrlf) head += "\r\n";
       out.insert(0, head);
     }
     result.text = std::move(out);
-  } catch (const std::exception& e) {
-    result.text.reset();
-    console.ReportError(AsTorvaneError(e));
-  }
-  return result;
+  });
 }
 
 }  // namespace torvane

@@ -1,8 +1,12 @@
 #ifndef TORVANE_TRANSLATE_TRANSLATION_H_
 #define TORVANE_TRANSLATE_TRANSLATION_H_
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "support/decimal_text.h"
 #include "support/tick_clock.h"
@@ -31,6 +35,23 @@ struct Translation {
   std::size_t faultOffset = 0;
   std::size_t faultLength = 0;
 };
+
+class Console;
+struct SymbolTables;
+
+// The frame both directions share: refuses with "没有加载任何MOD！" unless the
+// tables are ready (a failed reload leaves none), runs `body`, and ends with
+// the console's error report when anything escapes it; the result then
+// carries no text, so the editor keeps its own.
+Translation RunTranslation(const SymbolTables& tables, Console& console,
+                           const std::function<void(Translation&)>& body);
+
+// "开始编译，请稍候……" in green; returns the tick it was printed at.
+std::uint32_t PrintCompileStart(const TranslateOptions& options, Console& console);
+
+// "成功编译" + lines + unit + "！用时" + milliseconds since `start` + "毫秒。" in green.
+void PrintCompileSuccess(std::size_t lines, std::string_view unit, std::uint32_t start,
+                         const TranslateOptions& options, Console& console);
 
 }  // namespace torvane
 

@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <exception>
 #include <string>
 
 #include "moddata/symbol_tables.h"
 #include "support/console.h"
 #include "support/decimal_text.h"
-#include "support/errors.h"
 #include "translate/decimal_form.h"
 #include "translate/txt_tokens.h"
 
@@ -373,13 +371,7 @@ class Translator {
 
 Translation TxtToMs(std::string_view source, const SymbolTables& tables,
                     const TranslateOptions& options, Console& console) {
-  Translation result;
-  try {
-    if (!tables.IsReady()) {
-      console.PrintMsg("没有加载任何MOD！", kRed);
-      return result;
-    }
-
+  return RunTranslation(tables, console, [&](Translation& result) {
     std::string joined;
     std::string_view text = source;
     const bool hasBreaks = std::any_of(source.begin(), source.end(), [](char c) { return c == '\r' || c == '\n'; });
@@ -400,11 +392,10 @@ Translation TxtToMs(std::string_view source, const SymbolTables& tables,
                                            : text.substr(first, text.find_last_not_of(' ') - first + 1);
     if (text.find(' ') == std::string_view::npos) {
       console.PrintMsg("无可用TXT代码。", kRed);
-      return result;
+      return;
     }
 
-    console.PrintMsg("开始编译，请稍候……", kGreen);
-    const std::uint32_t start = options.clock ? options.clock() : 0;
+    const std::uint32_t start = PrintCompileStart(options, console);
 
     std::string out;
     out.reserve(text.size() * 2 + 64);
@@ -427,23 +418,16 @@ Translation TxtToMs(std::string_view source, const SymbolTables& tables,
                                  ? 0
                                  : SourceOffset(source, kept + fault.token.size() - 1) + 1 - result.faultOffset;
       }
-      return result;
+      return;
     }
 
     if (lines == 0) {
       console.PrintMsg("没有可编译的txt代码！", kRed);
-      return result;
+      return;
     }
-    const std::uint32_t end = options.clock ? options.clock() : 0;
-    console.PrintMsg("成功编译" + std::to_string(lines) + "条txt代码！用时" +
-                         std::to_string(static_cast<std::uint32_t>(end - start)) + "毫秒。",
-                     kGreen);
+    PrintCompileSuccess(static_cast<std::size_t>(lines), "条txt代码", start, options, console);
     result.text = std::move(out);
-  } catch (const std::exception& e) {
-    result.text.reset();
-    console.ReportError(AsTorvaneError(e));
-  }
-  return result;
+  });
 }
 
 }  // namespace torvane
