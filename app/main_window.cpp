@@ -533,31 +533,22 @@ TranslateOptions MainWindow::CurrentOptions() {
   return options;
 }
 
-void MainWindow::TranslateTxtToMs() {
-  tTxtCode_->ClearFaultMark();
-  Trap([this] {
-    const std::string source = EditorTextToCrLf(tTxtCode_->document()->toRawText());
-    const Translation result = TxtToMs(source, tables_, CurrentOptions(), console_);
+void MainWindow::Translate(CodeEditor* from, CodeEditor* to, Translator translator) {
+  from->ClearFaultMark();
+  Trap([&] {
+    const std::string source = EditorTextToCrLf(from->document()->toRawText());
+    const Translation result = translator(source, tables_, CurrentOptions(), console_);
     if (result.text) {
-      tMsCode_->setPlainText(CrLfToEditorText(*result.text));
+      to->setPlainText(CrLfToEditorText(*result.text));
     } else {
-      MarkFault(tTxtCode_, source, result);
+      MarkFault(from, source, result);
     }
   });
 }
 
-void MainWindow::TranslateMsToTxt() {
-  tMsCode_->ClearFaultMark();
-  Trap([this] {
-    const std::string source = EditorTextToCrLf(tMsCode_->document()->toRawText());
-    const Translation result = MsToTxt(source, tables_, CurrentOptions(), console_);
-    if (result.text) {
-      tTxtCode_->setPlainText(CrLfToEditorText(*result.text));
-    } else {
-      MarkFault(tMsCode_, source, result);
-    }
-  });
-}
+void MainWindow::TranslateTxtToMs() { Translate(tTxtCode_, tMsCode_, TxtToMs); }
+
+void MainWindow::TranslateMsToTxt() { Translate(tMsCode_, tTxtCode_, MsToTxt); }
 
 void MainWindow::ShowAbout() {
   AboutWindow about(this, pixelsPerTwip_);

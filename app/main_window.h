@@ -123,6 +123,10 @@ class MainWindow : public QWidget {
   void LoadModule();
   // The option strip and the outside world a translation touches.
   TranslateOptions CurrentOptions();
+  // Translates the text of `from` into `to`; on failure `from` keeps its text
+  // and shows the fault.
+  using Translator = Translation (*)(std::string_view, const SymbolTables&, const TranslateOptions&, Console&);
+  void Translate(CodeEditor* from, CodeEditor* to, Translator translator);
   void TranslateTxtToMs();
   void TranslateMsToTxt();
   void ShowAbout();
