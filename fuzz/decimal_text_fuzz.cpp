@@ -9,6 +9,7 @@
 
 #include "support/decimal_text.h"
 #include "support/errors.h"
+#include "support/u128_text_for_tests.h"
 
 namespace {
 
@@ -24,25 +25,8 @@ bool Parse(std::string_view digits, u128& value) {
   return true;
 }
 
-std::string ToDecimal(u128 v) {
-  if (v == 0) return "0";
-  std::string s;
-  while (v) {
-    s.insert(s.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
-    v /= 10;
-  }
-  return s;
-}
-
-std::string ToHex(u128 v) {
-  if (v == 0) return "0";
-  std::string s;
-  while (v) {
-    s.insert(s.begin(), "0123456789ABCDEF"[static_cast<int>(v & 15)]);
-    v >>= 4;
-  }
-  return s;
-}
+using torvane::u128_text::ToDecimal;
+using torvane::u128_text::ToHex;
 
 void Check(bool ok) {
   if (!ok) std::abort();

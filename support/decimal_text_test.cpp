@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/errors.h"
+#include "support/u128_text_for_tests.h"
 
 namespace torvane {
 namespace {
@@ -142,25 +143,8 @@ TEST(DecimalText, TextsTooLongToConvertAreRefused) {
   }
 }
 
-std::string ToDecimal(unsigned __int128 v) {
-  if (v == 0) return "0";
-  std::string s;
-  while (v) {
-    s.insert(s.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
-    v /= 10;
-  }
-  return s;
-}
-
-std::string ToHex(unsigned __int128 v) {
-  if (v == 0) return "0";
-  std::string s;
-  while (v) {
-    s.insert(s.begin(), "0123456789ABCDEF"[static_cast<int>(v & 15)]);
-    v >>= 4;
-  }
-  return s;
-}
+using u128_text::ToDecimal;
+using u128_text::ToHex;
 
 // The routines against 128-bit arithmetic on values of every length up to
 // 38 digits, where carries and limb boundaries fall in all places.
