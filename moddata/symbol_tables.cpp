@@ -37,12 +37,12 @@ constexpr OperandTag kOperandTags[] = {
     {25, "tag_animation", "animation", "180143985094819", 8400, 1599},
 };
 
+}  // namespace
+
 void ResetToIndexText(NumberNames& names, int highest) {
   names.resize(static_cast<std::size_t>(highest) + 1);
   for (int k = 0; k <= highest; ++k) names[static_cast<std::size_t>(k)] = std::to_string(k);
 }
-
-}  // namespace
 
 TextMap::TextMap()
     : arena_(std::make_unique<std::pmr::monotonic_buffer_resource>()),

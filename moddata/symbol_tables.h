@@ -120,6 +120,9 @@ enum ObjectArray : int {
 // Element k: the name of number k, or the decimal text of k where none is named.
 using NumberNames = std::vector<std::string>;
 
+// Sizes `names` to 0..highest and names every number by its own digits.
+void ResetToIndexText(NumberNames& names, int highest);
+
 struct SymbolTables {
   SymbolTables();
 

@@ -60,8 +60,7 @@ void FillOpNames(std::string_view text, NumberNames& opNames) {
 }
 
 void LoadOpNames(const std::string& programFolder, NumberNames& opNames) {
-  opNames.resize(static_cast<std::size_t>(kMaxOpcode) + 1);
-  for (int k = 0; k <= kMaxOpcode; ++k) opNames[static_cast<std::size_t>(k)] = std::to_string(k);
+  ResetToIndexText(opNames, kMaxOpcode);
   FillOpNames(ReadNamedFile(programFolder, kHeaderOperationsFile, TextReader::kAnsi), opNames);
 }
 
