@@ -1,6 +1,7 @@
 #include "translate/ms_syntax.h"
 
 #include "translate/decimal_form.h"
+#include "translate/ms_comment.h"
 
 namespace torvane {
 
@@ -35,7 +36,7 @@ bool IsRegister(std::string_view name) {
 
 const std::vector<MsSpan>& MsLineScanner::Scan(std::string_view line) {
   spans_.clear();
-  const std::size_t hash = line.find('#');
+  const std::size_t hash = CommentStart(line);
   const std::string_view code = line.substr(0, hash);
 
   // The translator's deletions, in its order: every "(", then every ")," of

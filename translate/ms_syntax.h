@@ -14,7 +14,7 @@ namespace torvane {
 // What the pieces of one line of MS code are, for an editor that colours
 // them and flags, before any translation, the names a translation would not
 // find. A line is read the way the MS-to-TXT translator reads it: "(", ")," and
-// blanks go, the first "#" starts a comment, the first field is the
+// blanks go, the first "#" outside quotes starts a comment, the first field is the
 // operation and every further field an operand. A piece is unknown exactly
 // when that translator would not resolve it: an operand that is neither a key
 // of the names, nor a local (second character ":"), nor "0x…", nor a decimal
@@ -31,7 +31,7 @@ enum class MsPiece : std::uint8_t {
   kRegister,   // reg3, pos1, s0
   kConstant,   // any other bare name: slot_troop_age, a plain object name
   kNumber,     // 12, -1.5, 0x1F
-  kComment,    // from the first "#" to the end of the line
+  kComment,    // from the comment's "#" (see CommentStart) to the end of the line
 };
 
 struct MsSpan {

@@ -8,6 +8,7 @@
 #include "support/console.h"
 #include "support/decimal_text.h"
 #include "translate/decimal_form.h"
+#include "translate/ms_comment.h"
 
 namespace torvane {
 
@@ -197,7 +198,7 @@ Translation MsToTxt(std::string_view source, const SymbolTables& tables,
     int lineNumber = 1;
     while (true) {
       std::string_view code = line;
-      code = code.substr(0, code.find('#'));
+      code = code.substr(0, CommentStart(code));
       if (!code.empty()) {
         std::string_view badField;
         switch (translator.Line(code, out, badField)) {

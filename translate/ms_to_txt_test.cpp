@@ -67,6 +67,11 @@ TEST(MsToTxtTest, TranslatesLines) {
        "4 0 3 0 "},
       {"a bare LF ends a line", "(try_begin),\n(try_end),\n", "4 0 3 0 "},
       {"a bare CR ends a line", "(try_begin),\r(try_end),\r", "4 0 3 0 "},
+      {"a hash inside a quoted name", "(str_store_string, s1, \"qstr_{!}Event_#{reg5}_type\"),",
+       "2320 2 1 1585267068834414599 "},
+      {"a comment after a quoted name with a hash",
+       "(str_store_string, s1, \"qstr_{!}Event_# {reg5}_type\"), # \"log\" #2\r\n(try_end), #\"",
+       "2320 2 1 1585267068834414599 3 0 "},
       {"blanks inside quotes vanish", "(troop_set_slot, \"trp _x\", 1, 2),", "500 3 360287970189639874 1 2 "},
   };
   const SymbolTables tables = SmallTables();
@@ -110,6 +115,11 @@ TEST(MsToTxtTest, FailuresNameTheFieldAndTheLine) {
       {"# c\r\n\r\n(try_begin),\r\n\r\n(nope),\r\n(try_end),", {kStart, op("nope"), line(5)}, 5},
       {"(try_begin),\n#\n(eq, slot_troop_z, 1),", {kStart, data("slot_troop_z"), line(3), kCheck}, 3},
       {"(try_begin),\r#\r\n(nope),", {kStart, op("nope"), line(3)}, 3},
+      // A "#" before any quote begins the comment; a stray quote keeps the
+      // first "#" as the comment's start, so the name is cut there.
+      {"(eq, 1, 2),\r\n#(nope, \"a#b\"),\r\n(nope2),", {kStart, op("nope2"), line(3)}, 3},
+      {"(str_store_string, s1, \"qstr_{!}Event_#{reg5}_type), #",
+       {kStart, data("\"qstr_{!}Event_"), line(1), kCheck}, 1},
   };
   const SymbolTables tables = SmallTables();
   for (const Case& c : cases) {

@@ -8,7 +8,6 @@
 #include "support/program_folder.h"
 #include "support/text_files.h"
 #include "translate/test_tables.h"
-#include "translate/txt_to_ms.h"
 
 namespace torvane {
 namespace {
@@ -51,6 +50,7 @@ TEST(RoundTripTest, ComparesBodyWithItsWayBack) {
   } cases[] = {
       {" 2 4 0 3 0 \r\n", true, 0, "", ""},
       {" 0 ", true, 0, "", ""},  // no operations
+      {"1 2320 2 1 1585267068834414599 ", true, 0, "", ""},  // a quick string whose name holds a "#"
       {"", true, 0, "", ""},
       // Locals come back numbered by first occurrence.
       {"1 2133 2 1224979098644774913 1", false, 4, "1224979098644774913", "1224979098644774912"},
@@ -78,18 +78,7 @@ TEST(RoundTripTest, ReportsADirectionThatFails) {
   EXPECT_EQ(bad.failure, "TXT→MS: 编译失败！参数个数超过剩余的数据：第3个数据“5”");
 }
 
-// Line `n` (1-based) of text cut at CR LF.
-std::string_view LineOf(std::string_view text, int n) {
-  std::size_t pos = 0;
-  for (int i = 1; i < n && pos != std::string_view::npos; ++i) {
-    pos = text.find("\r\n", pos);
-    if (pos != std::string_view::npos) pos += 2;
-  }
-  if (pos == std::string_view::npos) return {};
-  return text.substr(pos, text.find("\r\n", pos) - pos);
-}
-
-TEST(RoundTripTest, RealModuleScriptsComeBackButForQuotedNamesWithAHash) {
+TEST(RoundTripTest, RealModuleScriptsAllComeBack) {
   const std::string module = std::string(TORVANE_SHARED_DIR) + "/modules/Native";
   if (!IsOrdinaryFile(module + "/scripts.txt")) GTEST_SKIP() << "the real module is missing: " << module;
   SymbolTables tables;
@@ -104,29 +93,10 @@ TEST(RoundTripTest, RealModuleScriptsComeBackButForQuotedNamesWithAHash) {
   const std::string text = ReadTextAnsi(module + "/scripts.txt");
   const std::vector<ScriptBody> scripts = SplitScriptBodies(text);
   ASSERT_EQ(scripts.size(), 610u);
-  std::vector<std::string> differing;
   for (const ScriptBody& script : scripts) {
     const RoundTrip r = CheckRoundTrip(script.body, tables);
-    if (r.identical) continue;
-    differing.push_back(script.name);
-    // MS code reads everything from a "#" on as a comment, so a quick string
-    // whose name holds a "#" cannot come back: its quoted name is cut short.
-    const std::string marker = "编译失败！未找到数据：\"qstr_";
-    ASSERT_NE(r.failure.find(marker), std::string::npos) << script.name << ": " << r.failure;
-    const std::size_t at = r.failure.find("错误行号：");
-    ASSERT_NE(at, std::string::npos);
-    const int line = std::stoi(r.failure.substr(at + std::string("错误行号：").size()));
-    TranslateOptions options;
-    options.IsCodeNum = true;
-    Console quiet;
-    const std::string ms = *TxtToMs(script.body, tables, options, quiet).text;
-    const std::string_view failing = LineOf(ms, line);
-    const std::size_t quote = failing.find("\"qstr_");
-    ASSERT_NE(quote, std::string_view::npos) << failing;
-    EXPECT_LT(failing.find('#', quote), failing.find('"', quote + 1)) << failing;
+    EXPECT_TRUE(r.identical) << script.name << ": " << r.failure << " token " << r.token;
   }
-  EXPECT_EQ(differing, (std::vector<std::string>{"script_get_relevant_comment_for_log_entry",
-                                                 "script_get_relevant_comment_to_s42"}));
 }
 
 }  // namespace

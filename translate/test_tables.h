@@ -49,6 +49,10 @@ inline SymbolTables SmallTables() {
   AddIfAbsent(names, "trp_x", "194");
   AddIfAbsent(names, "\"trp_x\"", troop194);
   AddIfAbsent(*t.dicCodeToName, troop194, "\"trp_x\"");
+  // Real modules hold quick strings whose names carry a "#".
+  const std::string qstr7 = MakeCodeString(kTagQuickString, 7);
+  AddIfAbsent(names, "\"qstr_{!}Event_#{reg5}_type\"", qstr7);
+  AddIfAbsent(*t.dicCodeToName, qstr7, "\"qstr_{!}Event_#{reg5}_type\"");
   t.objectNames[TroopNames] = {"trp_player", "trp_b", "trp_c"};
   t.objectNames[PartyNames] = {"p_main_party"};
   t.objectNames[ScriptNames] = {"script_game_start", "script_b"};
