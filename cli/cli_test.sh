@@ -37,10 +37,9 @@ cp "$(dirname "$cli")"/*.py "$prog"/
 if [ -d "$native" ]; then
   expect 0 "load of the real module" -- "$cli" --program-dir "$prog" --module "$native" load
   grep -q '成功加载脚本数据共610条。' "$tmp/err" || fail "610 scripts in the real module"
-  # Two quick strings carry a "#" in their names, which MS code reads as a
-  # comment: those scripts cannot come back, so the check reports failure.
-  expect 1 "scripts --check on the real module" -- "$cli" --program-dir "$prog" --module "$native" scripts --check
-  grep -Eq '^[0-9]+ of 610 scripts identical$' "$tmp/out" || fail "summary line: $(tail -n 1 "$tmp/out")"
+  # Every script comes back, those whose quick strings carry a "#" too.
+  expect 0 "scripts --check on the real module" -- "$cli" --program-dir "$prog" --module "$native" scripts --check
+  grep -qx '610 of 610 scripts identical' "$tmp/out" || fail "summary line: $(tail -n 1 "$tmp/out")"
   [ -e "$prog/Module_path.ini" ] && fail "the command line never writes Module_path.ini"
 else
   echo "SKIP: no real module at $native"
