@@ -32,11 +32,10 @@ using torvane::MsHighlighter;
 using torvane::MsPiece;
 using torvane::testing::Child;
 using torvane::testing::Harness;
+using torvane::testing::kSample;
 using torvane::testing::WriteFile;
 
 namespace {
-
-const QString kSample = QStringLiteral("520 3 1224979098644774912 360287970189639874 18 ");
 
 CodeEditor* Ms(const MainWindow& w) { return Child<CodeEditor>(w, "tMsCode"); }
 CodeEditor* Txt(const MainWindow& w) { return Child<CodeEditor>(w, "tTxtCode"); }

@@ -32,11 +32,10 @@ using torvane::ConsoleLine;
 using torvane::MainWindow;
 using torvane::testing::Child;
 using torvane::testing::Harness;
+using torvane::testing::kSample;
 using torvane::testing::WriteFile;
 
 namespace {
-
-const QString kSample = QStringLiteral("520 3 1224979098644774912 360287970189639874 18 ");
 
 // A module root: two modules, a folder without module.ini, and the ordinary
 // file startup wants to see before it lists the root.

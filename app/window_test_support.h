@@ -26,6 +26,9 @@ namespace torvane::testing {
 
 namespace fs = std::filesystem;
 
+// The TXT block the window starts with, written out as users see it.
+inline const QString kSample = QStringLiteral("520 3 1224979098644774912 360287970189639874 18 ");
+
 inline void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
