@@ -40,21 +40,16 @@ void RunLoad(const LoadRequest& request, SymbolTables& tables, Console& console)
   // also where this module's file yields no records.
   tables.ClearObjectNames();
 
-  const std::string headCode = JoinPath(request.programFolder, kHeadCodeFile);
-  try {
-    WriteFileBytes(headCode, EmbeddedVocabulary());
-  } catch (const TorvaneError& e) {
-    throw TorvaneError(e.number(), kHeadCodeFile);
-  }
+  // The vocabulary is read where the program carries it. Nothing is written
+  // beside the program, so a read-only install loads and two loads from one
+  // folder never meet.
   LoadSlotNames(request.programFolder, tables);
   LoadOpNames(request.programFolder, tables.OpNames);
   console.PrintMsg("开始加载mod，请稍候……", kGreen);
 
   tables.ResetMaps(ExpectedEntries(request.modPath));
-  const int vocabularyLines = ReadVocabulary(
-      ReadNamedFile(request.programFolder, kHeadCodeFile, TextReader::kAnsi), *tables.dicNameToCode);
+  const int vocabularyLines = ReadVocabulary(EmbeddedVocabulary(), *tables.dicNameToCode);
   console.PrintMsg("成功加载操作号共" + std::to_string(vocabularyLines) + "条。", kWhite);
-  DeleteFile(headCode);
   AddGeneratedEntries(tables);
 
   for (const ObjectFileRow& row : ObjectFileRows()) {

@@ -12,7 +12,7 @@ struct SymbolTables;
 // What the load behind "载入MOD数据" needs from its front end.
 struct LoadRequest {
   std::string modPath;         // ModPath: the module's folder followed by "/"; may be empty
-  std::string programFolder;   // holds the companion files; Head_Code.py and Module_path.ini go here
+  std::string programFolder;   // holds the companion files and Module_path.ini
   std::string modRootPath;     // ModRootPath, line 1 of Module_path.ini
   std::string moduleListText;  // the module list's text, line 2 of Module_path.ini
   bool writeModulePath = true; // the command line leaves the window's remembered choice alone

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 #include <fstream>
 #include <map>
@@ -53,6 +58,19 @@ void WriteSmallModule(const TempFolder& module) {
   for (const auto& [name, bytes] : kSmallModule) module.Write(name, bytes);
 }
 
+// Name, size, bytes and modification time of every entry of a folder.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    struct stat st {};
+    ::lstat(entry.path().c_str(), &st);
+    out[entry.path().string()] = std::to_string(st.st_mtim.tv_sec) + "." +
+                                 std::to_string(st.st_mtim.tv_nsec) + ":" +
+                                 load_test::FileBytes(entry.path());
+  }
+  return out;
+}
+
 class ModuleLoad : public ::testing::Test {
  protected:
   ModuleLoad() : program_("program"), module_("module") {
@@ -93,7 +111,6 @@ TEST_F(ModuleLoad, RunsEveryStepInOrder) {
   EXPECT_EQ(console_.lines(), SmallModuleLines());
   EXPECT_TRUE(tables_.IsReady());
   EXPECT_EQ(tables_.IsDataLoaded, 1);
-  EXPECT_FALSE(fs::exists(program_.path() / kHeadCodeFile));
   // GBK, two lines, each with CR LF.
   EXPECT_EQ(IniBytes(), "/\xC4\xA3\xD7\xE9/\xB8\xF9\r\nSmall\r\n");
 
@@ -194,11 +211,71 @@ TEST_F(ModuleLoad, CompanionFileFailuresStopTheLoad) {
   }
 }
 
-TEST_F(ModuleLoad, AnUnwritableProgramFolderStopsTheLoadFirst) {
+TEST_F(ModuleLoad, AMissingProgramFolderStopsTheLoadFirst) {
   request_.programFolder = (program_.path() / "missing").string();
   EXPECT_FALSE(Load());
   ASSERT_EQ(console_.lines().size(), 2u);
   EXPECT_FALSE(tables_.HasMaps());
+}
+
+// The load only reads the program's folder (Module_path.ini aside), so loads
+// from one folder cannot disturb each other and an installed, read-only copy
+// loads like a build folder does.
+TEST_F(ModuleLoad, TheProgramFolderIsOnlyRead) {
+  request_.writeModulePath = false;
+  const auto before = Snapshot(program_.path());
+  ASSERT_TRUE(Load());
+  EXPECT_EQ(Snapshot(program_.path()), before);
+  fs::remove(module_.path() / "sounds.txt");  // a failed load leaves nothing behind either
+  EXPECT_FALSE(Load());
+  EXPECT_EQ(Snapshot(program_.path()), before);
+}
+
+TEST_F(ModuleLoad, TwoLoadsAtOnceFromOneProgramFolderNeverFail) {
+  request_.writeModulePath = false;
+  constexpr int kRounds = 25;
+  std::atomic<int> failures{0};
+  auto loadMany = [&] {
+    for (int i = 0; i < kRounds; ++i) {
+      SymbolTables tables;
+      Console console = load_test::KeepingConsole();
+      if (!LoadModuleData(request_, tables, console) || console.lines() != SmallModuleLines()) ++failures;
+    }
+  };
+  std::thread other(loadMany);
+  loadMany();
+  other.join();
+  EXPECT_EQ(failures.load(), 0);
+}
+
+TEST_F(ModuleLoad, LoadsFromAReadOnlyProgramFolder) {
+  request_.writeModulePath = false;
+  const fs::perms writeBits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  fs::permissions(program_.path(), writeBits, fs::perm_options::remove);
+  struct Restore {
+    const fs::path& folder;
+    ~Restore() { fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add); }
+  } restore{program_.path()};
+  // Root writes through any mode bits; the load then runs in a child
+  // process that has given up root, for which the folder is read-only.
+  const bool asRoot = ::geteuid() == 0;
+  const pid_t child = asRoot ? ::fork() : 0;
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (asRoot && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    const bool writable = ::access(program_.str().c_str(), W_OK) == 0;
+    const bool loaded = Load() && console_.lines() == SmallModuleLines();
+    if (asRoot) ::_exit(writable ? 2 : loaded ? 0 : 1);
+    if (writable) GTEST_SKIP() << "the program folder stays writable for this user";
+    EXPECT_TRUE(loaded) << ::testing::PrintToString(load_test::Texts(console_));
+  } else {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot give up root to make the folder read-only";
+    EXPECT_NE(WEXITSTATUS(status), 2) << "the folder stayed writable without root";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the load failed in a read-only program folder";
+  }
 }
 
 TEST_F(ModuleLoad, ModulePathIniIsReplacedWholeOrNotAtAll) {
@@ -249,19 +326,6 @@ TEST_F(ModuleLoad, AnEmptyModPathReadsBareFileNames) {
   fs::current_path(before);
   EXPECT_TRUE(loaded);
   EXPECT_EQ(Lookup(*tables_.dicNameToCode, "trp_guard"), "1");
-}
-
-// Name, size, bytes and modification time of every entry of a folder.
-std::map<std::string, std::string> Snapshot(const fs::path& folder) {
-  std::map<std::string, std::string> out;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    struct stat st {};
-    ::lstat(entry.path().c_str(), &st);
-    out[entry.path().string()] = std::to_string(st.st_mtim.tv_sec) + "." +
-                                 std::to_string(st.st_mtim.tv_nsec) + ":" +
-                                 load_test::FileBytes(entry.path());
-  }
-  return out;
 }
 
 TEST_F(ModuleLoad, TheModuleFolderIsOnlyRead) {

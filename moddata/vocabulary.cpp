@@ -73,7 +73,7 @@ int ReadVocabulary(std::string_view text, TextMap& nameToCode) {
     std::string_view name = line.substr(0, line.find('='));
     if (nameToCode.find(name) == nameToCode.end()) {
       std::string_view value;
-      if (!CutAtEquals(line, name, value)) FailAt(kErrSubscriptOutOfRange, kHeadCodeFile, line);
+      if (!CutAtEquals(line, name, value)) FailAt(kErrSubscriptOutOfRange, kEmbeddedVocabularyName, line);
       nameToCode.emplace(std::string(name), std::string(value));
     }
     ++count;

@@ -21,7 +21,8 @@ class Console;
 // - Module_constants.py beside the program, optional: a module's constants
 //   file whose "name = value" lines add custom names at the end of the load.
 
-inline constexpr char kHeadCodeFile[] = "Head_Code.py";
+// How an error in the embedded vocabulary names its source.
+inline constexpr char kEmbeddedVocabularyName[] = "vocabulary.txt";
 inline constexpr char kHeaderOperationsFile[] = "header_operations_dic.py";
 inline constexpr char kModuleConstantsFile[] = "Module_constants.py";
 
