@@ -16,9 +16,11 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextCursor>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -44,6 +46,7 @@ namespace {
 const char kCaption[] = "Torvane V1.0.0.0";
 const char kMsPrompt[] = "#请在此输入MS代码";
 const char kTxtSample[] = "520 3 1224979098644774912 360287970189639874 18 ";
+const char kNoModuleChosen[] = "没有选择MOD！请先点“选择MOD文件夹”，选中放MOD的文件夹。";
 
 // The designed places, twips from the top left of the inner area (of Frame1
 // for the controls inside it).
@@ -141,6 +144,16 @@ void MarkFault(CodeEditor* editor, std::string_view source, const Translation& r
   editor->setFocus(Qt::OtherFocusReason);
 }
 
+// Puts `text` in place of everything `editor` holds as one edit, so one
+// Ctrl+Z brings back exactly what was there and Ctrl+Shift+Z redoes it.
+void ReplaceEditorText(CodeEditor* editor, const QString& text) {
+  QTextCursor all(editor->document());
+  all.beginEditBlock();
+  all.select(QTextCursor::Document);
+  all.insertText(text);
+  all.endEditBlock();
+}
+
 // Past this size a dropped file is surely no code block, and the editor
 // would take long to show it.
 constexpr qint64 kMaxDroppedFileBytes = 64 << 20;
@@ -158,9 +171,8 @@ std::string ReadDroppedText(const std::string& path) {
 
 }  // namespace
 
-std::string BrowseForFolder(QWidget* owner, const QString& title) {
-  return QFileDialog::getExistingDirectory(owner, title, QString(), QFileDialog::ShowDirsOnly)
-      .toStdString();
+std::string BrowseForFolder(QWidget* owner, const QString& title, const QString& startFolder) {
+  return QFileDialog::getExistingDirectory(owner, title, startFolder, QFileDialog::ShowDirsOnly).toStdString();
 }
 
 void ShowMessageBox(QWidget* owner, const QString& title, const QString& text) {
@@ -220,6 +232,12 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
   if (!services_.browseForFolder) services_.browseForFolder = BrowseForFolder;
   if (!services_.messageBox) services_.messageBox = ShowMessageBox;
   if (!services_.clock) services_.clock = MonotonicTicks;
+  if (!services_.availableArea) {
+    services_.availableArea = [](const QWidget* window) {
+      const QScreen* screen = window->screen();
+      return screen ? screen->availableGeometry() : QRect();
+    };
+  }
 
   const QScreen* screen = this->screen();
   const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
@@ -229,11 +247,7 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
   setWindowIcon(QIcon(QStringLiteral(":/torvane/torvane.png")));
   BuildControls();
   resize(ToPixels(kDesignInnerWidthTwips), ToPixels(kDesignInnerHeightTwips));
-  if (screen) {
-    QRect frame(QPoint(0, 0), size());
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
+  FitIntoScreen(true);
   StartUp();
 }
 
@@ -420,13 +434,7 @@ void MainWindow::LoadDroppedFile(CodeEditor* editor, const QString& path) {
       console_.PrintMsg("文件太大，未载入：" + file, kRed);
       return;
     }
-    const QString text = CrLfToEditorText(ReadDroppedText(file));
-    // One step of the editor's undo, so Ctrl+Z brings the old text back.
-    QTextCursor all(editor->document());
-    all.beginEditBlock();
-    all.select(QTextCursor::Document);
-    all.insertText(text);
-    all.endEditBlock();
+    ReplaceEditorText(editor, CrLfToEditorText(ReadDroppedText(file)));
     editor->moveCursor(QTextCursor::Start);
     editor->setFocus(Qt::OtherFocusReason);
   });
@@ -451,19 +459,19 @@ void MainWindow::StartUp() {
 
   // A remembered choice that cannot be used is as good as none.
   if (const auto remembered = ReadModulePathIni(services_.programFolder)) {
+    // A root that can be listed counts, even when it holds nothing but
+    // module folders, as a game's module root does.
     modRootPath_ = remembered->modRootPath;
-    if (HasOrdinaryFile(modRootPath_)) {
-      try {
-        const ModuleScan scan = ScanModules(modRootPath_, remembered->moduleName);
-        FillModuleList(scan.names);
-        if (!scan.names.empty()) {
-          modPaths_ = scan.paths;
-          cmbSelectmod_->setCurrentIndex(scan.match);
-          SelectModule(scan.match);
-        }
-      } catch (const std::exception&) {
-        cmbSelectmod_->clear();
+    try {
+      const ModuleScan scan = ScanModules(modRootPath_, remembered->moduleName);
+      FillModuleList(scan.names);
+      if (!scan.names.empty()) {
+        modPaths_ = scan.paths;
+        cmbSelectmod_->setCurrentIndex(scan.match);
+        SelectModule(scan.match);
       }
+    } catch (const std::exception&) {
+      cmbSelectmod_->clear();
     }
   }
 
@@ -491,7 +499,8 @@ void MainWindow::SelectModule(int index) {
 
 void MainWindow::ChooseModuleRoot() {
   Trap([this] {
-    const std::string chosen = services_.browseForFolder(this, QStringLiteral("请选择Module目录"));
+    const std::string chosen =
+        services_.browseForFolder(this, QStringLiteral("请选择Module目录"), QString::fromStdString(modRootPath_));
     if (chosen.empty()) return;
     modRootPath_ = chosen;
     {
@@ -509,6 +518,12 @@ void MainWindow::ChooseModuleRoot() {
 }
 
 void MainWindow::LoadModule() {
+  // Without a module there is nothing to load; the user is told the way to
+  // one instead of the error of a missing troops.txt.
+  if (cmbSelectmod_->currentIndex() < 0 || modPath_.empty()) {
+    console_.PrintMsg(kNoModuleChosen, kRed);
+    return;
+  }
   Trap([this] {
     LoadRequest request;
     request.modPath = modPath_;
@@ -539,7 +554,8 @@ void MainWindow::Translate(CodeEditor* from, CodeEditor* to, Translator translat
     const std::string source = EditorTextToCrLf(from->document()->toRawText());
     const Translation result = translator(source, tables_, CurrentOptions(), console_);
     if (result.text) {
-      to->setPlainText(CrLfToEditorText(*result.text));
+      ReplaceEditorText(to, CrLfToEditorText(*result.text));
+      to->moveCursor(QTextCursor::Start);
     } else {
       MarkFault(from, source, result);
     }
@@ -582,15 +598,49 @@ void MainWindow::LayOut() {
   console_.SetLineMaxFromInnerHeight(H);
 }
 
+void MainWindow::FitIntoScreen(bool centre) {
+  const QRect area = services_.availableArea(this);
+  if (!area.isValid()) return;
+  // The frame is known once the window manager has decorated the window;
+  // before that it counts as nothing and the first show fits again.
+  const QSize frameExtra = frameGeometry().size() - size();
+  const QSize inner = size().boundedTo(area.size() - frameExtra).expandedTo(QSize(1, 1));
+  if (inner != size()) {
+    snapping_ = true;
+    resize(inner);
+    snapping_ = false;
+  }
+  QRect frame(frameGeometry().topLeft(), inner + frameExtra);
+  if (centre) frame.moveCenter(area.center());
+  // Title bar first: where the window cannot fit, its top left stays on the screen.
+  frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
+  frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
+  if (frame.topLeft() != frameGeometry().topLeft()) move(frame.topLeft());
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (shownOnce_) return;
+  shownOnce_ = true;
+  // The frame's size arrives with the window manager, after the show.
+  QTimer::singleShot(0, this, [this] {
+    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) FitIntoScreen(false);
+  });
+}
+
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const Qt::WindowStates state = windowState();
   if (!snapping_ && !(state & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
     // The outer size counts the frame; a window dragged below the minimum
-    // snaps back in the dimension that was too small.
+    // snaps back in the dimension that was too small. On a screen smaller
+    // than the minimum, the screen's available area is the minimum.
     const QSize frameExtra = frameGeometry().size() - geometry().size();
-    const int minWidth = static_cast<int>(std::ceil(kMinOuterWidthTwips * pixelsPerTwip_)) - frameExtra.width();
-    const int minHeight = static_cast<int>(std::ceil(kMinOuterHeightTwips * pixelsPerTwip_)) - frameExtra.height();
+    QSize minOuter(static_cast<int>(std::ceil(kMinOuterWidthTwips * pixelsPerTwip_)),
+                   static_cast<int>(std::ceil(kMinOuterHeightTwips * pixelsPerTwip_)));
+    if (const QRect area = services_.availableArea(this); area.isValid()) minOuter = minOuter.boundedTo(area.size());
+    const int minWidth = minOuter.width() - frameExtra.width();
+    const int minHeight = minOuter.height() - frameExtra.height();
     if (width() < minWidth || height() < minHeight) {
       snapping_ = true;
       resize(std::max(width(), minWidth), std::max(height(), minHeight));

@@ -35,16 +35,20 @@ struct MainWindowServices {
   // the running executable.
   std::string programFolder;
   // BrowseForFolder: the chosen folder without a trailing "/", or empty when
-  // the user cancels. Default: the toolkit's modal folder chooser.
-  std::function<std::string(QWidget* owner, const QString& title)> browseForFolder;
+  // the user cancels; it opens at `startFolder` (empty: wherever it likes).
+  // Default: the toolkit's modal folder chooser.
+  std::function<std::string(QWidget* owner, const QString& title, const QString& startFolder)> browseForFolder;
   // A modal message box with one OK button.
   std::function<void(QWidget* owner, const QString& title, const QString& text)> messageBox;
   // The translators' millisecond clock; default: the monotonic one.
   TickClock clock;
+  // The part of the screen a window may take (the desktop less its panels),
+  // in pixels; default: that of the screen the window is on.
+  std::function<QRect(const QWidget* window)> availableArea;
 };
 
 // The real folder chooser and message box, the defaults of the services.
-std::string BrowseForFolder(QWidget* owner, const QString& title);
+std::string BrowseForFolder(QWidget* owner, const QString& title, const QString& startFolder);
 void ShowMessageBox(QWidget* owner, const QString& title, const QString& text);
 
 // Where the controls stand after a layout of an inner area W x H (twips).
@@ -112,11 +116,15 @@ class MainWindow : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildControls();
   void Place(QWidget* control, const QRectF& twips);
+  // Shrinks the window to the screen's available area where the designed
+  // size does not fit, and moves it inside; `centre` puts it in the middle.
+  void FitIntoScreen(bool centre);
   void StartUp();
   void SelectModule(int index);
   void ChooseModuleRoot();
@@ -153,6 +161,7 @@ class MainWindow : public QWidget {
   bool isCrlf_ = false;
   bool isCodeNum_ = false;
   bool snapping_ = false;
+  bool shownOnce_ = false;
 
   ConsoleView* picMsg_ = nullptr;
   QComboBox* cmbSelectmod_ = nullptr;

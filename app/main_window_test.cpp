@@ -117,7 +117,8 @@ class MainWindowTest : public QObject {
     QTest::newRow("name matches") << std::string("{root}\r\nBeta\r\n") << both << 1 << true;
     QTest::newRow("name matches nothing") << std::string("{root}\r\nGamma\r\n") << both << 0 << true;
     QTest::newRow("name differs in case") << std::string("{root}\r\nbeta\r\n") << both << 0 << true;
-    QTest::newRow("root without files") << std::string("{bare}\r\nBeta\r\n") << QStringList() << -1 << true;
+    // A game's module root: module folders and nothing else.
+    QTest::newRow("root of folders only") << std::string("{bare}\r\nBeta\r\n") << QStringList{"Beta"} << 0 << true;
     QTest::newRow("empty file") << std::string() << QStringList() << -1 << false;
     QTest::newRow("one line") << std::string("{root}\r\n") << QStringList() << -1 << false;
     QTest::newRow("root missing") << std::string("{root}/gone\r\nBeta\r\n") << QStringList() << -1 << false;
@@ -129,7 +130,7 @@ class MainWindowTest : public QObject {
     QFETCH(bool, rootKept);
     Harness h;
     const fs::path root = MakeRoot(h.workFolder() / "Modules", {"Beta", "Alpha"});
-    // Modules but no ordinary file of its own: startup does not list it.
+    // Modules but no ordinary file of its own.
     const fs::path bare = h.workFolder() / "Bare";
     fs::create_directories(bare / "Beta");
     WriteFile(bare / "Beta" / "module.ini", "x");
@@ -145,7 +146,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(combo->currentIndex(), selected);
     QCOMPARE(window->ModRootPath(), rootKept ? used.string() : std::string());
     if (selected >= 0) {
-      QCOMPARE(window->ModPath(), (root / listed[selected].toStdString()).string() + "/");
+      QCOMPARE(window->ModPath(), (used / listed[selected].toStdString()).string() + "/");
     } else {
       QVERIFY(window->ModPath().empty());
     }
@@ -166,6 +167,38 @@ class MainWindowTest : public QObject {
     QCOMPARE(window->ModRootPath(), root.string());
     QCOMPARE(window->ModPath(), (root / "Beta").string() + "/");
     QVERIFY(window->console().lines().empty());
+  }
+
+  void theFolderChooserOpensAtTheModuleRoot() {
+    Harness h;
+    auto window = h.Open();
+    Child<QPushButton>(*window, "Cmd_Select_mod")->click();  // none yet: wherever the chooser likes
+    const fs::path root = MakeRoot(h.workFolder() / "Modules", {"Alpha"});
+    h.chooser = [&] { return root.string(); };
+    Child<QPushButton>(*window, "Cmd_Select_mod")->click();
+    Child<QPushButton>(*window, "Cmd_Select_mod")->click();
+    QCOMPARE(h.chooserStarts, (QStringList{QString(), QString(), QString::fromStdString(root.string())}));
+  }
+
+  void loadingWithoutAModuleSaysWhatToDo() {
+    Harness h;
+    auto window = h.Open();
+    const QString ms = Child<QPlainTextEdit>(*window, "tMsCode")->toPlainText();
+    Child<QPushButton>(*window, "Cmd_SetDic")->click();
+    QCOMPARE(window->console().lines(), RedLines({"没有选择MOD！请先点“选择MOD文件夹”，选中放MOD的文件夹。"}));
+    QCOMPARE(window->tables().IsDataLoaded, 0);
+    QVERIFY(!fs::exists(h.programFolder() / "Module_path.ini"));
+    QCOMPARE(Child<QPlainTextEdit>(*window, "tMsCode")->toPlainText(), ms);
+    QCOMPARE(Child<QPlainTextEdit>(*window, "tTxtCode")->toPlainText(), kSample);
+
+    // A root without modules leaves the list empty: the same line.
+    const fs::path empty = h.workFolder() / "Empty";
+    fs::create_directories(empty / "NotAModule");
+    h.chooser = [&] { return empty.string(); };
+    Child<QPushButton>(*window, "Cmd_Select_mod")->click();
+    window->console().ClearConsole();
+    Child<QPushButton>(*window, "Cmd_SetDic")->click();
+    QCOMPARE(window->console().lines().size(), std::size_t{1});
   }
 
   void choosingARootListsItsModulesAndSelectsTheFirst() {
@@ -346,6 +379,43 @@ class MainWindowTest : public QObject {
              torvane::ComputeLayout(window->width() * 15.0, window->height() * 15.0).msgLineMax);
   }
 
+  void aSmallScreenHoldsTheWholeWindow_data() {
+    QTest::addColumn<QRect>("area");  // the screen less its panels
+    QTest::newRow("1366 x 768 with a panel") << QRect(0, 0, 1366, 728);
+    QTest::newRow("1280 x 720, panel on the left") << QRect(60, 0, 1220, 720);
+    QTest::newRow("second screen") << QRect(1920, 100, 1024, 700);
+  }
+  void aSmallScreenHoldsTheWholeWindow() {
+    QFETCH(QRect, area);
+    Harness h;
+    h.screenArea = area;
+    auto window = h.Open();
+    if (qAbs(window->pixelsPerTwip() - 1.0 / 15) > 1e-9) QSKIP("the figures are for a 96-dpi screen");
+    const QSize design(window->ToPixels(torvane::kDesignInnerWidthTwips), window->ToPixels(torvane::kDesignInnerHeightTwips));
+    QTRY_VERIFY(area.contains(window->frameGeometry()));
+    // A dimension that fits keeps its designed size.
+    const QSize frame = window->frameGeometry().size() - window->size();
+    if (design.width() + frame.width() <= area.width()) QCOMPARE(window->width(), design.width());
+    if (design.height() + frame.height() <= area.height()) QCOMPARE(window->height(), design.height());
+
+    // Dragged smaller, it snaps back no further than the screen allows.
+    window->resize(200, 100);
+    const QSize minimum = QSize(1334, 800).boundedTo(area.size());
+    QTRY_COMPARE(window->frameGeometry().size(), minimum);
+    QVERIFY(area.contains(window->frameGeometry()));
+    QCOMPARE(window->console().MsgLineMax,
+             torvane::ComputeLayout(window->width() * 15.0, window->height() * 15.0).msgLineMax);
+  }
+
+  void aLargeScreenShowsTheDesignedSizeInItsMiddle() {
+    Harness h;
+    auto window = h.Open();
+    const QSize design(window->ToPixels(torvane::kDesignInnerWidthTwips), window->ToPixels(torvane::kDesignInnerHeightTwips));
+    QCOMPARE(window->size(), design);
+    const QPoint offset = window->frameGeometry().center() - h.screenArea.center();
+    QVERIFY2(offset.manhattanLength() <= 8, "centred on the screen, give or take its frame");
+  }
+
   void aMaximizedWindowHasNoMinimum() {
     Harness h;
     auto window = h.Open(false);
@@ -506,6 +576,41 @@ class MainWindowTest : public QObject {
     Child<QPushButton>(*window, "Cmd_MsToTxt")->click();
     QCOMPARE(txt->toPlainText(), kSample);
     QVERIFY(h.boxes.isEmpty());
+
+    // Either translation replaces the other editor's text as one edit:
+    // Ctrl+Z brings back what the user had there, Ctrl+Shift+Z the result.
+    const QString msLine = QStringLiteral("(troop_get_slot,\":var_0\",\"trp_coast_crossbowman_2\",slot_troop_age),\n");
+    const struct {
+      const char* button;
+      QPlainTextEdit* from;
+      QString source;
+      QPlainTextEdit* to;
+      QString typed;
+    } replaced[] = {{"Cmd_TxttoMs", txt, kSample, ms, QStringLiteral("# mine\n(assign, \":x\", 1),\n\nlast")},
+                    {"Cmd_MsToTxt", ms, msLine, txt, QStringLiteral("1 2\n3 ")}};
+    for (const auto& r : replaced) {
+      r.from->setPlainText(r.source);
+      r.to->setPlainText(QString());
+      r.to->setFocus();
+      const QStringList lines = r.typed.split('\n');
+      for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0) QTest::keyClick(r.to, Qt::Key_Return);
+        QTest::keyClicks(r.to, lines[i]);
+      }
+      const QString typed = r.to->toPlainText();
+      Child<QPushButton>(*window, r.button)->click();
+      const QString result = r.to->toPlainText();
+      QVERIFY(result != typed);
+      r.to->setFocus();
+      QTest::keyClick(r.to, Qt::Key_Z, Qt::ControlModifier);
+      QCOMPARE(r.to->toPlainText(), typed);
+      QTest::keyClick(r.to, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+      QCOMPARE(r.to->toPlainText(), result);
+      QTest::keyClick(r.to, Qt::Key_Z, Qt::ControlModifier);
+      QCOMPARE(r.to->toPlainText(), typed);
+    }
+    ms->setPlainText(msLine);
+    txt->setPlainText(kSample);
 
     // A line that fails is marked in the MS editor, and the TXT editor keeps its text.
     ms->setPlainText(ms->toPlainText() + QStringLiteral("(no_such_operation, 1),\n"));

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QList>
 #include <QPair>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -40,6 +41,10 @@ struct Harness {
   QTemporaryDir work;
   std::function<std::string()> chooser = [] { return std::string(); };
   QStringList chooserTitles;
+  QStringList chooserStarts;  // the folder the chooser opened at, each time
+  // The screen's available area the window sees: a large desktop unless a
+  // test gives a smaller one.
+  QRect screenArea{0, 0, 1920, 1040};
   QList<QPair<QString, QString>> boxes;
 
   fs::path programFolder() const { return program.path().toStdString(); }
@@ -66,12 +71,14 @@ struct Harness {
   std::unique_ptr<MainWindow> Open(bool show = true) {
     MainWindowServices services;
     services.programFolder = programFolder().string();
-    services.browseForFolder = [this](QWidget*, const QString& title) {
+    services.browseForFolder = [this](QWidget*, const QString& title, const QString& start) {
       chooserTitles << title;
+      chooserStarts << start;
       return chooser();
     };
     services.messageBox = [this](QWidget*, const QString& title, const QString& text) { boxes.append({title, text}); };
     services.clock = [] { return std::uint32_t{0}; };
+    services.availableArea = [this](const QWidget*) { return screenArea; };
     auto window = std::make_unique<MainWindow>(std::move(services));
     if (show) {
       window->show();
