@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextCursor>
@@ -32,6 +33,7 @@
 #include "app/module_list.h"
 #include "app/ms_highlighter.h"
 #include "moddata/module_load.h"
+#include "moddata/module_path_ini.h"
 #include "support/errors.h"
 #include "support/program_folder.h"
 #include "support/text_files.h"
@@ -229,6 +231,10 @@ FormLayout ComputeLayout(double W, double H) {
 MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {
   if (services_.programFolder.empty()) services_.programFolder = ProgramFolder();
+  if (services_.userConfigFolder.empty()) {
+    services_.userConfigFolder =
+        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString();
+  }
   if (!services_.browseForFolder) services_.browseForFolder = BrowseForFolder;
   if (!services_.messageBox) services_.messageBox = ShowMessageBox;
   if (!services_.clock) services_.clock = MonotonicTicks;
@@ -458,7 +464,8 @@ void MainWindow::StartUp() {
   tables_.IsDataLoaded = 0;
 
   // A remembered choice that cannot be used is as good as none.
-  if (const auto remembered = ReadModulePathIni(services_.programFolder)) {
+  if (const auto remembered = ReadModulePathIni(
+          SettingsFolderToRead(services_.programFolder, services_.userConfigFolder, kModulePathIniFile))) {
     // A root that can be listed counts, even when it holds nothing but
     // module folders, as a game's module root does.
     modRootPath_ = remembered->modRootPath;
@@ -528,6 +535,7 @@ void MainWindow::LoadModule() {
     LoadRequest request;
     request.modPath = modPath_;
     request.programFolder = services_.programFolder;
+    request.modulePathIniFolder = SettingsFolderToWrite(services_.programFolder, services_.userConfigFolder);
     request.modRootPath = modRootPath_;
     request.moduleListText = cmbSelectmod_->currentText().toStdString();
     // The load replaces the map the colouring reads.

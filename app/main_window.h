@@ -31,9 +31,13 @@ class MsHighlighter;
 // The outside world of the main window, passed in so tests need neither
 // dialogs nor the executable's own folder. Empty members take the real thing.
 struct MainWindowServices {
-  // Holds the companion files and Module_path.ini; default: the folder of
-  // the running executable.
+  // Holds the companion files, and Module_path.ini where it can be written;
+  // default: the folder of the running executable.
   std::string programFolder;
+  // The user's configuration folder, home of Module_path.ini where the
+  // program's folder cannot be written; default: the toolkit's
+  // AppConfigLocation (~/.config/Torvane, %APPDATA%/Torvane).
+  std::string userConfigFolder;
   // BrowseForFolder: the chosen folder without a trailing "/", or empty when
   // the user cancels; it opens at `startFolder` (empty: wherever it likes).
   // Default: the toolkit's modal folder chooser.

@@ -17,6 +17,8 @@
 #include <QTextDocument>
 #include <QTest>
 #include <QTimer>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -153,6 +155,35 @@ class MainWindowTest : public QObject {
     // The selection's lines were printed before the window was seen.
     QVERIFY(window->console().lines().empty());
     QCOMPARE(window->console().MsgLineCount, 0);
+  }
+
+  void theConfigFolderHoldsTheChoiceWhereTheProgramFolderCannot() {
+    Harness h;
+    const fs::path root = MakeRoot(h.workFolder() / "Modules", {"Alpha", "Beta"});
+    fs::create_directories(h.configFolder());
+    WriteFile(h.configFolder() / "Module_path.ini", root.string() + "\r\nBeta\r\n");
+    QCOMPARE(h.Open(false)->ModPath(), (root / "Beta").string() + "/");
+    h.WriteIni(root.string() + "\r\nAlpha\r\n");  // both there: the program folder's wins
+    QCOMPARE(h.Open(false)->ModPath(), (root / "Alpha").string() + "/");
+
+    // A load writes beside the program while it can, else in the config folder.
+    fs::remove(h.configFolder() / "Module_path.ini");
+    if (!h.RememberExampleModule()) QSKIP("the example module is not in this checkout");
+    const std::string exampleIni = torvane::testing::ReadFile(h.programFolder() / "Module_path.ini");
+    auto window = h.Open(false);
+    Child<QPushButton>(*window, "Cmd_SetDic")->click();
+    QVERIFY(window->tables().IsReady());
+    QVERIFY(!fs::exists(h.configFolder() / "Module_path.ini"));
+    QCOMPARE(torvane::testing::ReadFile(h.programFolder() / "Module_path.ini"), exampleIni);
+
+    fs::permissions(h.programFolder(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const bool readOnly = ::access(h.programFolder().c_str(), W_OK) != 0;
+    if (readOnly) Child<QPushButton>(*window, "Cmd_SetDic")->click();
+    fs::permissions(h.programFolder(), fs::perms::owner_write, fs::perm_options::add);
+    if (!readOnly) QSKIP("mode bits do not stop this user's writes (root); the core's tests cover it");
+    QVERIFY(window->tables().IsReady());
+    QCOMPARE(torvane::testing::ReadFile(h.configFolder() / "Module_path.ini"), exampleIni);
   }
 
   void cancellingTheFolderChooserChangesNothing() {

@@ -63,30 +63,4 @@ ModuleScan ScanModules(const std::string& root, const std::string& rememberedNam
   return scan;
 }
 
-std::optional<RememberedModule> ReadModulePathIni(const std::string& programFolder) {
-  const std::string path = JoinPath(programFolder, kModulePathIni);
-  if (!IsOrdinaryFile(path)) return std::nullopt;
-  std::string text;
-  try {
-    text = ReadTextAnsi(path);
-  } catch (const std::exception&) {
-    return std::nullopt;  // empty or unreadable: as if there were none
-  }
-
-  std::vector<std::string_view> lines;
-  std::string_view rest(text);
-  for (std::size_t cut; (cut = rest.find("\r\n")) != std::string_view::npos;) {
-    lines.push_back(rest.substr(0, cut));
-    rest.remove_prefix(cut + 2);
-  }
-  if (!rest.empty()) lines.push_back(rest);
-  if (lines.size() < 2) return std::nullopt;
-
-  RememberedModule remembered{std::string(lines[0]), std::string(lines[1])};
-  std::error_code ec;
-  fs::directory_iterator probe(fs::path(remembered.modRootPath), ec);
-  if (ec || remembered.modRootPath.empty()) return std::nullopt;
-  return remembered;
-}
-
 }  // namespace torvane

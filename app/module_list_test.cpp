@@ -9,7 +9,6 @@
 
 namespace fs = std::filesystem;
 using torvane::ModuleScan;
-using torvane::ReadModulePathIni;
 using torvane::ScanModules;
 
 Q_DECLARE_METATYPE(std::string)
@@ -97,46 +96,6 @@ class ModuleListTest : public QObject {
       QCOMPARE(error.number(), int(torvane::kErrPathAccess));
       QVERIFY(error.description().find(root) != std::string::npos);
     }
-  }
-
-  void modulePathIni_data() {
-    QTest::addColumn<std::string>("bytes");  // "{root}" stands for the module root; "-" for no file
-    QTest::addColumn<bool>("usable");
-    QTest::addColumn<std::string>("name");
-    QTest::newRow("no file") << std::string("-") << false << std::string();
-    QTest::newRow("empty") << std::string() << false << std::string();
-    QTest::newRow("one line, no break") << std::string("{root}") << false << std::string();
-    QTest::newRow("one line") << std::string("{root}\r\n") << false << std::string();
-    QTest::newRow("LF breaks are no line ends") << std::string("{root}\nBeta\n") << false << std::string();
-    QTest::newRow("as the load writes it") << std::string("{root}\r\nBeta\r\n") << true << std::string("Beta");
-    QTest::newRow("no final break") << std::string("{root}\r\nBeta") << true << std::string("Beta");
-    QTest::newRow("empty name") << std::string("{root}\r\n\r\n") << true << std::string();
-    QTest::newRow("GBK name") << std::string("{root}\r\n\xC4\xE3\r\n") << true << std::string("你");
-    QTest::newRow("root cannot be listed") << std::string("{root}/missing\r\nBeta\r\n") << false << std::string();
-    QTest::newRow("empty root") << std::string("\r\nBeta\r\n") << false << std::string();
-  }
-  void modulePathIni() {
-    QFETCH(std::string, bytes);
-    QFETCH(bool, usable);
-    QFETCH(std::string, name);
-    QTemporaryDir program;
-    const fs::path folder = program.path().toStdString();
-    if (bytes != "-") {
-      if (const auto at = bytes.find("{root}"); at != std::string::npos) bytes.replace(at, 6, root_.string());
-      WriteFile(folder / "Module_path.ini", bytes);
-    }
-    const auto remembered = ReadModulePathIni(folder.string());
-    QCOMPARE(remembered.has_value(), usable);
-    if (usable) {
-      QCOMPARE(remembered->modRootPath, root_.string());
-      QCOMPARE(remembered->moduleName, name);
-    }
-  }
-
-  void modulePathIniThatIsAFolderIsIgnored() {
-    QTemporaryDir program;
-    fs::create_directory(fs::path(program.path().toStdString()) / "Module_path.ini");
-    QVERIFY(!ReadModulePathIni(program.path().toStdString()).has_value());
   }
 
  private:

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -34,10 +35,16 @@ inline void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+inline std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // One window with its outside world recorded: the folder chooser answers
 // what the test says, message boxes are written down.
 struct Harness {
   QTemporaryDir program;
+  QTemporaryDir config;
   QTemporaryDir work;
   std::function<std::string()> chooser = [] { return std::string(); };
   QStringList chooserTitles;
@@ -48,6 +55,8 @@ struct Harness {
   QList<QPair<QString, QString>> boxes;
 
   fs::path programFolder() const { return program.path().toStdString(); }
+  // The user's configuration folder; it does not exist until written.
+  fs::path configFolder() const { return fs::path(config.path().toStdString()) / "Torvane"; }
   fs::path workFolder() const { return work.path().toStdString(); }
 
   void WriteIni(const std::string& bytes) const { WriteFile(programFolder() / "Module_path.ini", bytes); }
@@ -71,6 +80,7 @@ struct Harness {
   std::unique_ptr<MainWindow> Open(bool show = true) {
     MainWindowServices services;
     services.programFolder = programFolder().string();
+    services.userConfigFolder = configFolder().string();
     services.browseForFolder = [this](QWidget*, const QString& title, const QString& start) {
       chooserTitles << title;
       chooserStarts << start;

@@ -26,7 +26,6 @@ inline bool LoadBenchModule(const std::string& module, SymbolTables& tables) {
   LoadRequest request;
   request.modPath = module + "/";
   request.programFolder = ProgramFolder();
-  request.writeModulePath = false;
   return LoadModuleData(request, tables, console);
 }
 

@@ -192,7 +192,6 @@ bool Load(const Args& args, SymbolTables& tables, Console& console) {
   request.programFolder = args.programDir.empty() ? ProgramFolder() : args.programDir;
   request.modRootPath = std::filesystem::absolute(module, ec).parent_path().string();
   request.moduleListText = module.filename().string();
-  request.writeModulePath = false;
   return LoadModuleData(request, tables, console);
 }
 

@@ -20,7 +20,6 @@ inline const torvane::SymbolTables& ExampleTables() {
     torvane::LoadRequest request;
     request.modPath = std::string(TORVANE_SOURCE_DIR) + "/examples/modules/Example/";
     request.programFolder = torvane::ProgramFolder();
-    request.writeModulePath = false;
     if (!torvane::LoadModuleData(request, t, console)) {
       for (const auto& line : console.lines()) std::fprintf(stderr, "%s\n", line.text.c_str());
       std::abort();

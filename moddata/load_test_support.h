@@ -5,11 +5,14 @@
 // test, a program folder with the shipped companion files, a console that
 // keeps every line, and reading a file's bytes.
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -94,6 +97,43 @@ int ErrorNumberOf(F&& f) {
     return e.number();
   }
   return 0;
+}
+
+// Runs `check` where `folder` cannot be written: with its write bits taken
+// away, and, since root writes through any mode bits, in a child process that
+// has given up root. Returns "" when `check` held, else what went wrong; sets
+// `skipped` when the folder could not be made read-only here.
+inline std::string WithReadOnlyFolder(const fs::path& folder, const std::function<bool()>& check,
+                                      bool& skipped) {
+  skipped = false;
+  const fs::perms writeBits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  fs::permissions(folder, writeBits, fs::perm_options::remove);
+  struct Restore {
+    const fs::path& folder;
+    ~Restore() { fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add); }
+  } restore{folder};
+  const auto writable = [&] { return ::access(folder.c_str(), W_OK) == 0; };
+  if (::geteuid() != 0) {
+    if (writable()) {
+      skipped = true;
+      return {};
+    }
+    return check() ? std::string() : "the check failed in a read-only folder";
+  }
+  const pid_t child = ::fork();
+  if (child < 0) return "fork failed";
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+    ::_exit(writable() ? 2 : check() ? 0 : 1);
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return "the child process did not end";
+  switch (WEXITSTATUS(status)) {
+    case 0: return {};
+    case 2: return "the folder stayed writable without root";
+    case 3: skipped = true; return {};
+    default: return "the check failed in a read-only folder";
+  }
 }
 
 }  // namespace torvane::load_test

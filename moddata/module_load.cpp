@@ -6,6 +6,7 @@
 #include <new>
 
 #include "moddata/load_text.h"
+#include "moddata/module_path_ini.h"
 #include "moddata/object_files.h"
 #include "moddata/slot_names.h"
 #include "moddata/symbol_tables.h"
@@ -61,25 +62,12 @@ void RunLoad(const LoadRequest& request, SymbolTables& tables, Console& console)
   console.PrintMsg(std::string(70, '-'), kRed);
   // Only whether it is zero is ever read; it stays non-zero from here on.
   if (tables.IsDataLoaded < INT_MAX) ++tables.IsDataLoaded;
-  if (request.writeModulePath) {
-    WriteModulePathIni(request.programFolder, request.modRootPath, request.moduleListText);
+  if (!request.modulePathIniFolder.empty()) {
+    WriteModulePathIni(request.modulePathIniFolder, request.modRootPath, request.moduleListText);
   }
 }
 
 }  // namespace
-
-std::string ModulePathIniBytes(std::string_view modRootPath, std::string_view moduleListText) {
-  std::string text;
-  text.reserve(modRootPath.size() + moduleListText.size() + 4);
-  text.append(modRootPath).append("\r\n").append(moduleListText).append("\r\n");
-  return EncodeAnsi(text);
-}
-
-void WriteModulePathIni(const std::string& programFolder, std::string_view modRootPath,
-                        std::string_view moduleListText) {
-  ReplaceFileAtomically(JoinPath(programFolder, kModulePathIniFile),
-                        ModulePathIniBytes(modRootPath, moduleListText));
-}
 
 bool LoadModuleData(const LoadRequest& request, SymbolTables& tables, Console& console) {
   try {

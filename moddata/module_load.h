@@ -2,7 +2,6 @@
 #define TORVANE_MODDATA_MODULE_LOAD_H_
 
 #include <string>
-#include <string_view>
 
 namespace torvane {
 
@@ -12,10 +11,12 @@ struct SymbolTables;
 // What the load behind "载入MOD数据" needs from its front end.
 struct LoadRequest {
   std::string modPath;         // ModPath: the module's folder followed by "/"; may be empty
-  std::string programFolder;   // holds the companion files and Module_path.ini
+  std::string programFolder;   // holds the companion files
   std::string modRootPath;     // ModRootPath, line 1 of Module_path.ini
   std::string moduleListText;  // the module list's text, line 2 of Module_path.ini
-  bool writeModulePath = true; // the command line leaves the window's remembered choice alone
+  // Where a successful load writes Module_path.ini (the window's settings
+  // folder); empty: nowhere, as for the command line.
+  std::string modulePathIniFolder;
 };
 
 // The whole module data load: the embedded vocabulary, the slot names,
@@ -26,18 +27,6 @@ struct LoadRequest {
 // after the failing step runs. Returns whether the load succeeded. Never
 // throws. The module's folder is only ever read.
 bool LoadModuleData(const LoadRequest& request, SymbolTables& tables, Console& console);
-
-inline constexpr char kModulePathIniFile[] = "Module_path.ini";
-
-// Module_path.ini's bytes: the module root and the module list's text, each
-// followed by CR LF, encoded as GBK for the ANSI reader.
-std::string ModulePathIniBytes(std::string_view modRootPath, std::string_view moduleListText);
-
-// Replaces `programFolder`/Module_path.ini through a temporary file in the
-// same folder, so a failed or interrupted write leaves the old file whole.
-// Throws TorvaneError on failure.
-void WriteModulePathIni(const std::string& programFolder, std::string_view modRootPath,
-                        std::string_view moduleListText);
 
 }  // namespace torvane
 

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <grp.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,6 +12,7 @@
 #include <regex>
 
 #include "moddata/load_test_support.h"
+#include "moddata/module_path_ini.h"
 #include "moddata/object_files.h"
 #include "moddata/symbol_tables.h"
 #include "moddata/vocabulary.h"
@@ -78,6 +77,7 @@ class ModuleLoad : public ::testing::Test {
     WriteSmallModule(module_);
     request_.modPath = module_.withSlash();
     request_.programFolder = program_.str();
+    request_.modulePathIniFolder = program_.str();
     request_.modRootPath = "/模组/根";
     request_.moduleListText = "Small";
   }
@@ -200,6 +200,7 @@ TEST_F(ModuleLoad, CompanionFileFailuresStopTheLoad) {
     }
     LoadRequest request = request_;
     request.programFolder = program.str();
+    request.modulePathIniFolder = program.str();
     SymbolTables tables;
     Console console = load_test::KeepingConsole();
     EXPECT_FALSE(LoadModuleData(request, tables, console)) << c.file;
@@ -222,7 +223,7 @@ TEST_F(ModuleLoad, AMissingProgramFolderStopsTheLoadFirst) {
 // from one folder cannot disturb each other and an installed, read-only copy
 // loads like a build folder does.
 TEST_F(ModuleLoad, TheProgramFolderIsOnlyRead) {
-  request_.writeModulePath = false;
+  request_.modulePathIniFolder.clear();
   const auto before = Snapshot(program_.path());
   ASSERT_TRUE(Load());
   EXPECT_EQ(Snapshot(program_.path()), before);
@@ -232,7 +233,7 @@ TEST_F(ModuleLoad, TheProgramFolderIsOnlyRead) {
 }
 
 TEST_F(ModuleLoad, TwoLoadsAtOnceFromOneProgramFolderNeverFail) {
-  request_.writeModulePath = false;
+  request_.modulePathIniFolder.clear();
   constexpr int kRounds = 25;
   std::atomic<int> failures{0};
   auto loadMany = [&] {
@@ -249,42 +250,21 @@ TEST_F(ModuleLoad, TwoLoadsAtOnceFromOneProgramFolderNeverFail) {
 }
 
 TEST_F(ModuleLoad, LoadsFromAReadOnlyProgramFolder) {
-  request_.writeModulePath = false;
-  const fs::perms writeBits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-  fs::permissions(program_.path(), writeBits, fs::perm_options::remove);
-  struct Restore {
-    const fs::path& folder;
-    ~Restore() { fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add); }
-  } restore{program_.path()};
-  // Root writes through any mode bits; the load then runs in a child
-  // process that has given up root, for which the folder is read-only.
-  const bool asRoot = ::geteuid() == 0;
-  const pid_t child = asRoot ? ::fork() : 0;
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (asRoot && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
-    const bool writable = ::access(program_.str().c_str(), W_OK) == 0;
-    const bool loaded = Load() && console_.lines() == SmallModuleLines();
-    if (asRoot) ::_exit(writable ? 2 : loaded ? 0 : 1);
-    if (writable) GTEST_SKIP() << "the program folder stays writable for this user";
-    EXPECT_TRUE(loaded) << ::testing::PrintToString(load_test::Texts(console_));
-  } else {
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot give up root to make the folder read-only";
-    EXPECT_NE(WEXITSTATUS(status), 2) << "the folder stayed writable without root";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the load failed in a read-only program folder";
-  }
+  request_.modulePathIniFolder.clear();
+  bool skipped = false;
+  const std::string fault = load_test::WithReadOnlyFolder(
+      program_.path(), [&] { return Load() && console_.lines() == SmallModuleLines(); }, skipped);
+  if (skipped) GTEST_SKIP() << "the program folder cannot be made read-only here";
+  EXPECT_EQ(fault, "");
 }
 
 TEST_F(ModuleLoad, ModulePathIniIsReplacedWholeOrNotAtAll) {
   program_.Write(kModulePathIniFile, "old root\r\nold module\r\n");
-  request_.writeModulePath = false;
+  request_.modulePathIniFolder.clear();
   ASSERT_TRUE(Load());
   EXPECT_EQ(IniBytes(), "old root\r\nold module\r\n");
 
-  request_.writeModulePath = true;
+  request_.modulePathIniFolder = program_.str();
   request_.modRootPath = "/root";
   ASSERT_TRUE(Load());
   EXPECT_EQ(IniBytes(), "/root\r\nSmall\r\n");
@@ -353,6 +333,7 @@ TEST_F(ModuleLoad, FolderNamesWithBlanksCjkAndShellCharactersLoad) {
     }
     request_.modPath = module.string() + "/";
     request_.programFolder = program.string();
+    request_.modulePathIniFolder = program.string();
     request_.modRootPath = module_.str();
     request_.moduleListText = name;
     SymbolTables tables;

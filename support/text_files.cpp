@@ -280,6 +280,12 @@ static void WriteAll(int fd, std::string_view bytes, const std::string& path) {
   }
 }
 
+bool IsWritableFolder(const std::string& folder) {
+  struct stat st {};
+  const std::string path = folder.empty() ? std::string(".") : folder;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(path.c_str(), W_OK | X_OK) == 0;
+}
+
 void WriteFileBytes(const std::string& path, std::string_view bytes) {
   FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
   if (fd.get() < 0) ThrowForErrno(errno, path);

@@ -35,6 +35,10 @@ std::string ReadTextUtf8(const std::string& path);
 // GBK cannot hold becomes "?".
 std::string EncodeAnsi(std::string_view utf8);
 
+// Whether files can be created in `folder` by this process: false for a
+// folder that is missing, read-only to this user or on a read-only volume.
+bool IsWritableFolder(const std::string& folder);
+
 // Writes `bytes` to `path`, replacing the file. Throws TorvaneError on failure.
 void WriteFileBytes(const std::string& path, std::string_view bytes);
 

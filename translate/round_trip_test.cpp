@@ -87,7 +87,6 @@ TEST(RoundTripTest, RealModuleScriptsAllComeBack) {
   LoadRequest request;
   request.modPath = module + "/";
   request.programFolder = ProgramFolder();  // the build puts the companion files beside the tests
-  request.writeModulePath = false;
   ASSERT_TRUE(LoadModuleData(request, tables, console)) << console.lines().back().text;
 
   const std::string text = ReadTextAnsi(module + "/scripts.txt");

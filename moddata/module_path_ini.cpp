@@ -1,0 +1,65 @@
+#include "moddata/module_path_ini.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "support/errors.h"
+#include "support/text_files.h"
+
+namespace torvane {
+
+namespace fs = std::filesystem;
+
+std::string SettingsFolderToWrite(const std::string& programFolder, const std::string& userConfigFolder) {
+  if (userConfigFolder.empty() || IsWritableFolder(programFolder)) return programFolder;
+  return userConfigFolder;
+}
+
+std::string SettingsFolderToRead(const std::string& programFolder, const std::string& userConfigFolder,
+                                 std::string_view fileName) {
+  if (userConfigFolder.empty() || IsOrdinaryFile(JoinPath(programFolder, fileName))) return programFolder;
+  return userConfigFolder;
+}
+
+std::string ModulePathIniBytes(std::string_view modRootPath, std::string_view moduleListText) {
+  std::string text;
+  text.reserve(modRootPath.size() + moduleListText.size() + 4);
+  text.append(modRootPath).append("\r\n").append(moduleListText).append("\r\n");
+  return EncodeAnsi(text);
+}
+
+void WriteModulePathIni(const std::string& folder, std::string_view modRootPath,
+                        std::string_view moduleListText) {
+  std::error_code ec;
+  if (!folder.empty()) fs::create_directories(fs::path(folder), ec);  // a failure shows in the write below
+  ReplaceFileAtomically(JoinPath(folder, kModulePathIniFile), ModulePathIniBytes(modRootPath, moduleListText));
+}
+
+std::optional<RememberedModule> ReadModulePathIni(const std::string& folder) {
+  const std::string path = JoinPath(folder, kModulePathIniFile);
+  if (!IsOrdinaryFile(path)) return std::nullopt;
+  std::string text;
+  try {
+    text = ReadTextAnsi(path);
+  } catch (const std::exception&) {
+    return std::nullopt;  // empty or unreadable: as if there were none
+  }
+
+  std::vector<std::string_view> lines;
+  std::string_view rest(text);
+  for (std::size_t cut; (cut = rest.find("\r\n")) != std::string_view::npos;) {
+    lines.push_back(rest.substr(0, cut));
+    rest.remove_prefix(cut + 2);
+  }
+  if (!rest.empty()) lines.push_back(rest);
+  if (lines.size() < 2) return std::nullopt;
+
+  RememberedModule remembered{std::string(lines[0]), std::string(lines[1])};
+  std::error_code ec;
+  fs::directory_iterator probe(fs::path(remembered.modRootPath), ec);
+  if (ec || remembered.modRootPath.empty()) return std::nullopt;
+  return remembered;
+}
+
+}  // namespace torvane

@@ -1,0 +1,52 @@
+#ifndef TORVANE_MODDATA_MODULE_PATH_INI_H_
+#define TORVANE_MODDATA_MODULE_PATH_INI_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace torvane {
+
+// Module_path.ini, the user's choice of module for the next start: line 1 the
+// module root, line 2 the module list's text (the module's folder name), each
+// ended by CR LF, in GBK. The window reads it at start; a successful load of
+// the window writes it. It lives beside the program where that folder can be
+// written (a portable copy), else in the user's configuration folder (an
+// installed copy); the window's other settings follow it.
+
+inline constexpr char kModulePathIniFile[] = "Module_path.ini";
+
+struct RememberedModule {
+  std::string modRootPath;
+  std::string moduleName;
+};
+
+// The folder the window writes its settings to: `programFolder` when it can
+// be written, else `userConfigFolder` (which need not exist yet). An empty
+// `userConfigFolder` leaves the program folder.
+std::string SettingsFolderToWrite(const std::string& programFolder, const std::string& userConfigFolder);
+
+// The folder whose `fileName` the window reads at start: the program folder's
+// file wins wherever it is an ordinary file, else the user's configuration
+// folder's.
+std::string SettingsFolderToRead(const std::string& programFolder, const std::string& userConfigFolder,
+                                 std::string_view fileName);
+
+// The file's bytes for a module root and a module list text.
+std::string ModulePathIniBytes(std::string_view modRootPath, std::string_view moduleListText);
+
+// Replaces `folder`/Module_path.ini through a temporary file in the same
+// folder, so a failed or interrupted write leaves the old file whole; a
+// missing `folder` is created first. Throws TorvaneError on failure.
+void WriteModulePathIni(const std::string& folder, std::string_view modRootPath,
+                        std::string_view moduleListText);
+
+// The remembered choice in `folder`/Module_path.ini, read as ANSI text and
+// split at CR LF. A file that is missing, is not an ordinary file, cannot be
+// read, is empty or holds fewer than two lines gives nothing; so does one
+// whose root is not a folder that can be listed. Never throws.
+std::optional<RememberedModule> ReadModulePathIni(const std::string& folder);
+
+}  // namespace torvane
+
+#endif  // TORVANE_MODDATA_MODULE_PATH_INI_H_

@@ -1,0 +1,88 @@
+#include "moddata/module_path_ini.h"
+
+#include <gtest/gtest.h>
+
+#include "moddata/load_test_support.h"
+
+namespace torvane {
+namespace {
+
+namespace fs = std::filesystem;
+using load_test::TempFolder;
+
+TEST(ModulePathIni, IsWrittenAtomicallyInGbkWithCrLfCreatingItsFolder) {
+  TempFolder base("ini");
+  const fs::path config = base.path() / "config" / "Torvane";  // not there yet, as on a first start
+  WriteModulePathIni(config.string(), "/模组/根", "你");
+  EXPECT_EQ(load_test::FileBytes(config / kModulePathIniFile), "/\xC4\xA3\xD7\xE9/\xB8\xF9\r\n\xC4\xE3\r\n");
+  WriteModulePathIni(config.string(), base.str(), "M");
+  EXPECT_EQ(load_test::FileBytes(config / kModulePathIniFile), base.str() + "\r\nM\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(config), fs::directory_iterator()), 1);  // no temporary left
+  const auto remembered = ReadModulePathIni(config.string());
+  ASSERT_TRUE(remembered.has_value());
+  EXPECT_EQ(remembered->modRootPath, base.str());
+  EXPECT_EQ(remembered->moduleName, "M");
+}
+
+TEST(ModulePathIni, ReadsTwoLinesWhoseRootCanBeListed) {
+  TempFolder root("root");
+  const std::string r = root.str();
+  const struct {
+    const char* name;
+    std::string bytes;  // empty name: no file
+    bool usable;
+    std::string module;
+  } cases[] = {
+      {"no file", "", false, ""},
+      {"empty", "", false, ""},
+      {"one line, no break", r, false, ""},
+      {"one line", r + "\r\n", false, ""},
+      {"LF breaks are no line ends", r + "\nBeta\n", false, ""},
+      {"as the load writes it", r + "\r\nBeta\r\n", true, "Beta"},
+      {"no final break", r + "\r\nBeta", true, "Beta"},
+      {"empty name", r + "\r\n\r\n", true, ""},
+      {"GBK name", r + "\r\n\xC4\xE3\r\n", true, "你"},
+      {"root cannot be listed", r + "/missing\r\nBeta\r\n", false, ""},
+      {"empty root", "\r\nBeta\r\n", false, ""},
+  };
+  for (const auto& c : cases) {
+    TempFolder program("program");
+    if (std::string(c.name) != "no file") program.Write(kModulePathIniFile, c.bytes);
+    const auto remembered = ReadModulePathIni(program.str());
+    EXPECT_EQ(remembered.has_value(), c.usable) << c.name;
+    if (remembered && c.usable) {
+      EXPECT_EQ(remembered->modRootPath, r) << c.name;
+      EXPECT_EQ(remembered->moduleName, c.module) << c.name;
+    }
+  }
+  TempFolder program("folder");
+  fs::create_directory(program.path() / kModulePathIniFile);
+  EXPECT_FALSE(ReadModulePathIni(program.str()).has_value());
+}
+
+TEST(ModulePathIni, TheProgramFolderIsUsedWhereverItCanBe) {
+  TempFolder program("program");
+  TempFolder config("config");
+  const std::string p = program.str(), c = config.str();
+
+  // Writing: beside the program when that folder can be written.
+  EXPECT_EQ(SettingsFolderToWrite(p, c), p);
+  EXPECT_EQ(SettingsFolderToWrite(p, ""), p);
+  EXPECT_EQ(SettingsFolderToWrite(p + "/missing", c), c);
+  bool skipped = false;
+  const std::string fault =
+      load_test::WithReadOnlyFolder(program.path(), [&] { return SettingsFolderToWrite(p, c) == c; }, skipped);
+  EXPECT_EQ(fault, "");
+
+  // Reading: the program folder's file wins when both are there.
+  EXPECT_EQ(SettingsFolderToRead(p, c, kModulePathIniFile), c);
+  config.Write(kModulePathIniFile, "x\r\ny\r\n");
+  EXPECT_EQ(SettingsFolderToRead(p, c, kModulePathIniFile), c);
+  program.Write(kModulePathIniFile, "x\r\ny\r\n");
+  EXPECT_EQ(SettingsFolderToRead(p, c, kModulePathIniFile), p);
+  EXPECT_EQ(SettingsFolderToRead(p + "/missing", "", kModulePathIniFile), p + "/missing");
+  if (skipped) GTEST_SKIP() << "the program folder cannot be made read-only here";
+}
+
+}  // namespace
+}  // namespace torvane
