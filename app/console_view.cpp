@@ -1,6 +1,12 @@
 #include "app/console_view.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
@@ -31,12 +37,15 @@ QFont ConsoleFont(int lineStepPixels) {
   return font;
 }
 
+const QColor kSelectedBand(38, 79, 120);
+
 }  // namespace
 
 ConsoleView::ConsoleView(const Console& console, double pixelsPerTwip, QWidget* parent)
     : QWidget(parent), console_(console), pixelsPerTwip_(pixelsPerTwip) {
-  setEnabled(false);
-  setFocusPolicy(Qt::NoFocus);
+  // A click takes the focus so Ctrl+C reaches the console; Tab passes it by.
+  setFocusPolicy(Qt::ClickFocus);
+  setCursor(Qt::IBeamCursor);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAutoFillBackground(false);
   setFont(ConsoleFont(static_cast<int>(std::lround(kConsoleLineTwips * pixelsPerTwip_))));
@@ -52,7 +61,103 @@ int ConsoleView::LineTop(int index) const {
       std::lround((kConsoleMarginTwips + static_cast<double>(index) * kConsoleLineTwips) * pixelsPerTwip_));
 }
 
+int ConsoleView::LineAt(int y) const {
+  const int count = static_cast<int>(console_.lines().size());
+  if (count == 0) return -1;
+  const double twips = y / pixelsPerTwip_ - kConsoleMarginTwips;
+  const int line = static_cast<int>(std::floor(twips / kConsoleLineTwips));
+  return std::clamp(line, 0, count - 1);
+}
+
+bool ConsoleView::HasSelection() const { return anchor_ >= 0 && !console_.lines().empty(); }
+
+void ConsoleView::SelectLines(int first, int last) {
+  const int count = static_cast<int>(console_.lines().size());
+  if (count == 0) {
+    ClearSelection();
+    return;
+  }
+  anchor_ = std::clamp(first, 0, count - 1);
+  end_ = std::clamp(last, 0, count - 1);
+  update();
+}
+
+void ConsoleView::ClearSelection() {
+  if (anchor_ < 0) return;
+  anchor_ = end_ = -1;
+  update();
+}
+
+QString ConsoleView::LinesText(int first, int last) const {
+  const auto& lines = console_.lines();
+  last = std::min(last, static_cast<int>(lines.size()) - 1);
+  std::string text;
+  for (int i = std::max(first, 0); i <= last; ++i) {
+    text += lines[static_cast<std::size_t>(i)].text;
+    text += '\n';
+  }
+  return QString::fromStdString(text);
+}
+
+QString ConsoleView::SelectedText() const {
+  if (!HasSelection()) return {};
+  return LinesText(std::min(anchor_, end_), std::max(anchor_, end_));
+}
+
+QString ConsoleView::AllText() const { return LinesText(0, static_cast<int>(console_.lines().size()) - 1); }
+
+void ConsoleView::CopySelection() const {
+  if (HasSelection()) QGuiApplication::clipboard()->setText(SelectedText());
+}
+
+void ConsoleView::CopyAll() const {
+  if (!console_.lines().empty()) QGuiApplication::clipboard()->setText(AllText());
+}
+
+void ConsoleView::mousePressEvent(QMouseEvent* event) {
+  const int line = LineAt(static_cast<int>(event->position().y()));
+  if (event->button() == Qt::LeftButton) {
+    if (line < 0) {
+      ClearSelection();
+    } else if ((event->modifiers() & Qt::ShiftModifier) && HasSelection()) {
+      SelectLines(anchor_, line);
+    } else {
+      SelectLines(line, line);
+    }
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void ConsoleView::mouseMoveEvent(QMouseEvent* event) {
+  if ((event->buttons() & Qt::LeftButton) && HasSelection()) {
+    SelectLines(anchor_, LineAt(static_cast<int>(event->position().y())));
+  }
+  QWidget::mouseMoveEvent(event);
+}
+
+void ConsoleView::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    CopySelection();
+  } else if (event->matches(QKeySequence::SelectAll)) {
+    SelectLines(0, static_cast<int>(console_.lines().size()) - 1);
+  } else {
+    QWidget::keyPressEvent(event);
+  }
+}
+
+void ConsoleView::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  QAction* copy = menu.addAction(QStringLiteral("复制"), this, [this] { CopySelection(); });
+  copy->setShortcut(QKeySequence::Copy);
+  copy->setEnabled(HasSelection());
+  QAction* all = menu.addAction(QStringLiteral("全部复制"), this, [this] { CopyAll(); });
+  all->setEnabled(!console_.lines().empty());
+  menu.exec(event->globalPos());
+}
+
 void ConsoleView::ShowLatest(Console::Event event) {
+  // The lines a selection pointed at are gone with a clear.
+  if (event == Console::Event::kCleared) anchor_ = end_ = -1;
   if (!isVisible()) return;
   const int count = static_cast<int>(console_.lines().size());
   if (event == Console::Event::kLinePrinted && count > 0) {
@@ -77,6 +182,9 @@ void ConsoleView::paintEvent(QPaintEvent* event) {
     const int bottom = LineTop(i + 1);
     if (bottom < event->rect().top()) continue;
     if (top > event->rect().bottom()) break;
+    if (HasSelection() && i >= std::min(anchor_, end_) && i <= std::max(anchor_, end_)) {
+      painter.fillRect(0, top, width(), bottom - top, kSelectedBand);
+    }
     painter.setPen(ToQColor(lines[i].colour));
     // Lines are never wrapped; the painter's clip at the widget edge cuts them.
     painter.drawText(left, top + metrics.ascent(), QString::fromStdString(lines[i].text));

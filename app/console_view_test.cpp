@@ -1,6 +1,12 @@
 #include "app/console_view.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QTest>
 
 using torvane::Colour;
@@ -81,8 +87,74 @@ class ConsoleViewTest : public QObject {
     QCOMPARE(view.LineTop(0), 7);
     QCOMPARE(view.LineTop(1), 19);
     QCOMPARE(view.LineTop(65), 808);
-    QVERIFY(!view.isEnabled());
-    QCOMPARE(view.focusPolicy(), Qt::NoFocus);
+  }
+
+  void linesAreSelectedWithTheMouseAndCopied() {
+    Console console;
+    console.MsgLineMax = 65;
+    ConsoleView view(console, kPixelsPerTwip);
+    console.SetListener([&view](const Console&, Console::Event event) { view.ShowLatest(event); });
+    view.resize(441, 807);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const std::string lines[] = {"开始加载mod，请稍候……", "出错了：下标越界（troops.txt）", "错误号：9", "last"};
+    console.PrintMsg(lines[0], torvane::kGreen);
+    console.PrintMsg(lines[1], torvane::kRed);
+    console.PrintMsg(lines[2], torvane::kRed);
+    console.PrintMsg(lines[3], torvane::kWhite);
+    const QImage before = view.grab().toImage();
+    auto middleOf = [&](int line) { return QPoint(40, (view.LineTop(line) + view.LineTop(line + 1)) / 2); };
+
+    // A drag from the third line up to the second, as a user picks the error.
+    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, middleOf(2));
+    QMouseEvent drag(QEvent::MouseMove, middleOf(1), view.mapToGlobal(middleOf(1)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&view, &drag);
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, middleOf(1));
+    QVERIFY(view.hasFocus());
+    QCOMPARE(view.SelectedText(), QString::fromStdString(lines[1] + "\n" + lines[2] + "\n"));
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), view.SelectedText());
+    // Shift+click below the text reaches from where the drag began to the last line.
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::ShiftModifier, QPoint(40, 700));
+    QCOMPARE(view.SelectedText(), QString::fromStdString(lines[2] + "\n" + lines[3] + "\n"));
+    // The lines themselves are as they were; only the highlight is new.
+    QCOMPARE(console.lines().size(), std::size_t{4});
+    QVERIFY(view.grab().toImage() != before);
+
+    // The context menu: 复制 the selection, 全部复制 every line.
+    const struct {
+      QString entry;
+      QString copied;
+    } entries[] = {{QStringLiteral("复制"), view.SelectedText()},
+                   {QStringLiteral("全部复制"), QString::fromStdString(lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n" +
+                                                                       lines[3] + "\n")}};
+    for (const auto& e : entries) {
+      QGuiApplication::clipboard()->clear();
+      QStringList seen;
+      QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (QAction* a : menu->actions()) {
+          seen << a->text();
+          if (a->text() == e.entry) a->trigger();
+        }
+        menu->close();
+      });
+      QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, middleOf(0), view.mapToGlobal(middleOf(0)));
+      QApplication::sendEvent(&view, &menuEvent);
+      QCOMPARE(seen, (QStringList{"复制", "全部复制"}));
+      QCOMPARE(QGuiApplication::clipboard()->text(), e.copied);
+    }
+
+    // A clear ends the selection with the lines it held.
+    console.ClearConsole();
+    QVERIFY(!view.HasSelection());
+    console.PrintMsg("new", torvane::kWhite);
+    QVERIFY(!view.HasSelection());
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(view.SelectedText(), QStringLiteral("new\n"));
   }
 
   void paintsEachLineInItsColourInItsBand() {

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -15,12 +16,14 @@
 #include <QTextLayout>
 #include <QToolButton>
 #include <QToolTip>
+#include <QTranslator>
 #include <QUrl>
 
 #include "app/code_editor.h"
 #include "app/find_bar.h"
 #include "app/main_window.h"
 #include "app/ms_highlighter.h"
+#include "app/qt_translations.h"
 #include "app/window_test_support.h"
 #include "support/console.h"
 #include "support/text_files.h"
@@ -268,13 +271,13 @@ class EditorComfortTest : public QObject {
     QTest::addColumn<bool>("codeNum");
     QTest::addColumn<QString>("tip");
     QTest::newRow("troop operand") << QStringLiteral("360287970189639874") << false
-                                   << Tip("operand 2 of troop_get_slot\ntag_troop (5), id 194\n"
-                                          "name: \"trp_coast_crossbowman_2\"");
+                                   << Tip("troop_get_slot 的第2个参数\ntag_troop（5），编号 194\n"
+                                          "名字：\"trp_coast_crossbowman_2\"");
     QTest::newRow("flagged opcode") << QStringLiteral("1073741855") << false
-                                    << Tip("opcode 1073741855 = 0x4000001F\nflags: this_or_next\noperation 31: eq");
-    QTest::newRow("plain operand") << QStringLiteral("5 \n520") << false << Tip("operand 2 of this_or_next|eq\nplain number");
+                                    << Tip("操作码 1073741855 = 0x4000001F\n标志：this_or_next\n操作 31：eq");
+    QTest::newRow("plain operand") << QStringLiteral("5 \n520") << false << Tip("this_or_next|eq 的第2个参数\n普通数字");
     QTest::newRow("leading count") << QStringLiteral("1073741855") << true
-                                   << Tip("operation count: skipped when read, never checked");
+                                   << Tip("操作条数：读时跳过，不作检查");
   }
   void aNumberUnderTheMouseExplainsItself() {
     QFETCH(QString, hover);
@@ -302,6 +305,28 @@ class EditorComfortTest : public QObject {
     QCOMPARE(ToolTipAt(txt, QPoint(txt->viewport()->width() - 5, endOfLine.center().y())), QString());
     QCOMPARE(ToolTipAt(txt, CharacterPoint(txt, 1)), QString());  // the blank
     QVERIFY(ToolTipAt(Ms(*window), CharacterPoint(Ms(*window), 1)).isEmpty());
+  }
+
+  void qtsOwnTextsSpeakTheWindowsLanguage() {
+    QVERIFY(!torvane::InstallQtTranslations(*qApp, QStringLiteral("/no/such/folder")));
+    if (!torvane::InstallQtTranslations(*qApp)) QSKIP("Qt's Chinese catalogue is not installed (qt6-translations-l10n)");
+    Harness h;
+    auto window = h.Open();
+    QStringList entries;
+    {
+      std::unique_ptr<QMenu> menu(Txt(*window)->createStandardContextMenu());
+      for (const QAction* a : menu->actions()) {
+        if (!a->isSeparator()) entries << a->text();
+      }
+    }
+    for (QTranslator* t : qApp->findChildren<QTranslator*>()) {
+      QCoreApplication::removeTranslator(t);
+      delete t;
+    }
+    // The entries carry their keys after a tab: "粘贴(&P)\tCtrl+V".
+    const QString seen = entries.join(QStringLiteral(" | "));
+    QVERIFY2(entries.filter(QStringLiteral("粘贴(&P)")).size() == 1, qPrintable(seen));
+    QVERIFY2(entries.filter(QStringLiteral("全选")).size() == 1, qPrintable(seen));
   }
 
   void shortcutsPressTheirButtons_data() {

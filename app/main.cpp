@@ -17,6 +17,7 @@
 
 #include "app/code_editor.h"
 #include "app/main_window.h"
+#include "app/qt_translations.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Torvane"));
   QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
+  torvane::InstallQtTranslations(app);
 
   torvane::MainWindow window;
   window.show();

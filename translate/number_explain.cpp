@@ -12,6 +12,39 @@ namespace torvane {
 
 namespace {
 
+// Every text a tooltip shows stands here, so that another language of the
+// interface replaces them in one place. The sentences are put together as
+// "<operation> 的第<k>个参数" and the like below.
+namespace tip {
+constexpr const char* kOpcode = "操作码";
+constexpr const char* kOperation = "操作 ";
+constexpr const char* kFlags = "标志：";
+constexpr const char* kNoFlags = "无";
+constexpr const char* kIs = "：";
+constexpr const char* kNoName = "载入的数据里没有它的名字";
+constexpr const char* kComma = "，";
+constexpr const char* kName = "名字：";
+constexpr const char* kId = "，编号 ";
+constexpr const char* kPlainNumber = "普通数字";
+constexpr const char* kNotANumber = "不是数字：原样照抄";
+constexpr const char* kCountOf = " 的参数个数";
+constexpr const char* kOperandOf = " 的第";
+constexpr const char* kOperandOfEnd = "个参数";
+constexpr const char* kLeadingCount = "操作条数：读时跳过，不作检查";
+constexpr const char* kStopsHere = "编译到这里就会停下：";
+constexpr const char* kNotRead = "读不到这里：编译停在第";
+constexpr const char* kNotReadEnd = "个数据，";
+// Why the block stops.
+constexpr const char* kOpcodeNotNumber = "操作码不是整数";
+constexpr const char* kOpcodeTooLong = "操作码太长，无法解释";
+constexpr const char* kAbove3000 = "操作号超过3000";
+constexpr const char* kNoCount = "操作码之后缺少参数个数";
+constexpr const char* kCountNotNumber = "参数个数不是整数";
+constexpr const char* kNothingFollows = "后面没有数据了";
+constexpr const char* kOnlyLeft = "后面只剩";
+constexpr const char* kOnlyLeftEnd = "个数据";
+}  // namespace tip
+
 bool IsBreak(char c) { return c == '\r' || c == '\n'; }
 
 // Longer numbers exceed 64 bits many times over; they are not decoded.
@@ -43,7 +76,7 @@ struct Opcode {
 Opcode DecodeOpcode(std::string_view token) {
   Opcode op;
   if (!IsAllDigits(token)) {
-    op.fault = "the opcode is not a whole number";
+    op.fault = tip::kOpcodeNotNumber;
     return op;
   }
   const std::string_view d = WithoutLeadingZeros(token);
@@ -54,7 +87,7 @@ Opcode DecodeOpcode(std::string_view token) {
   // The conversion takes time growing with the square of the length; a
   // hover must not wait for a number no opcode can be.
   if (d.size() > kLongestExplained) {
-    op.fault = "the opcode is too long to explain";
+    op.fault = tip::kOpcodeTooLong;
     op.unread = true;
     return op;
   }
@@ -67,7 +100,7 @@ Opcode DecodeOpcode(std::string_view token) {
   }
   const std::string_view hex = op.hex;
   op.number = SmallValue(Str16to10(hex.size() > 5 ? hex.substr(hex.size() - 5) : hex));
-  if (op.number > kMaxOpcode) op.fault = "its operation number is above 3000";
+  if (op.number > kMaxOpcode) op.fault = tip::kAbove3000;
   return op;
 }
 
@@ -83,14 +116,14 @@ std::string DescribeOpcode(std::string_view token, const Opcode& op, const Symbo
   const std::string_view name = OpName(tables, op.number);
   std::string text;
   if (op.hex.empty()) {
-    text = "opcode " + std::to_string(op.number);
-    text += name.empty() ? std::string("\nno name in the loaded tables") : ": " + std::string(name);
+    text = std::string(tip::kOpcode) + " " + std::to_string(op.number);
+    text += name.empty() ? "\n" + std::string(tip::kNoName) : tip::kIs + std::string(name);
     return text;
   }
-  text = "opcode " + std::string(token) + " = 0x" + op.hex;
-  text += "\nflags: " + (op.flags.empty() ? std::string("none") : op.flags);
-  text += "\noperation " + std::to_string(op.number);
-  text += name.empty() ? std::string(", no name in the loaded tables") : ": " + std::string(name);
+  text = std::string(tip::kOpcode) + " " + std::string(token) + " = 0x" + op.hex;
+  text += "\n" + std::string(tip::kFlags) + (op.flags.empty() ? std::string(tip::kNoFlags) : op.flags);
+  text += "\n" + std::string(tip::kOperation) + std::to_string(op.number);
+  text += name.empty() ? tip::kComma + std::string(tip::kNoName) : tip::kIs + std::string(name);
   return text;
 }
 
@@ -99,7 +132,7 @@ std::string DescribeOpcode(std::string_view token, const Opcode& op, const Symbo
 std::string OperationLabel(const Opcode& op, const SymbolTables& tables) {
   const std::string_view name = OpName(tables, op.number);
   std::string label = op.flags.empty() ? std::string() : op.flags + "|";
-  if (name.empty()) return label + "operation " + std::to_string(op.number);
+  if (name.empty()) return label + tip::kOperation + std::to_string(op.number);
   return label + std::string(name);
 }
 
@@ -109,9 +142,8 @@ std::string DescribeOperand(std::string_view token, const SymbolTables& tables) 
     if (const auto it = tables.dicCodeToName->find(token); it != tables.dicCodeToName->end()) name = it->second;
   }
   if (!IsAllDigits(token)) {
-    if (!name.empty()) return "name: " + std::string(name);
-    return ReadDecimalForm(token, /*allowExponent=*/false).numeric ? "plain number"
-                                                                   : "not a number: copied as it stands";
+    if (!name.empty()) return tip::kName + std::string(name);
+    return ReadDecimalForm(token, /*allowExponent=*/false).numeric ? tip::kPlainNumber : tip::kNotANumber;
   }
   // The tag is what stands above the low 56 bits, that is above the last 14
   // hexadecimal digits; the value stays text throughout.
@@ -119,11 +151,11 @@ std::string DescribeOperand(std::string_view token, const SymbolTables& tables) 
   const std::string hex = d.size() < 17 || d.size() > kLongestExplained ? std::string() : Str10to16(d);
   int tag = 0;
   if (hex.size() > 14 && hex.size() <= 16) tag = SmallValue(Str16to10(std::string_view(hex).substr(0, hex.size() - 14)));
-  if (tag < 1 || tag > 25) return name.empty() ? "plain number" : "name: " + std::string(name);
+  if (tag < 1 || tag > 25) return name.empty() ? std::string(tip::kPlainNumber) : tip::kName + std::string(name);
   const OperandTag& info = OperandTagInfo(tag);
-  std::string text = std::string(info.vocabName) + " (" + std::to_string(tag) + "), id " +
+  std::string text = std::string(info.vocabName) + "（" + std::to_string(tag) + "）" + tip::kId +
                      Str16to10(std::string_view(hex).substr(hex.size() - 14));
-  text += name.empty() ? std::string("\nno name in the loaded tables") : "\nname: " + std::string(name);
+  text += "\n" + (name.empty() ? std::string(tip::kNoName) : tip::kName + std::string(name));
   return text;
 }
 
@@ -137,28 +169,28 @@ std::optional<TxtTokenMeaning> Explain(std::string_view text, std::size_t at, co
     return at >= start && at < start + token.size();
   };
   auto meaning = [&](std::string what) { return TxtTokenMeaning{std::string(token), std::move(what)}; };
-  auto stopsHere = [](const char* why) { return std::string("\nthe block stops here: ") + why; };
+  auto stopsHere = [](const char* why) { return "\n" + std::string(tip::kStopsHere) + why; };
   // The hovered token when the walk stops before it.
   auto notRead = [&](const char* why) {
     std::size_t b = at, e = at;
     while (b > 0 && text[b - 1] != ' ') --b;
     while (e < text.size() && text[e] != ' ') ++e;
     return TxtTokenMeaning{std::string(text.substr(b, e - b)),
-                           "not read: the block stops at number " + std::to_string(tokens.position()) + ", " + why};
+                           tip::kNotRead + std::to_string(tokens.position()) + tip::kNotReadEnd + why};
   };
 
-  if (isCodeNum && next()) return meaning("operation count: skipped when read, never checked");
+  if (isCodeNum && next()) return meaning(tip::kLeadingCount);
   while (!tokens.AtEnd()) {
     const bool onOpcode = next();
     const Opcode op = DecodeOpcode(token);
     if (onOpcode) {
-      std::string what = op.fault && op.hex.empty() ? std::string("opcode") : DescribeOpcode(token, op, tables);
+      std::string what = op.fault && op.hex.empty() ? std::string(tip::kOpcode) : DescribeOpcode(token, op, tables);
       if (op.unread) {
         what += "\n" + std::string(op.fault);
       } else if (op.fault) {
         what += stopsHere(op.fault);
       } else if (tokens.AtEnd()) {
-        what += stopsHere("no operand count follows");
+        what += stopsHere(tip::kNoCount);
       }
       return meaning(std::move(what));
     }
@@ -169,25 +201,26 @@ std::optional<TxtTokenMeaning> Explain(std::string_view text, std::size_t at, co
     const std::string label = OperationLabel(op, tables);
     const bool onCount = next();
     if (!IsAllDigits(token)) {
-      if (onCount) return meaning("operand count of " + label + stopsHere("the count is not a whole number"));
-      return notRead("the operand count is not a whole number");
+      if (onCount) return meaning(label + tip::kCountOf + stopsHere(tip::kCountNotNumber));
+      return notRead(tip::kCountNotNumber);
     }
     // "0" and "00" alike ask for nothing; a count of many digits asks for
     // more than any text holds.
     std::size_t wanted = 0;
     for (char c : token) wanted = wanted > (SIZE_MAX - 9) / 10 ? SIZE_MAX : wanted * 10 + static_cast<std::size_t>(c - '0');
     if (onCount) {
-      std::string what = "operand count of " + label + ": " + std::string(WithoutLeadingZeros(token));
+      std::string what = label + tip::kCountOf + tip::kIs + std::string(WithoutLeadingZeros(token));
       if (const std::size_t left = tokens.Remaining(); wanted > left) {
-        const std::string why = left == 0   ? std::string("no number follows")
-                                : left == 1 ? std::string("only 1 number follows")
-                                            : "only " + std::to_string(left) + " numbers follow";
+        const std::string why = left == 0 ? std::string(tip::kNothingFollows)
+                                          : tip::kOnlyLeft + std::to_string(left) + tip::kOnlyLeftEnd;
         what += stopsHere(why.c_str());
       }
       return meaning(std::move(what));
     }
     for (std::size_t k = 1; k <= wanted && !tokens.AtEnd(); ++k) {
-      if (next()) return meaning("operand " + std::to_string(k) + " of " + label + "\n" + DescribeOperand(token, tables));
+      if (next()) {
+        return meaning(label + tip::kOperandOf + std::to_string(k) + tip::kOperandOfEnd + "\n" + DescribeOperand(token, tables));
+      }
     }
   }
   return std::nullopt;

@@ -17,10 +17,10 @@ struct SymbolTables;
 // token is called an opcode exactly when that translator would read it as one.
 struct TxtTokenMeaning {
   std::string token;  // the token as the translator reads it, line breaks deleted
-  // One or more lines joined by "\n": for an opcode its flags, number and
-  // name; for an operand count the count; for an operand its tag, id and name
-  // from dicCodeToName, or "plain number"; and where the block goes wrong,
-  // why the translator would stop.
+  // One or more lines joined by "\n", in the window's language: for an
+  // opcode its flags, number and name; for an operand count the count; for an
+  // operand its tag, id and name from dicCodeToName, or that it is a plain
+  // number; and where the block goes wrong, why the translator would stop.
   std::string text;
 };
 

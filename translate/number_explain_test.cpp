@@ -23,59 +23,59 @@ struct Case {
 
 TEST(ExplainTxtTokenTest, NamesWhatTheTranslatorReads) {
   const Case cases[] = {
-      {"opcode", kSample, "520", false, "520", "opcode 520: troop_get_slot"},
-      {"operand count", kSample, "520 3", false, "3", "operand count of troop_get_slot: 3"},
+      {"opcode", kSample, "520", false, "520", "操作码 520：troop_get_slot"},
+      {"operand count", kSample, "520 3", false, "3", "troop_get_slot 的参数个数：3"},
       {"local", kSample, "1224979098644774912", false, "1224979098644774912",
-       "operand 1 of troop_get_slot\ntag_local_variable (17), id 0\nname: \":var_0\""},
+       "troop_get_slot 的第1个参数\ntag_local_variable（17），编号 0\n名字：\":var_0\""},
       {"troop by its first digit", kSample, "912 3", false, "360287970189639874",
-       "operand 2 of troop_get_slot\ntag_troop (5), id 194\nname: \"trp_x\""},
+       "troop_get_slot 的第2个参数\ntag_troop（5），编号 194\n名字：\"trp_x\""},
       {"troop by its last digit", kSample, "874", false, "360287970189639874",
-       "operand 2 of troop_get_slot\ntag_troop (5), id 194\nname: \"trp_x\""},
-      {"plain number", kSample, " 18", false, "18", "operand 3 of troop_get_slot\nplain number"},
+       "troop_get_slot 的第2个参数\ntag_troop（5），编号 194\n名字：\"trp_x\""},
+      {"plain number", kSample, " 18", false, "18", "troop_get_slot 的第3个参数\n普通数字"},
       {"flagged opcode", "1073741855 2 1 5", "1073741855", false, "1073741855",
-       "opcode 1073741855 = 0x4000001F\nflags: this_or_next\noperation 31: eq"},
+       "操作码 1073741855 = 0x4000001F\n标志：this_or_next\n操作 31：eq"},
       {"both flags", "3221225503 2 1 5", "3221225503", false, "3221225503",
-       "opcode 3221225503 = 0xC000001F\nflags: this_or_next|neg\noperation 31: eq"},
+       "操作码 3221225503 = 0xC000001F\n标志：this_or_next|neg\n操作 31：eq"},
       {"operand of a flagged opcode", "1073741855 2 1 5", "1 5", false, "5",
-       "operand 2 of this_or_next|eq\nplain number"},
+       "this_or_next|eq 的第2个参数\n普通数字"},
       {"3000 carries no flag", "3000 0", "3000", false, "3000",
-       "opcode 3000 = 0xBB8\nflags: none\noperation 3000, no name in the loaded tables"},
+       "操作码 3000 = 0xBB8\n标志：无\n操作 3000，载入的数据里没有它的名字"},
       // A number that could be an opcode is an operand where the walk says so.
-      {"opcode-like operand", "31 2 4 0 4 0", "2 4", false, "4", "operand 1 of eq\nplain number"},
-      {"the opcode after it", "31 2 4 0 4 0", "4 0 4", false, "4", "opcode 4: try_begin"},
-      {"leading count skipped", "2 4 0 3 0", "2", true, "2", "operation count: skipped when read, never checked"},
-      {"leading count read as opcode", "2 4 0 3 0", "2", false, "2", "opcode 2\nno name in the loaded tables"},
+      {"opcode-like operand", "31 2 4 0 4 0", "2 4", false, "4", "eq 的第1个参数\n普通数字"},
+      {"the opcode after it", "31 2 4 0 4 0", "4 0 4", false, "4", "操作码 4：try_begin"},
+      {"leading count skipped", "2 4 0 3 0", "2", true, "2", "操作条数：读时跳过，不作检查"},
+      {"leading count read as opcode", "2 4 0 3 0", "2", false, "2", "操作码 2\n载入的数据里没有它的名字"},
       {"number across a line break", "520 3 12249790\r\n98644774912 360287970189639874 18", "98644", false,
-       "1224979098644774912", "operand 1 of troop_get_slot\ntag_local_variable (17), id 0\nname: \":var_0\""},
+       "1224979098644774912", "troop_get_slot 的第1个参数\ntag_local_variable（17），编号 0\n名字：\":var_0\""},
       {"no name for this troop", "31 2 360287970189639875 0", "3602", false, "360287970189639875",
-       "operand 1 of eq\ntag_troop (5), id 195\nno name in the loaded tables"},
+       "eq 的第1个参数\ntag_troop（5），编号 195\n载入的数据里没有它的名字"},
       {"leading zero is no key", "31 2 0360287970189639874 0", "0360", false, "0360287970189639874",
-       "operand 1 of eq\ntag_troop (5), id 194\nno name in the loaded tables"},
+       "eq 的第1个参数\ntag_troop（5），编号 194\n载入的数据里没有它的名字"},
       {"register", "31 2 72057594037927939 0", "7205", false, "72057594037927939",
-       "operand 1 of eq\ntag_register (1), id 3\nname: reg3"},
+       "eq 的第1个参数\ntag_register（1），编号 3\n名字：reg3"},
       {"beyond 64 bits", "31 2 99999999999999999999 0", "9999", false, "99999999999999999999",
-       "operand 1 of eq\nplain number"},
-      {"negative", "31 2 -1 abc", "-1", false, "-1", "operand 1 of eq\nplain number"},
-      {"not a number", "31 2 -1 abc", "abc", false, "abc", "operand 2 of eq\nnot a number: copied as it stands"},
+       "eq 的第1个参数\n普通数字"},
+      {"negative", "31 2 -1 abc", "-1", false, "-1", "eq 的第1个参数\n普通数字"},
+      {"not a number", "31 2 -1 abc", "abc", false, "abc", "eq 的第2个参数\n不是数字：原样照抄"},
       {"operation number above 3000", "5000 0 4 0", "5000", false, "5000",
-       "opcode 5000 = 0x1388\nflags: none\noperation 5000, no name in the loaded tables\n"
-       "the block stops here: its operation number is above 3000"},
+       "操作码 5000 = 0x1388\n标志：无\n操作 5000，载入的数据里没有它的名字\n"
+       "编译到这里就会停下：操作号超过3000"},
       {"after the stop", "5000 0 4 0", " 4", false, "4",
-       "not read: the block stops at number 1, its operation number is above 3000"},
-      {"opcode no number", "4 0 x1 0", "x1", false, "x1", "opcode\nthe block stops here: the opcode is not a whole number"},
-      {"no count", "4 0 31", "31", false, "31", "opcode 31: eq\nthe block stops here: no operand count follows"},
+       "读不到这里：编译停在第1个数据，操作号超过3000"},
+      {"opcode no number", "4 0 x1 0", "x1", false, "x1", "操作码\n编译到这里就会停下：操作码不是整数"},
+      {"no count", "4 0 31", "31", false, "31", "操作码 31：eq\n编译到这里就会停下：操作码之后缺少参数个数"},
       {"count no number", "31 x 1", "x", false, "x",
-       "operand count of eq\nthe block stops here: the count is not a whole number"},
+       "eq 的参数个数\n编译到这里就会停下：参数个数不是整数"},
       {"after a bad count", "31 x 1", "x 1", false, "1",
-       "not read: the block stops at number 2, the operand count is not a whole number"},
+       "读不到这里：编译停在第2个数据，参数个数不是整数"},
       // "4 0" CR LF "3 0" reads as 4, 03, 0.
       {"count runs on across a break", "4 0\r\n3 0", "\n3", false, "03",
-       "operand count of try_begin: 3\nthe block stops here: only 1 number follows"},
-      {"count with leading zeros", "31 002 1 1", "002", false, "002", "operand count of eq: 2"},
+       "try_begin 的参数个数：3\n编译到这里就会停下：后面只剩1个数据"},
+      {"count with leading zeros", "31 002 1 1", "002", false, "002", "eq 的参数个数：2"},
       {"an opcode too long to decode", "4 0 " + std::string(100, '7') + " 0", "777", false, std::string(100, '7'),
-       "opcode\nthe opcode is too long to explain"},
+       "操作码\n操作码太长，无法解释"},
       {"an operand too long to decode", "31 2 " + std::string(100, '7') + " 0", "777", false, std::string(100, '7'),
-       "operand 1 of eq\nplain number"},
+       "eq 的第1个参数\n普通数字"},
   };
   const SymbolTables tables = SmallTables();
   for (const Case& c : cases) {
@@ -101,9 +101,9 @@ TEST(ExplainTxtTokenTest, NothingBetweenTokens) {
 
 TEST(ExplainTxtTokenTest, BeforeALoadThereAreNoNames) {
   const SymbolTables nothing;
-  EXPECT_EQ(ExplainTxtToken(kSample, 0, nothing, false)->text, "opcode 520\nno name in the loaded tables");
+  EXPECT_EQ(ExplainTxtToken(kSample, 0, nothing, false)->text, "操作码 520\n载入的数据里没有它的名字");
   EXPECT_EQ(ExplainTxtToken(kSample, kSample.find("3602"), nothing, false)->text,
-            "operand 2 of operation 520\ntag_troop (5), id 194\nno name in the loaded tables");
+            "操作 520 的第2个参数\ntag_troop（5），编号 194\n载入的数据里没有它的名字");
 }
 
 }  // namespace
