@@ -465,12 +465,14 @@ void MainWindow::StartUp() {
 
   // A remembered choice that cannot be used is as good as none.
   if (const auto remembered = ReadModulePathIni(
-          SettingsFolderToRead(services_.programFolder, services_.userConfigFolder, kModulePathIniFile))) {
+          SettingsFolderToRead(services_.programFolder, services_.userConfigFolder, kModulePathIniFile),
+          services_.programFolder)) {
     // A root that can be listed counts, even when it holds nothing but
     // module folders, as a game's module root does.
     modRootPath_ = remembered->modRootPath;
     try {
-      const ModuleScan scan = ScanModules(modRootPath_, remembered->moduleName);
+      const ModuleScan scan =
+          ScanModules(ModuleRootFolder(services_.programFolder, modRootPath_), remembered->moduleName);
       FillModuleList(scan.names);
       if (!scan.names.empty()) {
         modPaths_ = scan.paths;
@@ -507,7 +509,8 @@ void MainWindow::SelectModule(int index) {
 void MainWindow::ChooseModuleRoot() {
   Trap([this] {
     const std::string chosen =
-        services_.browseForFolder(this, QStringLiteral("请选择Module目录"), QString::fromStdString(modRootPath_));
+        services_.browseForFolder(this, QStringLiteral("请选择Module目录"),
+                                  QString::fromStdString(ModuleRootFolder(services_.programFolder, modRootPath_)));
     if (chosen.empty()) return;
     modRootPath_ = chosen;
     {

@@ -211,6 +211,23 @@ class MainWindowTest : public QObject {
     QCOMPARE(h.chooserStarts, (QStringList{QString(), QString(), QString::fromStdString(root.string())}));
   }
 
+  // A portable copy remembers the modules it ships with by a path relative to
+  // the program's folder; the folder the program is started from plays no part.
+  void aRelativeRootIsTakenFromTheProgramFolder() {
+    Harness h;
+    const fs::path root = MakeRoot(h.programFolder() / "examples" / "modules", {"Alpha", "Beta"});
+    h.WriteIni("examples/modules\r\nBeta\r\n");
+    const fs::path started = fs::current_path();
+    fs::current_path(h.workFolder());
+    auto window = h.Open(false);
+    fs::current_path(started);
+    QCOMPARE(Items(Child<QComboBox>(*window, "Cmb_selectmod")), (QStringList{"Alpha", "Beta"}));
+    QCOMPARE(window->ModRootPath(), std::string("examples/modules"));  // written back as it was read
+    QCOMPARE(window->ModPath(), (root / "Beta").string() + "/");
+    Child<QPushButton>(*window, "Cmd_Select_mod")->click();
+    QCOMPARE(h.chooserStarts, QStringList{QString::fromStdString(root.string())});
+  }
+
   void loadingWithoutAModuleSaysWhatToDo() {
     Harness h;
     auto window = h.Open();

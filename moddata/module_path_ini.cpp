@@ -36,7 +36,12 @@ void WriteModulePathIni(const std::string& folder, std::string_view modRootPath,
   ReplaceFileAtomically(JoinPath(folder, kModulePathIniFile), ModulePathIniBytes(modRootPath, moduleListText));
 }
 
-std::optional<RememberedModule> ReadModulePathIni(const std::string& folder) {
+std::string ModuleRootFolder(const std::string& programFolder, const std::string& modRootPath) {
+  if (modRootPath.empty() || fs::path(modRootPath).is_absolute()) return modRootPath;
+  return (fs::path(programFolder) / fs::path(modRootPath)).lexically_normal().string();
+}
+
+std::optional<RememberedModule> ReadModulePathIni(const std::string& folder, const std::string& programFolder) {
   const std::string path = JoinPath(folder, kModulePathIniFile);
   if (!IsOrdinaryFile(path)) return std::nullopt;
   std::string text;
@@ -57,7 +62,8 @@ std::optional<RememberedModule> ReadModulePathIni(const std::string& folder) {
 
   RememberedModule remembered{std::string(lines[0]), std::string(lines[1])};
   std::error_code ec;
-  fs::directory_iterator probe(fs::path(remembered.modRootPath), ec);
+  const std::string root = ModuleRootFolder(programFolder.empty() ? folder : programFolder, remembered.modRootPath);
+  fs::directory_iterator probe(fs::path(root), ec);
   if (ec || remembered.modRootPath.empty()) return std::nullopt;
   return remembered;
 }

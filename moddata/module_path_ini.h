@@ -41,11 +41,19 @@ std::string ModulePathIniBytes(std::string_view modRootPath, std::string_view mo
 void WriteModulePathIni(const std::string& folder, std::string_view modRootPath,
                         std::string_view moduleListText);
 
+// The folder a remembered module root names. A relative root is taken from
+// the program's folder, not from wherever the program was started, so a
+// portable copy finds the modules it ships with wherever it is unpacked
+// (and keeps finding them when it is moved: the file keeps the root as
+// written). An absolute or empty root is returned as it stands.
+std::string ModuleRootFolder(const std::string& programFolder, const std::string& modRootPath);
+
 // The remembered choice in `folder`/Module_path.ini, read as ANSI text and
 // split at CR LF. A file that is missing, is not an ordinary file, cannot be
 // read, is empty or holds fewer than two lines gives nothing; so does one
-// whose root is not a folder that can be listed. Never throws.
-std::optional<RememberedModule> ReadModulePathIni(const std::string& folder);
+// whose root (relative roots taken from `programFolder`, by default `folder`)
+// is not a folder that can be listed. Never throws.
+std::optional<RememberedModule> ReadModulePathIni(const std::string& folder, const std::string& programFolder = {});
 
 }  // namespace torvane
 

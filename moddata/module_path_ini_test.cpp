@@ -60,6 +60,23 @@ TEST(ModulePathIni, ReadsTwoLinesWhoseRootCanBeListed) {
   EXPECT_FALSE(ReadModulePathIni(program.str()).has_value());
 }
 
+TEST(ModulePathIni, ARelativeRootBelongsToTheProgramFolder) {
+  TempFolder program("program");
+  TempFolder config("config");
+  fs::create_directories(program.path() / "examples" / "modules");
+  EXPECT_EQ(ModuleRootFolder(program.str(), "examples/modules"), program.str() + "/examples/modules");
+  EXPECT_EQ(ModuleRootFolder(program.str(), "./examples/../examples/modules"), program.str() + "/examples/modules");
+  EXPECT_EQ(ModuleRootFolder(program.str(), config.str()), config.str());
+  EXPECT_EQ(ModuleRootFolder(program.str(), ""), "");
+
+  // A choice kept in the configuration folder still names the program's modules.
+  config.Write(kModulePathIniFile, "examples/modules\r\nExample\r\n");
+  EXPECT_FALSE(ReadModulePathIni(config.str()).has_value());
+  const auto remembered = ReadModulePathIni(config.str(), program.str());
+  ASSERT_TRUE(remembered.has_value());
+  EXPECT_EQ(remembered->modRootPath, "examples/modules");
+}
+
 TEST(ModulePathIni, TheProgramFolderIsUsedWhereverItCanBe) {
   TempFolder program("program");
   TempFolder config("config");
