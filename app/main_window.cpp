@@ -538,6 +538,8 @@ void MainWindow::LoadModule() {
     LoadRequest request;
     request.modPath = modPath_;
     request.programFolder = services_.programFolder;
+    request.dataFolder = InstalledDataFolder(services_.programFolder);
+    request.userConfigFolder = services_.userConfigFolder;
     request.modulePathIniFolder = SettingsFolderToWrite(services_.programFolder, services_.userConfigFolder);
     request.modRootPath = modRootPath_;
     request.moduleListText = cmbSelectmod_->currentText().toStdString();

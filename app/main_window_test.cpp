@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -28,6 +29,7 @@
 #include "app/code_editor.h"
 #include "app/window_test_support.h"
 #include "support/errors.h"
+#include "support/program_folder.h"
 
 namespace fs = std::filesystem;
 using torvane::ConsoleLine;
@@ -184,6 +186,14 @@ class MainWindowTest : public QObject {
     if (!readOnly) QSKIP("mode bits do not stop this user's writes (root); the core's tests cover it");
     QVERIFY(window->tables().IsReady());
     QCOMPARE(torvane::testing::ReadFile(h.configFolder() / "Module_path.ini"), exampleIni);
+  }
+
+  void theCommandLineFindsTheConfigFolderTheWindowUses() {
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("Torvane"));
+    const QString window = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QCoreApplication::setApplicationName(name);
+    QCOMPARE(QString::fromStdString(torvane::UserConfigFolder()), window);
   }
 
   void cancellingTheFolderChooserChangesNothing() {

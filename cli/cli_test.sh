@@ -7,6 +7,8 @@ example="$source_dir/examples/modules/Example"
 native="$shared_dir/modules/Native"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# The user's own configuration stays out of the checks.
+export XDG_CONFIG_HOME="$tmp/config"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -56,6 +58,13 @@ grep -q '成功加载module所有数据，可以编译。' "$tmp/err" || fail "l
 grep -q $'\033' "$tmp/err" && fail "no colour escapes when stderr is no terminal"
 [ -s "$tmp/out" ] && fail "load writes nothing to stdout"
 [ -e "$prog/Module_path.ini" ] && fail "the command line never writes Module_path.ini"
+
+# A Module_constants.py in the user's configuration folder wins.
+mkdir -p "$XDG_CONFIG_HOME/Torvane"
+printf 'mine = try_begin\r\n' >"$XDG_CONFIG_HOME/Torvane/Module_constants.py"
+expect 0 "load with the user's Module_constants.py" -- run load
+grep -q '成功加载mod自定义操作号共1条。' "$tmp/err" || fail "the user's Module_constants.py is read"
+rm -r "$XDG_CONFIG_HOME"
 
 sample='520 3 1224979098644774912 360287970189639874 18 '
 printf '%s' "$sample" >"$tmp/sample.txt"

@@ -33,8 +33,8 @@ namespace {
 constexpr const char* kUsage =
     "Usage: torvane-cli [--program-dir DIR] --module DIR COMMAND [OPTIONS] [FILE]\n"
     "\n"
-    "Loads the module's data (the operation vocabulary, the companion files in\n"
-    "the program folder and the module's object files), then runs COMMAND.\n"
+    "Loads the module's data (the operation vocabulary, the companion files and\n"
+    "the module's object files), then runs COMMAND.\n"
     "\n"
     "Commands:\n"
     "  load                           run the load and print its console lines\n"
@@ -51,8 +51,10 @@ constexpr const char* kUsage =
     "Options:\n"
     "  --module DIR                   the module's folder (it holds module.ini)\n"
     "  --program-dir DIR              where slot_code.py, header_operations_dic.py and\n"
-    "                                 Module_constants.py are (default: the folder of\n"
-    "                                 this program)\n"
+    "                                 Module_constants.py are looked for first (default:\n"
+    "                                 the folder of this program); then in the installed\n"
+    "                                 share/torvane; a Module_constants.py in\n"
+    "                                 ~/.config/Torvane wins over both\n"
     "  --help                         show this text\n"
     "\n"
     "The result goes to standard output as UTF-8, console lines to standard error.\n"
@@ -190,6 +192,8 @@ bool Load(const Args& args, SymbolTables& tables, Console& console) {
   LoadRequest request;
   request.modPath = module.string() + "/";
   request.programFolder = args.programDir.empty() ? ProgramFolder() : args.programDir;
+  request.dataFolder = InstalledDataFolder(ProgramFolder());
+  request.userConfigFolder = UserConfigFolder();
   request.modRootPath = std::filesystem::absolute(module, ec).parent_path().string();
   request.moduleListText = module.filename().string();
   return LoadModuleData(request, tables, console);

@@ -44,8 +44,8 @@ void RunLoad(const LoadRequest& request, SymbolTables& tables, Console& console)
   // The vocabulary is read where the program carries it. Nothing is written
   // beside the program, so a read-only install loads and two loads from one
   // folder never meet.
-  LoadSlotNames(request.programFolder, tables);
-  LoadOpNames(request.programFolder, tables.OpNames);
+  LoadSlotNames(CompanionFolder(request, kSlotCodeFile), tables);
+  LoadOpNames(CompanionFolder(request, kHeaderOperationsFile), tables.OpNames);
   console.PrintMsg("开始加载mod，请稍候……", kGreen);
 
   tables.ResetMaps(ExpectedEntries(request.modPath));
@@ -57,7 +57,7 @@ void RunLoad(const LoadRequest& request, SymbolTables& tables, Console& console)
     LoadObjectFile(row, request.modPath, tables, console);
   }
 
-  LoadCustomOps(request.programFolder, *tables.dicNameToCode, console);
+  LoadCustomOps(CompanionFolder(request, kModuleConstantsFile), *tables.dicNameToCode, console);
   console.PrintMsg("成功加载module所有数据，可以编译。", kGreen);
   console.PrintMsg(std::string(70, '-'), kRed);
   // Only whether it is zero is ever read; it stays non-zero from here on.
@@ -68,6 +68,18 @@ void RunLoad(const LoadRequest& request, SymbolTables& tables, Console& console)
 }
 
 }  // namespace
+
+std::string CompanionFolder(const LoadRequest& request, std::string_view name) {
+  const std::string* const folders[] = {
+      name == kModuleConstantsFile ? &request.userConfigFolder : nullptr,
+      &request.programFolder,
+      &request.dataFolder,
+  };
+  for (const std::string* folder : folders) {
+    if (folder != nullptr && !folder->empty() && IsOrdinaryFile(JoinPath(*folder, name))) return *folder;
+  }
+  return request.programFolder;
+}
 
 bool LoadModuleData(const LoadRequest& request, SymbolTables& tables, Console& console) {
   try {

@@ -2,6 +2,7 @@
 #define TORVANE_MODDATA_MODULE_LOAD_H_
 
 #include <string>
+#include <string_view>
 
 namespace torvane {
 
@@ -11,7 +12,9 @@ struct SymbolTables;
 // What the load behind "载入MOD数据" needs from its front end.
 struct LoadRequest {
   std::string modPath;         // ModPath: the module's folder followed by "/"; may be empty
-  std::string programFolder;   // holds the companion files
+  std::string programFolder;   // the companion files beside the program
+  std::string dataFolder;      // the installed companion files, where the program folder lacks one
+  std::string userConfigFolder;  // a user's own Module_constants.py, which wins over the others
   std::string modRootPath;     // ModRootPath, line 1 of Module_path.ini
   std::string moduleListText;  // the module list's text, line 2 of Module_path.ini
   // Where a successful load writes Module_path.ini (the window's settings
@@ -27,6 +30,12 @@ struct LoadRequest {
 // after the failing step runs. Returns whether the load succeeded. Never
 // throws. The module's folder is only ever read.
 bool LoadModuleData(const LoadRequest& request, SymbolTables& tables, Console& console);
+
+// The folder the load reads the companion file `name` from: the first of
+// the program folder and the data folder that holds it as an ordinary file,
+// for Module_constants.py the user's configuration folder before both; the
+// program folder when none does, so a missing file is reported there.
+std::string CompanionFolder(const LoadRequest& request, std::string_view name);
 
 }  // namespace torvane
 

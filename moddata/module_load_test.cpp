@@ -212,6 +212,37 @@ TEST_F(ModuleLoad, CompanionFileFailuresStopTheLoad) {
   }
 }
 
+// Beside the program first, then the installed data folder; a user's own
+// Module_constants.py in the config folder wins over both.
+TEST_F(ModuleLoad, CompanionFilesAreLookedForInOrder) {
+  TempFolder data("data");
+  TempFolder config("config");
+  load_test::CopyCompanions(data);
+  request_.dataFolder = data.str();
+  request_.userConfigFolder = config.str();
+  for (const char* name : load_test::kCompanionFiles) {
+    EXPECT_EQ(CompanionFolder(request_, name), program_.str()) << name;
+    fs::remove(program_.path() / name);
+    EXPECT_EQ(CompanionFolder(request_, name), data.str()) << name;
+  }
+  ASSERT_TRUE(Load());
+  EXPECT_EQ(console_.lines(), SmallModuleLines());
+
+  config.Write(kModuleConstantsFile, "mine = 1\r\n");
+  config.Write("slot_code.py", "");  // only Module_constants.py is the user's to replace
+  program_.Write(kModuleConstantsFile, "theirs = 2\r\n");
+  EXPECT_EQ(CompanionFolder(request_, kModuleConstantsFile), config.str());
+  EXPECT_EQ(CompanionFolder(request_, "slot_code.py"), data.str());
+  ASSERT_TRUE(Load());
+  EXPECT_EQ(Lookup(*tables_.dicNameToCode, "mine"), "1");
+  EXPECT_EQ(Lookup(*tables_.dicNameToCode, "theirs"), "");
+
+  // Found nowhere: reported as missing beside the program.
+  request_.dataFolder.clear();
+  EXPECT_EQ(CompanionFolder(request_, "slot_code.py"), program_.str());
+  EXPECT_FALSE(Load());
+}
+
 TEST_F(ModuleLoad, AMissingProgramFolderStopsTheLoadFirst) {
   request_.programFolder = (program_.path() / "missing").string();
   EXPECT_FALSE(Load());
