@@ -242,6 +242,8 @@ bool HasOrdinaryFile(const std::string& folder) {
   return found;
 }
 
+std::string ReadFileBytes(const std::string& path) { return ReadAllBytes(path); }
+
 std::string ReadTextAnsi(const std::string& path) {
   return DecodeGbk(ReadAllBytes(path));
 }

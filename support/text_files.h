@@ -26,6 +26,10 @@ bool HasOrdinaryFile(const std::string& folder);
 // a file that exists but cannot be read throws with its own number.
 std::string ReadTextAnsi(const std::string& path);
 
+// The whole file as it stands on disk, with one read, for files whose bytes
+// matter as they are. Fails as ReadTextAnsi does.
+std::string ReadFileBytes(const std::string& path);
+
 // The whole file as UTF-8 text, without a leading byte-order mark. An empty
 // path, or a path that names no ordinary file, gives the empty text. Invalid
 // sequences become U+FFFD.
