@@ -25,7 +25,9 @@ expect 0 "--help" -- "$cli" --help
 grep -q '^Usage: torvane-cli \[--program-dir DIR\] --module DIR COMMAND \[OPTIONS\] \[FILE\]' "$tmp/out" \
   || fail "--help prints the interface"
 for args in "" "--module $tmp" "--module $tmp frobnicate" "--module $tmp to-ms --crlf" \
-            "--module $tmp scripts extra" "to-txt" "--module $tmp to-ms a b" "--module $tmp to-ms $tmp/missing"; do
+            "--module $tmp scripts extra" "to-txt" "--module $tmp to-ms a b" "--module $tmp to-ms $tmp/missing" \
+            "--module $tmp blocks --list --check" "--module $tmp blocks --file troops.txt" "--module $tmp block" \
+            "--module $tmp patch x" "--module $tmp patch x $tmp/missing --out $tmp" "--module $tmp blocks extra"; do
   # shellcheck disable=SC2086
   expect 2 "usage error for '$args'" -- "$cli" $args
   [ "$(wc -l <"$tmp/err")" -eq 1 ] || fail "usage error for '$args' gives one line"
@@ -43,6 +45,40 @@ if [ -d "$native" ]; then
   expect 0 "scripts --check on the real module" -- "$cli" --program-dir "$prog" --module "$native" scripts --check
   grep -qx '610 of 610 scripts identical' "$tmp/out" || fail "summary line: $(tail -n 1 "$tmp/out")"
   [ -e "$prog/Module_path.ini" ] && fail "the command line never writes Module_path.ini"
+
+  # Every non-empty block of the eleven files comes back.
+  expect 0 "blocks --check on the real module" -- "$cli" --program-dir "$prog" --module "$native" blocks --check
+  grep -qx '4839 of 4839 blocks identical' "$tmp/out" || fail "blocks summary: $(tail -n 1 "$tmp/out")"
+  grep -qx 'conversation.txt: 2171 of 2171 blocks identical' "$tmp/out" || fail "a line per file: $(cat "$tmp/out")"
+  [ "$(wc -l <"$tmp/out")" -eq 12 ] || fail "blocks --check prints only the file lines and the total"
+  expect 0 "blocks --list" -- "$cli" --module "$native" blocks --list
+  [ "$(wc -l <"$tmp/out")" -eq 9116 ] || fail "9116 blocks listed: $(wc -l <"$tmp/out")"
+  grep -qx $'menus.txt/mnu_start_game_0\[0\]/option 0 mno_continue/consequences\t[0-9]*' "$tmp/out" \
+    || fail "a list line is the name, a tab and the count"
+  cut -f1 "$tmp/out" | sort | uniq -d | grep -q . && fail "block names are unique"
+  expect 0 "blocks --file --list" -- "$cli" --module "$native" blocks --file menus.txt --list
+  [ "$(wc -l <"$tmp/out")" -eq 1325 ] || fail "1325 menu blocks"
+  expect 0 "blocks --file to MS code" -- "$cli" --program-dir "$prog" --module "$native" blocks --file triggers.txt
+  [ "$(grep -c '^#triggers.txt/trigger\[' "$tmp/out")" -eq 50 ] || fail "a comment line per block"
+
+  # A block out, to MS code, and written back: the copy is the file itself.
+  name='mission_templates.txt/mt_town_default[0]/trigger 5/consequences'
+  expect 0 "block NAME" -- "$cli" --module "$native" block "$name"
+  cp "$tmp/out" "$tmp/block.txt"
+  grep -qx '[1-9][0-9]* [0-9 -]*' "$tmp/block.txt" || fail "block prints TXT code with its count: $(head -c 200 "$tmp/block.txt")"
+  expect 0 "block to MS code" -- "$cli" --program-dir "$prog" --module "$native" to-ms --count "$tmp/block.txt"
+  cp "$tmp/out" "$tmp/block.ms"
+  expect 0 "patch" -- "$cli" --program-dir "$prog" --module "$native" patch "$name" "$tmp/block.ms" --out "$tmp/patched"
+  cmp -s "$tmp/patched/mission_templates.txt" "$native/mission_templates.txt" || fail "an unchanged block gives the file back"
+  grep -q '已写入.*mission_templates.txt' "$tmp/err" || fail "patch says what it wrote: $(tail -n 1 "$tmp/err")"
+  printf '(assign, reg0, 1),\r\n' | "$cli" --program-dir "$prog" --module "$native" patch "$name" - --out "$tmp/patched" \
+    >/dev/null 2>&1 || fail "patch from standard input"
+  cmp -s "$tmp/patched/mission_templates.txt" "$native/mission_templates.txt" && fail "the new block is written"
+  expect 0 "the patched block" -- "$cli" --module "$tmp/patched" block "$name"
+  [ "$(cat "$tmp/out")" = "1 2133 2 72057594037927936 1 " ] || fail "the patched block: $(cat -A "$tmp/out")"
+  expect 1 "patch into the module folder" -- "$cli" --program-dir "$prog" --module "$native" patch "$name" \
+    "$tmp/block.ms" --out "$native/../Native/"
+  expect 1 "an unknown block" -- "$cli" --module "$native" block "menus.txt/nothing"
 else
   echo "SKIP: no real module at $native"
 fi

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -17,12 +18,14 @@
 #include <string_view>
 #include <vector>
 
+#include "moddata/block_files.h"
 #include "moddata/module_load.h"
 #include "moddata/symbol_tables.h"
 #include "support/console.h"
 #include "support/errors.h"
 #include "support/program_folder.h"
 #include "support/text_files.h"
+#include "translate/block_patch.h"
 #include "translate/ms_to_txt.h"
 #include "translate/round_trip.h"
 #include "translate/txt_to_ms.h"
@@ -47,6 +50,21 @@ constexpr const char* kUsage =
     "  scripts [--check]              every script of the module's scripts.txt as MS code;\n"
     "                                 --check: translate each one to MS code and back and\n"
     "                                 report every script that does not come back the same\n"
+    "  blocks [--file NAME] [--list | --check]\n"
+    "                                 every operation block of the module's eleven block\n"
+    "                                 files (or of file NAME, e.g. menus.txt) as MS code,\n"
+    "                                 each after a comment line with its name;\n"
+    "                                 --list: one line per block, its name, a tab and its\n"
+    "                                 operation count (no load needed);\n"
+    "                                 --check: translate each non-empty block to MS code\n"
+    "                                 and back, report every block that does not come back\n"
+    "                                 the same, and end with a line per file and a total\n"
+    "  block NAME                     the TXT code of block NAME (as blocks --list names\n"
+    "                                 it), with its operation count, for to-ms --count\n"
+    "  patch NAME FILE --out DIR      compile the MS code of FILE (- for standard input)\n"
+    "                                 and write to DIR a copy of block NAME's file in which\n"
+    "                                 only that block is replaced; DIR must not be the\n"
+    "                                 module's folder; a copy already in DIR is built on\n"
     "\n"
     "Options:\n"
     "  --module DIR                   the module's folder (it holds module.ini)\n"
@@ -68,7 +86,11 @@ struct Args {
   bool count = false;
   bool crlf = false;
   bool check = false;
+  bool list = false;
   std::optional<std::string> file;
+  std::optional<std::string> blockFile;  // blocks --file NAME
+  std::string blockName;                 // block NAME, patch NAME
+  std::optional<std::string> out;        // patch --out DIR
 };
 
 struct UsageError {
@@ -124,11 +146,21 @@ void PrintMessageBox(const std::string& title, const std::string& text) {
 
 void WriteStdout(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
 
+std::string BlockFileList() {
+  std::string list;
+  for (std::string_view name : kBlockFileNames) {
+    if (!list.empty()) list += ", ";
+    list += name;
+  }
+  return list;
+}
+
 Args ParseArgs(int argc, char** argv) {
   Args args;
-  auto value = [&](int& i, std::string_view arg, std::string_view name) -> std::string {
+  auto value = [&](int& i, std::string_view arg, std::string_view name,
+                   std::string_view what = "a folder") -> std::string {
     if (arg.size() > name.size() && arg[name.size()] == '=') return std::string(arg.substr(name.size() + 1));
-    if (i + 1 >= argc) throw UsageError{std::string(name) + " needs a folder"};
+    if (i + 1 >= argc) throw UsageError{std::string(name) + " needs " + std::string(what)};
     return argv[++i];
   };
   auto is = [](std::string_view arg, std::string_view name) {
@@ -145,18 +177,32 @@ Args ParseArgs(int argc, char** argv) {
     } else if (args.command.empty()) {
       args.command = arg;
       if (args.command != "load" && args.command != "to-ms" && args.command != "to-txt" &&
-          args.command != "scripts") {
+          args.command != "scripts" && args.command != "blocks" && args.command != "block" &&
+          args.command != "patch") {
         throw UsageError{"unknown command " + args.command};
       }
     } else if (arg == "--count" && (args.command == "to-ms" || args.command == "to-txt")) {
       args.count = true;
     } else if (arg == "--crlf" && args.command == "to-txt") {
       args.crlf = true;
-    } else if (arg == "--check" && args.command == "scripts") {
+    } else if (arg == "--check" && (args.command == "scripts" || args.command == "blocks")) {
       args.check = true;
+    } else if (arg == "--list" && args.command == "blocks") {
+      args.list = true;
+    } else if (is(arg, "--file") && args.command == "blocks") {
+      args.blockFile = value(i, arg, "--file", "a file name");
+      if (std::find(kBlockFileNames.begin(), kBlockFileNames.end(), *args.blockFile) == kBlockFileNames.end()) {
+        throw UsageError{"--file " + *args.blockFile + " is none of the block files (" + BlockFileList() + ")"};
+      }
+    } else if (is(arg, "--out") && args.command == "patch") {
+      args.out = value(i, arg, "--out");
     } else if (arg.size() > 1 && arg[0] == '-') {
       throw UsageError{"unknown option " + std::string(arg) + " for " + args.command};
     } else if ((args.command == "to-ms" || args.command == "to-txt") && !args.file) {
+      args.file = std::string(arg);
+    } else if ((args.command == "block" || args.command == "patch") && args.blockName.empty()) {
+      args.blockName = std::string(arg);
+    } else if (args.command == "patch" && !args.file) {
       args.file = std::string(arg);
     } else {
       throw UsageError{"unexpected argument " + std::string(arg)};
@@ -164,6 +210,11 @@ Args ParseArgs(int argc, char** argv) {
   }
   if (args.command.empty()) throw UsageError{"no command given"};
   if (args.module.empty()) throw UsageError{"--module DIR is required"};
+  if (args.list && args.check) throw UsageError{"blocks takes --list or --check, not both"};
+  if ((args.command == "block" || args.command == "patch") && args.blockName.empty()) {
+    throw UsageError{args.command + " needs a block NAME (see blocks --list)"};
+  }
+  if (args.command == "patch" && (!args.file || !args.out)) throw UsageError{"patch needs FILE and --out DIR"};
   return args;
 }
 
@@ -181,14 +232,24 @@ std::string ReadInput(const std::optional<std::string>& file) {
   return bytes;
 }
 
-bool Load(const Args& args, SymbolTables& tables, Console& console) {
+// The module's folder without a trailing separator, or nothing (and a red
+// line) when there is no such folder.
+std::optional<std::filesystem::path> ModuleFolder(const Args& args) {
   std::filesystem::path module = std::filesystem::path(args.module).lexically_normal();
   if (module.has_relative_path() && !module.has_filename()) module = module.parent_path();
   std::error_code ec;
   if (!std::filesystem::is_directory(module, ec)) {
     WriteConsoleLine("torvane-cli: no module folder " + args.module, kRed);
-    return false;
+    return std::nullopt;
   }
+  return module;
+}
+
+bool Load(const Args& args, SymbolTables& tables, Console& console) {
+  const std::optional<std::filesystem::path> folder = ModuleFolder(args);
+  if (!folder) return false;
+  const std::filesystem::path& module = *folder;
+  std::error_code ec;
   LoadRequest request;
   request.modPath = module.string() + "/";
   request.programFolder = args.programDir.empty() ? ProgramFolder() : args.programDir;
@@ -273,6 +334,157 @@ int RunScripts(const Args& args, const SymbolTables& tables, Console& console) {
   return allTranslated ? 0 : 1;
 }
 
+void ClearProgress() {
+  if (StderrIsTerminal()) std::fputs("\r\033[K", stderr);
+}
+
+// Reports files that are not there or leave the layout; true when none
+// leaves it.
+bool ReportBlockFiles(const ModuleBlocks& module, const Args& args) {
+  bool ok = true;
+  for (const BlockFile& file : module.files) {
+    if (args.blockFile && file.name != *args.blockFile) continue;
+    if (!file.found && args.blockFile) WriteConsoleLine(file.name + ": not in the module", kRed);
+    if (file.error) {
+      WriteConsoleLine(file.error->Message(), kRed);
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+int RunBlocks(const Args& args, const SymbolTables& tables) {
+  const ModuleBlocks module = ReadModuleBlocks(args.module);
+  const bool filesOk = ReportBlockFiles(module, args);
+  auto chosen = [&](const BlockFile& file) { return !args.blockFile || file.name == *args.blockFile; };
+  std::string out;
+  if (args.list) {
+    for (const BlockFile& file : module.files) {
+      if (!chosen(file)) continue;
+      for (const OperationBlock& b : file.blocks) {
+        out += b.name;
+        out += '\t';
+        out += std::to_string(b.operations);
+        out += '\n';
+      }
+    }
+    WriteStdout(out);
+    return filesOk ? 0 : 1;
+  }
+  std::size_t total = 0, done = 0;
+  for (const BlockFile& file : module.files) {
+    if (chosen(file)) total += file.blocks.size();
+  }
+  TranslateOptions options;
+  options.IsCodeNum = true;
+  options.messageBox = PrintMessageBox;
+  bool allGood = filesOk;
+  std::size_t identical = 0, checked = 0;
+  std::string summary;
+  for (const BlockFile& file : module.files) {
+    if (!chosen(file)) continue;
+    std::size_t fileIdentical = 0, fileChecked = 0;
+    for (const OperationBlock& b : file.blocks) {
+      Progress(done++, total);
+      const std::string_view text = file.Text(b);
+      if (args.check) {
+        if (b.operations == 0) continue;
+        ++fileChecked;
+        const RoundTrip r = CheckRoundTrip(text, tables, PrintMessageBox);
+        if (r.identical) {
+          ++fileIdentical;
+          continue;
+        }
+        std::string line = b.name + ": ";
+        if (!r.failure.empty()) {
+          line += r.failure;
+        } else {
+          line += "token " + std::to_string(r.token) + " \"" + r.original + "\" came back as \"" + r.back + "\"";
+          if (!r.why.empty()) line += " (" + r.why + ")";
+        }
+        ClearProgress();
+        WriteStdout(line + "\n");
+        continue;
+      }
+      // Each block reports on a console of its own; only a failure is shown.
+      Console quiet;
+      quiet.MsgLineMax = 1000;
+      out.clear();
+      out += "#" + b.name + "\r\n";
+      if (b.operations > 0) {
+        const Translation ms = TxtToMs(text, tables, options, quiet);
+        if (ms.text) {
+          out += *ms.text;
+        } else {
+          allGood = false;
+          ClearProgress();
+          WriteConsoleLine(b.name + ":", kWhite);
+          for (const ConsoleLine& l : quiet.lines()) WriteConsoleLine(l.text, l.colour);
+        }
+      }
+      out += "\r\n";
+      WriteStdout(out);
+    }
+    if (args.check) {
+      identical += fileIdentical;
+      checked += fileChecked;
+      summary += file.name + ": ";
+      if (!file.found) {
+        summary += "not in the module\n";
+      } else if (file.error) {
+        summary += "not read: " + file.error->Message() + "\n";
+      } else {
+        summary += std::to_string(fileIdentical) + " of " + std::to_string(fileChecked) + " blocks identical\n";
+      }
+    }
+  }
+  Progress(total, total);
+  if (args.check) {
+    WriteStdout(summary + std::to_string(identical) + " of " + std::to_string(checked) + " blocks identical\n");
+    return allGood && identical == checked ? 0 : 1;
+  }
+  return allGood ? 0 : 1;
+}
+
+// An unknown block name: a few names that hold it, to copy from.
+void ReportUnknownBlock(const ModuleBlocks& module, const std::string& name) {
+  WriteConsoleLine("torvane-cli: no block " + name + " (blocks --list names them)", kRed);
+  int shown = 0;
+  for (const BlockFile& file : module.files) {
+    for (const OperationBlock& b : file.blocks) {
+      if (shown < 5 && b.name.find(name) != std::string::npos) {
+        WriteConsoleLine("  " + b.name, kWhite);
+        ++shown;
+      }
+    }
+  }
+}
+
+int RunBlock(const Args& args) {
+  const ModuleBlocks module = ReadModuleBlocks(args.module);
+  const auto [file, block] = module.Find(args.blockName);
+  if (block == nullptr) {
+    for (const BlockFile& f : module.files) {
+      if (f.error && args.blockName.starts_with(f.name + "/")) WriteConsoleLine(f.error->Message(), kRed);
+    }
+    ReportUnknownBlock(module, args.blockName);
+    return 1;
+  }
+  WriteStdout(std::string(file->Text(*block)) + "\n");
+  return 0;
+}
+
+int RunPatch(const Args& args, const std::string& ms, const SymbolTables& tables, Console& console) {
+  BlockPatchRequest request;
+  request.moduleFolder = args.module;
+  request.blockName = args.blockName;
+  request.ms = ms;
+  request.outFolder = *args.out;
+  TranslateOptions options;
+  options.messageBox = PrintMessageBox;
+  return PatchModuleBlock(request, tables, options, console).ok ? 0 : 1;
+}
+
 int Run(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -285,10 +497,16 @@ int Run(int argc, char** argv) {
   std::string input;
   try {
     args = ParseArgs(argc, argv);
-    if (args.command == "to-ms" || args.command == "to-txt") input = ReadInput(args.file);
+    if (args.command == "to-ms" || args.command == "to-txt" || args.command == "patch") input = ReadInput(args.file);
   } catch (const UsageError& e) {
     std::fprintf(stderr, "torvane-cli: %s (see torvane-cli --help)\n", e.reason.c_str());
     return 2;
+  }
+
+  // Listing blocks and showing one needs no tables.
+  if (args.command == "block" || (args.command == "blocks" && args.list)) {
+    if (!ModuleFolder(args)) return 1;
+    return args.command == "block" ? RunBlock(args) : RunBlocks(args, SymbolTables{});
   }
 
   Console console;
@@ -297,6 +515,8 @@ int Run(int argc, char** argv) {
   if (!Load(args, tables, console)) return 1;
   if (args.command == "load") return 0;
   if (args.command == "scripts") return RunScripts(args, tables, console);
+  if (args.command == "blocks") return RunBlocks(args, tables);
+  if (args.command == "patch") return RunPatch(args, input, tables, console);
 
   TranslateOptions options;
   options.IsCodeNum = args.count;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "support/errors.h"
 
@@ -243,6 +244,23 @@ bool HasOrdinaryFile(const std::string& folder) {
 }
 
 std::string ReadFileBytes(const std::string& path) { return ReadAllBytes(path); }
+
+bool IsSameFolder(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::equivalent(a, b, ec)) return true;
+  const fs::path ca = fs::weakly_canonical(a, ec);
+  if (ec) return false;
+  const fs::path cb = fs::weakly_canonical(b, ec);
+  if (ec) return false;
+  return ca.lexically_normal() == cb.lexically_normal();
+}
+
+void CreateFolders(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) ThrowForErrno(ec.value(), folder);
+}
 
 std::string ReadTextAnsi(const std::string& path) {
   return DecodeGbk(ReadAllBytes(path));

@@ -56,6 +56,14 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 // file exists and cannot be removed.
 void DeleteFile(const std::string& path);
 
+// True when the two paths name one folder, however they are spelt (links,
+// "..", trailing separators); false when either cannot be resolved.
+bool IsSameFolder(const std::string& a, const std::string& b);
+
+// Creates `folder` and any missing parents; an existing folder is no error.
+// Throws TorvaneError when it cannot be made.
+void CreateFolders(const std::string& folder);
+
 // `folder` and `name` joined by exactly one "/".
 std::string JoinPath(std::string_view folder, std::string_view name);
 

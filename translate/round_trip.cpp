@@ -69,6 +69,18 @@ std::string JoinedLines(const Console& console) {
   return text;
 }
 
+// The name a value was written as, and why that name does not give the
+// value back.
+std::string WhyDifferent(std::string_view original, const SymbolTables& tables) {
+  if (!tables.HasMaps()) return {};
+  const std::string_view name = Lookup(*tables.dicCodeToName, original);
+  if (name.empty()) return {};
+  if (name.starts_with("\":")) return "locals are numbered afresh in the order they first occur";
+  const std::string_view code = Lookup(*tables.dicNameToCode, name);
+  if (code.empty() || code == original) return {};
+  return std::string(name) + " also names " + std::string(code) + ", which it is read back as";
+}
+
 }  // namespace
 
 std::vector<ScriptBody> SplitScriptBodies(std::string_view scriptsText) {
@@ -123,6 +135,7 @@ RoundTrip CheckRoundTrip(std::string_view body, const SymbolTables& tables, cons
       result.token = k;
       result.original = x;
       result.back = y;
+      result.why = WhyDifferent(x, tables);
       return result;
     }
   }

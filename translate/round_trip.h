@@ -36,6 +36,10 @@ struct RoundTrip {
   std::size_t token = 0;
   std::string original;
   std::string back;
+  // Why the token came back otherwise, where the tables tell: a name that
+  // stands for more than one value, or a local numbered afresh. Empty when
+  // they do not.
+  std::string why;
 };
 RoundTrip CheckRoundTrip(std::string_view body, const SymbolTables& tables,
                          const MessageBoxSink& messageBox = {});

@@ -46,16 +46,17 @@ TEST(RoundTripTest, ComparesBodyWithItsWayBack) {
     std::string body;
     bool identical;
     std::size_t token;
-    std::string original, back;
+    std::string original, back, why;
   } cases[] = {
-      {" 2 4 0 3 0 \r\n", true, 0, "", ""},
-      {" 0 ", true, 0, "", ""},  // no operations
-      {"1 2320 2 1 1585267068834414599 ", true, 0, "", ""},  // a quick string whose name holds a "#"
-      {"", true, 0, "", ""},
+      {" 2 4 0 3 0 \r\n", true, 0, "", "", ""},
+      {" 0 ", true, 0, "", "", ""},  // no operations
+      {"1 2320 2 1 1585267068834414599 ", true, 0, "", "", ""},  // a quick string whose name holds a "#"
+      {"", true, 0, "", "", ""},
       // Locals come back numbered by first occurrence.
-      {"1 2133 2 1224979098644774913 1", false, 4, "1224979098644774913", "1224979098644774912"},
+      {"1 2133 2 1224979098644774913 1", false, 4, "1224979098644774913", "1224979098644774912",
+       "locals are numbered afresh in the order they first occur"},
       {"2 2133 2 360287970189639874 1 2133 2 360287970189639875 1", false, 8, "360287970189639875",
-       "360287970189639874"},
+       "360287970189639874", "\"trp_x\" also names 360287970189639874, which it is read back as"},
   };
   for (const Case& c : cases) {
     const RoundTrip r = CheckRoundTrip(c.body, tables);
@@ -64,6 +65,7 @@ TEST(RoundTripTest, ComparesBodyWithItsWayBack) {
     EXPECT_EQ(r.token, c.token) << c.body;
     EXPECT_EQ(r.original, c.original) << c.body;
     EXPECT_EQ(r.back, c.back) << c.body;
+    EXPECT_EQ(r.why, c.why) << c.body;
   }
 }
 

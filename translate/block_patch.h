@@ -1,0 +1,45 @@
+#ifndef TORVANE_TRANSLATE_BLOCK_PATCH_H_
+#define TORVANE_TRANSLATE_BLOCK_PATCH_H_
+
+#include <string>
+#include <string_view>
+
+#include "translate/translation.h"
+
+namespace torvane {
+
+class Console;
+struct SymbolTables;
+
+// Writing one block of a module back: MS code compiled to TXT code and put
+// in place of a named block in a copy of the block's file.
+struct BlockPatchRequest {
+  std::string moduleFolder;  // read only
+  std::string blockName;     // as the block reader names it, e.g. "menus.txt/mnu_town[12]"
+  std::string ms;            // the block's new MS code; blanks alone make it empty
+  std::string outFolder;     // where the copy goes; never the module folder
+};
+
+struct BlockPatchResult {
+  bool ok = false;
+  std::string path;  // the file written
+  std::size_t operations = 0;
+  Translation compile;  // the MS→TXT run, for a front end that marks a faulty line
+};
+
+// Compiles `ms` (with the operation count, in the compiler's spacing) and
+// writes outFolder/FILE atomically: FILE's bytes with only the named block
+// replaced. When outFolder already holds FILE from an earlier write back,
+// that copy is the one changed, so several blocks can be written back one
+// after another. The result is read back before it is written: the same
+// blocks by name, the new one as compiled. Refuses, with one red console
+// line, an unknown block, an output folder that is the module's folder
+// (however it is spelt), a file that leaves the layout; MS code that does not
+// compile reports as the translator does. On success one green line names the
+// file and the block.
+BlockPatchResult PatchModuleBlock(const BlockPatchRequest& request, const SymbolTables& tables,
+                                  const TranslateOptions& options, Console& console);
+
+}  // namespace torvane
+
+#endif  // TORVANE_TRANSLATE_BLOCK_PATCH_H_

@@ -1,0 +1,97 @@
+#include "translate/block_patch.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "moddata/block_files.h"
+#include "moddata/load_test_support.h"
+#include "support/console.h"
+#include "translate/test_tables.h"
+
+namespace torvane {
+namespace {
+
+namespace fs = std::filesystem;
+using load_test::FileBytes;
+using load_test::TempFolder;
+
+const char kMenus[] =
+    "menusfile version 1\r\n 2\r\n"
+    "menu_town 0 In_town. none 1 2133 2 1 2 2\r\n"
+    " mno_leave  0  Leave.  1 2060 1 5  .  mno_leave  1 31 2 1 2  Go_back  0  . \r\n"
+    "menu_camp 0 Camp. none 0 0\r\n\r\n";
+
+struct PatchFixture {
+  TempFolder root{"block_patch"};
+  std::string module = (root.path() / "Module").string();
+  std::string out = (root.path() / "out").string();
+  SymbolTables tables = testing::SmallTables();
+  Console console;
+
+  PatchFixture() { load_test::WriteBytes(root.path() / "Module" / "menus.txt", kMenus); }
+
+  BlockPatchResult Patch(const std::string& name, const std::string& ms, const std::string& outFolder) {
+    console.ClearConsole();
+    BlockPatchRequest request{module, name, ms, outFolder};
+    return PatchModuleBlock(request, tables, TranslateOptions{}, console);
+  }
+  std::string LastLine() const { return console.lines().empty() ? "" : console.lines().back().text; }
+};
+
+TEST(BlockPatchTest, OnlyTheNamedBlockChangesInTheCopy) {
+  PatchFixture f;
+  const std::string name = "menus.txt/mnu_town[0]/option 1 mno_leave/consequences";
+  const BlockPatchResult r = f.Patch(name, "(assign, reg0, 1),\r\n(eq, 1, 2),\r\n", f.out);
+  ASSERT_TRUE(r.ok) << f.LastLine();
+  EXPECT_EQ(r.operations, 2u);
+  EXPECT_EQ(r.path, f.out + "/menus.txt");
+  EXPECT_NE(f.LastLine().find(r.path), std::string::npos);
+  EXPECT_EQ(FileBytes(fs::path(f.module) / "menus.txt"), kMenus) << "the module's file is only read";
+
+  const std::string written = FileBytes(r.path);
+  const BlockFile back = ReadBlockFile("menus.txt", written, {});
+  ASSERT_FALSE(back.error) << back.error->Message();
+  const BlockFile before = ReadBlockFile("menus.txt", kMenus, {});
+  ASSERT_EQ(back.blocks.size(), before.blocks.size());
+  const OperationBlock& old = before.blocks[4];
+  const OperationBlock& now = back.blocks[4];
+  ASSERT_EQ(now.name, name);
+  EXPECT_EQ(back.Text(now), "2 2133 2 72057594037927936 1 31 2 1 2 ");
+  EXPECT_EQ(written.substr(0, now.begin), std::string(kMenus).substr(0, old.begin));
+  EXPECT_EQ(written.substr(now.end), std::string(kMenus).substr(old.end));
+
+  // A second block written back to the same folder keeps the first.
+  ASSERT_TRUE(f.Patch("menus.txt/mnu_camp[1]", "  \r\n", f.out).ok) << f.LastLine();
+  const BlockFile both = ReadBlockFile("menus.txt", FileBytes(r.path), {});
+  EXPECT_EQ(both.Text(both.blocks[4]), "2 2133 2 72057594037927936 1 31 2 1 2 ");
+  EXPECT_EQ(both.Text(both.blocks[5]), "0 ");
+}
+
+TEST(BlockPatchTest, RefusesTheModuleFolderAnUnknownBlockAndCodeThatFails) {
+  PatchFixture f;
+  std::error_code ec;
+  fs::create_directory_symlink(f.module, f.root.path() / "link", ec);
+  const std::string name = "menus.txt/mnu_camp[1]";
+  for (const std::string& folder : {f.module, f.module + "/", f.module + "/../Module/.",
+                                    (f.root.path() / "link").string()}) {
+    SCOPED_TRACE(folder);
+    EXPECT_FALSE(f.Patch(name, "(assign, reg0, 1),", folder).ok);
+    EXPECT_EQ(f.LastLine(), "写回失败！不能写入MOD文件夹本身，请另选一个文件夹。");
+  }
+  EXPECT_EQ(FileBytes(fs::path(f.module) / "menus.txt"), kMenus);
+
+  EXPECT_FALSE(f.Patch("menus.txt/mnu_camp[2]", "(assign, reg0, 1),", f.out).ok);
+  EXPECT_EQ(f.LastLine(), "写回失败！没有这个块：menus.txt/mnu_camp[2]");
+  EXPECT_FALSE(f.Patch("troops.txt/trp_x[0]", "(assign, reg0, 1),", f.out).ok);
+  EXPECT_FALSE(f.Patch("scripts.txt/script_x[0]", "(assign, reg0, 1),", f.out).ok);
+  EXPECT_EQ(f.LastLine(), "写回失败！MOD中没有文件scripts.txt。");
+
+  const BlockPatchResult bad = f.Patch(name, "(assign, reg0, 1),\r\n(no_such_operation, 1),", f.out);
+  EXPECT_FALSE(bad.ok);
+  EXPECT_EQ(bad.compile.faultLine, 2);
+  EXPECT_FALSE(fs::exists(fs::path(f.out) / "menus.txt")) << "nothing is written for code that fails";
+}
+
+}  // namespace
+}  // namespace torvane
