@@ -78,6 +78,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Torvane"));
   QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
+  // The desktop entry the window belongs to, for its icon and name in docks.
+  QGuiApplication::setDesktopFileName(QStringLiteral("torvane"));
   torvane::InstallQtTranslations(app);
 
   torvane::MainWindow window;

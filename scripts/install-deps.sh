@@ -8,6 +8,8 @@ packages=(
   qt6-base-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  qt6-l10n-tools
+  dpkg-dev file appstream desktop-file-utils
   fonts-wqy-microhei
   clang-14 libclang-rt-14-dev
 )
