@@ -4,7 +4,10 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
+#include <QTextLayout>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolTip>
@@ -23,7 +26,147 @@ const QColor kFindMatch(255, 226, 110);
 
 bool IsBlankAt(const QString& text, int i) { return text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t'); }
 
+// Marks the block that follows a soft break. A block format travels with
+// its block through the undo history, so undo and redo bring soft breaks
+// back as they were.
+constexpr int kSoftBreakProperty = QTextFormat::UserProperty + 1;
+
+QTextBlockFormat SoftBreakFormat() {
+  QTextBlockFormat format;
+  format.setProperty(kSoftBreakProperty, true);
+  return format;
+}
+
 }  // namespace
+
+bool CodeEditor::StartsAfterSoftBreak(const QTextBlock& block) {
+  return block.isValid() && block.blockFormat().boolProperty(kSoftBreakProperty);
+}
+
+QString CodeEditor::Text() const {
+  const QTextDocument* doc = document();
+  return TextBetween(0, doc->characterCount() - 1);
+}
+
+QString CodeEditor::TextBetween(int from, int to) const {
+  QString text;
+  if (to <= from) return text;
+  text.reserve(to - from);
+  for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() < to;
+       block = block.next()) {
+    if (block.position() > from) {
+      // The break between this block and the one before it.
+      text += StartsAfterSoftBreak(block) ? QLatin1Char(' ') : QLatin1Char('\n');
+    }
+    const int start = std::max(from, block.position());
+    const int end = std::min(to, block.position() + block.length() - 1);
+    if (end > start) text += block.text().mid(start - block.position(), end - start);
+  }
+  return text;
+}
+
+void CodeEditor::InsertLines(QTextCursor& cursor, const QString& text) const {
+  const QTextBlockFormat real = [&] {
+    QTextBlockFormat f = cursor.blockFormat();
+    f.clearProperty(kSoftBreakProperty);
+    return f;
+  }();
+  qsizetype start = 0;
+  while (start <= text.size()) {
+    qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+    if (end < 0) end = text.size();
+    if (start > 0) cursor.insertBlock(real);
+    qsizetype at = start;
+    if (longLinesInPieces_ && end - start > kLongLine) {
+      // Each piece ends at the last blank within kPiece characters (or the
+      // first one after, in a run without blanks); that blank becomes the
+      // soft break.
+      while (end - at > kPiece) {
+        qsizetype blank = text.lastIndexOf(QLatin1Char(' '), at + kPiece);
+        if (blank < at) blank = text.indexOf(QLatin1Char(' '), at + kPiece);
+        if (blank < 0 || blank >= end) break;
+        cursor.insertText(text.mid(at, blank - at));
+        cursor.insertBlock(SoftBreakFormat());
+        at = blank + 1;
+      }
+    }
+    cursor.insertText(text.mid(at, end - at));
+    start = end + 1;
+  }
+}
+
+void CodeEditor::ReplaceText(const QString& text) {
+  QTextCursor all(document());
+  all.beginEditBlock();
+  all.select(QTextCursor::Document);
+  all.removeSelectedText();
+  InsertLines(all, text);
+  all.endEditBlock();
+  moveCursor(QTextCursor::Start);
+}
+
+QMimeData* CodeEditor::createMimeDataFromSelection() const {
+  const QTextCursor cursor = textCursor();
+  auto* mime = new QMimeData;
+  mime->setText(TextBetween(cursor.selectionStart(), cursor.selectionEnd()));
+  return mime;
+}
+
+void CodeEditor::insertFromMimeData(const QMimeData* source) {
+  if (!source || !source->hasText() || source->hasUrls()) {
+    QPlainTextEdit::insertFromMimeData(source);
+    return;
+  }
+  // Line by line, so a pasted line break is a real one wherever it lands
+  // and a pasted long line comes in pieces.
+  QString text = source->text();
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  QTextCursor cursor = textCursor();
+  cursor.beginEditBlock();
+  cursor.removeSelectedText();
+  InsertLines(cursor, text);
+  cursor.endEditBlock();
+  setTextCursor(cursor);
+  ensureCursorVisible();
+}
+
+void CodeEditor::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  const QTextCursor cursor = textCursor();
+  if (enter && !isReadOnly() && StartsAfterSoftBreak(cursor.block())) {
+    // The new line would take the soft mark of the piece it splits.
+    QTextCursor c = cursor;
+    QTextBlockFormat real = c.blockFormat();
+    real.clearProperty(kSoftBreakProperty);
+    c.insertBlock(real);
+    setTextCursor(c);
+    ensureCursorVisible();
+    event->accept();
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(event);
+}
+
+void CodeEditor::paintEvent(QPaintEvent* event) {
+  QPlainTextEdit::paintEvent(event);
+  if (!longLinesInPieces_) return;
+  // A grey hook at the end of each piece that a soft break continues.
+  QPainter painter(viewport());
+  painter.setPen(QPen(QColor(150, 150, 150), 1));
+  const QPointF offset = contentOffset();
+  for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+    const QRectF box = blockBoundingGeometry(block).translated(offset);
+    if (box.top() > event->rect().bottom()) break;
+    if (!StartsAfterSoftBreak(block.next()) || !block.layout() || block.layout()->lineCount() == 0) continue;
+    const QTextLine line = block.layout()->lineAt(block.layout()->lineCount() - 1);
+    const qreal x = box.left() + line.naturalTextWidth() + 3;
+    const qreal mid = box.top() + line.y() + line.height() / 2;
+    const qreal h = line.height() / 4;
+    painter.drawLine(QPointF(x, mid - h), QPointF(x, mid + h));
+    painter.drawLine(QPointF(x, mid + h), QPointF(x + 2 * h, mid + h));
+  }
+}
 
 CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent) {
   // Any edit moves the text under a mark, so a mark lasts only while the

@@ -3,6 +3,7 @@
 
 #include <QPlainTextEdit>
 #include <QString>
+#include <QTextBlock>
 #include <functional>
 
 namespace torvane {
@@ -12,11 +13,35 @@ namespace torvane {
 // word under the mouse in a tooltip and take a text file dropped onto it.
 // What the text means is not its business: the window passes the tooltip
 // text and the handling of a dropped file in.
+//
+// Where long lines are shown in pieces (the TXT editor), a line of more
+// than kLongLine characters that comes in through ReplaceText or a paste
+// is shown as pieces of at most about kPiece characters, each piece but
+// the last standing for the text up to one of its blanks: that blank is the
+// break between the pieces (a "soft break"), drawn with a grey mark at the
+// end of the piece. A line of megabytes is thus laid out a piece at a time
+// and typing in it stays quick; the text itself is unchanged: Text(), copy
+// and drag give the blank where the break stands, one character for one, so
+// positions in Text() are positions in the document. Deleting a soft break
+// deletes that blank; Enter makes a real line break.
 class CodeEditor : public QPlainTextEdit {
   Q_OBJECT
 
  public:
   explicit CodeEditor(QWidget* parent = nullptr);
+
+  static constexpr int kLongLine = 16384;
+  static constexpr int kPiece = 1024;
+  void SetLongLinesInPieces(bool on) { longLinesInPieces_ = on; }
+
+  // The editor's text: "\n" between lines, a blank for each soft break.
+  QString Text() const;
+  // Puts `text` in place of everything the editor holds as one edit, so one
+  // Ctrl+Z brings back exactly what was there and Ctrl+Shift+Z redoes it.
+  // The cursor goes to the start.
+  void ReplaceText(const QString& text);
+  // Whether the line break before `block` is a soft one.
+  static bool StartsAfterSoftBreak(const QTextBlock& block);
 
   // Marks [from, to) with a background, or the whole line of `from` when
   // `wholeLine`, puts the cursor at `from` and scrolls there. The mark stays
@@ -53,8 +78,17 @@ class CodeEditor : public QPlainTextEdit {
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  QMimeData* createMimeDataFromSelection() const override;
+  void insertFromMimeData(const QMimeData* source) override;
 
  private:
+  // Inserts `text` at `cursor` as real lines, long ones in pieces.
+  void InsertLines(QTextCursor& cursor, const QString& text) const;
+  // The text of [from, to) of the document, soft breaks as blanks.
+  QString TextBetween(int from, int to) const;
+
   QString DroppedFile(const QMimeData* mime) const;
   void ShowMarks();
 
@@ -62,6 +96,7 @@ class CodeEditor : public QPlainTextEdit {
   QTextEdit::ExtraSelection find_;
   bool hasFault_ = false;
   bool hasFind_ = false;
+  bool longLinesInPieces_ = false;
 };
 
 }  // namespace torvane

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -388,6 +389,70 @@ class EditorComfortTest : public QObject {
       QCOMPARE(editor->toPlainText(), before);
     }
     QVERIFY(window->console().lines().empty());
+  }
+
+  void aLongTxtLineIsShownInPiecesAndStaysOneLine() {
+    Harness h;
+    auto window = Loaded(h);
+    if (!window) QSKIP("the example module is not in this checkout");
+    CodeEditor* txt = Txt(*window);
+    // The example's sample block, 3000 times on one line: 150 000 characters.
+    QString line;
+    for (int i = 0; i < 3000; ++i) line += kSample;
+    txt->ReplaceText(line + QStringLiteral("\n4 0 "));
+    QVERIFY(txt->blockCount() > line.size() / CodeEditor::kPiece);
+    for (QTextBlock b = txt->document()->firstBlock(); b.isValid(); b = b.next()) {
+      QVERIFY(b.length() - 1 <= CodeEditor::kPiece);
+    }
+    QCOMPARE(txt->Text(), line + QStringLiteral("\n4 0 "));
+    QVERIFY(!CodeEditor::StartsAfterSoftBreak(txt->document()->lastBlock()));  // the real break stays one
+
+    // Copied, it is the one line it was.
+    txt->selectAll();
+    txt->copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), line + QStringLiteral("\n4 0 "));
+
+    // The translator reads one line: 3000 operations and the last one.
+    Press(*window, "Cmd_TxttoMs");
+    QCOMPARE(Ms(*window)->toPlainText().count(QLatin1Char('\n')), 3001);
+
+    // Backspace at the start of a piece deletes the blank the break stands for.
+    const QTextBlock second = txt->document()->firstBlock().next();
+    QVERIFY(CodeEditor::StartsAfterSoftBreak(second));
+    const int pieceStart = second.position();
+    QTextCursor at(second);
+    txt->setTextCursor(at);
+    txt->setFocus();
+    QTest::keyClick(txt, Qt::Key_Backspace);
+    QString joined = line;
+    joined.remove(pieceStart - 1, 1);
+    QCOMPARE(txt->Text(), joined + QStringLiteral("\n4 0 "));
+    txt->undo();
+    QCOMPARE(txt->Text(), line + QStringLiteral("\n4 0 "));
+    QVERIFY(CodeEditor::StartsAfterSoftBreak(txt->document()->firstBlock().next()));
+
+    // Enter inside a piece is a real line break.
+    at = QTextCursor(txt->document()->firstBlock().next());
+    at.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
+    const int split = at.position();
+    txt->setTextCursor(at);
+    QTest::keyClick(txt, Qt::Key_Return);
+    QString broken = line;
+    broken.insert(split, QLatin1Char('\n'));
+    QCOMPARE(txt->Text(), broken + QStringLiteral("\n4 0 "));
+    txt->undo();
+
+    // A pasted long line comes in pieces, a pasted break is a real one.
+    txt->ReplaceText(QStringLiteral("31 2 1 1 "));
+    QTextCursor end = txt->textCursor();
+    end.movePosition(QTextCursor::End);
+    txt->setTextCursor(end);
+    QGuiApplication::clipboard()->setText(QStringLiteral("\r\n") + line);
+    txt->paste();
+    QCOMPARE(txt->Text(), QStringLiteral("31 2 1 1 \n") + line);
+    QVERIFY(txt->blockCount() > line.size() / CodeEditor::kPiece);
+    txt->undo();
+    QCOMPARE(txt->Text(), QStringLiteral("31 2 1 1 "));
   }
 
   void theFindBarCountsAndWalksTheMatches() {

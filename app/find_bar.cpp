@@ -135,7 +135,7 @@ void FindBar::FindMatches() {
   const QString needle = text_->text();
   if (needle.isEmpty()) return;
   // Same length as the document, so positions carry over one for one.
-  const QString hay = editor_->document()->toPlainText();
+  const QString hay = editor_->Text();
   const QStringMatcher matcher(needle, Case());
   for (qsizetype at = matcher.indexIn(hay, 0); at >= 0; at = matcher.indexIn(hay, at + needle.size())) {
     matches_.push_back(static_cast<int>(at));

@@ -146,16 +146,6 @@ void MarkFault(CodeEditor* editor, std::string_view source, const Translation& r
   editor->setFocus(Qt::OtherFocusReason);
 }
 
-// Puts `text` in place of everything `editor` holds as one edit, so one
-// Ctrl+Z brings back exactly what was there and Ctrl+Shift+Z redoes it.
-void ReplaceEditorText(CodeEditor* editor, const QString& text) {
-  QTextCursor all(editor->document());
-  all.beginEditBlock();
-  all.select(QTextCursor::Document);
-  all.insertText(text);
-  all.endEditBlock();
-}
-
 // Past this size a dropped file is surely no code block, and the editor
 // would take long to show it.
 constexpr qint64 kMaxDroppedFileBytes = 64 << 20;
@@ -377,6 +367,9 @@ void MainWindow::BuildControls() {
   });
 
   tTxtCode_ = MakeEditor("tTxtCode", this);
+  // The default output and every script of scripts.txt are one line,
+  // megabytes long.
+  tTxtCode_->SetLongLinesInPieces(true);
   Place(tTxtCode_, kTTxtCode);
   tTxtCode_->toolTipText = [this](int position) { return TxtToolTip(position); };
 
@@ -426,10 +419,31 @@ void MainWindow::OpenFindBar() {
 }
 
 QString MainWindow::TxtToolTip(int position) const {
-  const QString raw = tTxtCode_->document()->toRawText();
-  const std::string source = EditorTextToCrLf(raw);
-  const std::size_t offset = EditorTextToCrLf(raw.left(position)).size();
-  const auto meaning = ExplainTxtToken(source, offset, tables_, isCodeNum_);
+  // The mouse rests on many numbers of one text: the text is taken from the
+  // editor and converted once per change, not once per hover.
+  const int revision = tTxtCode_->document()->revision();
+  if (revision != tipRevision_ || tipText_.isNull()) {
+    tipText_ = tTxtCode_->Text();
+    tipSource_ = EditorTextToCrLf(tipText_);
+    tipRevision_ = revision;
+  }
+  // The byte offset in the CR LF text of the character at `position`.
+  std::size_t offset = 0;
+  const int end = std::min(position, static_cast<int>(tipText_.size()));
+  const QChar* text = tipText_.constData();
+  for (int i = 0; i < end; ++i) {
+    const char16_t c = text[i].unicode();
+    if (c < 0x80) {
+      offset += c == u'\n' ? 2 : 1;
+    } else if (c < 0x800) {
+      offset += 2;
+    } else if (QChar::isHighSurrogate(c)) {
+      offset += 4;  // with the low surrogate that follows, one four-byte character
+    } else if (!QChar::isLowSurrogate(c)) {
+      offset += 3;
+    }
+  }
+  const auto meaning = ExplainTxtToken(tipSource_, offset, tables_, isCodeNum_);
   return meaning ? QString::fromStdString(meaning->text) : QString();
 }
 
@@ -440,8 +454,7 @@ void MainWindow::LoadDroppedFile(CodeEditor* editor, const QString& path) {
       console_.PrintMsg("文件太大，未载入：" + file, kRed);
       return;
     }
-    ReplaceEditorText(editor, CrLfToEditorText(ReadDroppedText(file)));
-    editor->moveCursor(QTextCursor::Start);
+    editor->ReplaceText(CrLfToEditorText(ReadDroppedText(file)));
     editor->setFocus(Qt::OtherFocusReason);
   });
 }
@@ -564,11 +577,10 @@ TranslateOptions MainWindow::CurrentOptions() {
 void MainWindow::Translate(CodeEditor* from, CodeEditor* to, Translator translator) {
   from->ClearFaultMark();
   Trap([&] {
-    const std::string source = EditorTextToCrLf(from->document()->toRawText());
+    const std::string source = EditorTextToCrLf(from->Text());
     const Translation result = translator(source, tables_, CurrentOptions(), console_);
     if (result.text) {
-      ReplaceEditorText(to, CrLfToEditorText(*result.text));
-      to->moveCursor(QTextCursor::Start);
+      to->ReplaceText(CrLfToEditorText(*result.text));
     } else {
       MarkFault(from, source, result);
     }

@@ -186,6 +186,11 @@ class MainWindow : public QWidget {
   FindBar* msFind_ = nullptr;
   FindBar* txtFind_ = nullptr;
   CodeEditor* lastEditor_ = nullptr;  // the editor that last had the focus
+  // The TXT editor's text as the tooltips last read it, and as the
+  // translator reads it, for the document revision they were taken at.
+  mutable int tipRevision_ = -1;
+  mutable QString tipText_;
+  mutable std::string tipSource_;
 
   struct Placed {
     const QWidget* control;

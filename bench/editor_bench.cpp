@@ -2,6 +2,10 @@
 // real module's scripts: colouring MS lines (per line, as the editor
 // recolours a changed line, and the whole text as after a load) and
 // explaining the last number of a TXT block (the longest walk a hover makes).
+// Where the window is built, the same in the window itself: a key press (an
+// arrow, End, a letter, Backspace) and a hover in the TXT editor while it
+// holds a 3 MB block on one line, as the default output and scripts.txt
+// give it, each with the repaint it causes.
 //   ./build/bench/editor_bench
 
 #include <benchmark/benchmark.h>
@@ -13,6 +17,24 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#ifdef TORVANE_BENCH_WINDOW
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QToolTip>
+#include <fstream>
+#include <memory>
+
+#include "app/code_editor.h"
+#include "app/main_window.h"
+#endif
 
 #include "moddata/module_load.h"
 #include "moddata/symbol_tables.h"
@@ -116,7 +138,157 @@ void BM_ExplainLastTxtNumber(benchmark::State& state) {
 BENCHMARK(BM_ScanAllMsLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExplainLastTxtNumber)->Unit(benchmark::kMillisecond);
 
+#ifdef TORVANE_BENCH_WINDOW
+
+constexpr std::size_t kLongLineBytes = 3 << 20;
+
+// The window with the real module loaded and 3 MB of its scripts' TXT code
+// on one line in the TXT editor, the cursor in the middle of the line and
+// the view there.
+struct LongLineWindow {
+  bool ok = false;
+  QTemporaryDir program;
+  QTemporaryDir config;
+  std::unique_ptr<MainWindow> window;
+  CodeEditor* txt = nullptr;
+  int middle = 0;
+};
+
+LongLineWindow& TheLongLineWindow() {
+  static LongLineWindow* w = [] {
+    auto* lw = new LongLineWindow;
+    const Corpus& c = TheCorpus();
+    if (!c.ok) return lw;
+    const QDir beside(QCoreApplication::applicationDirPath());
+    for (const QString& name : beside.entryList({"*.py"}, QDir::Files)) {
+      QFile::copy(beside.filePath(name), lw->program.filePath(name));
+    }
+    const std::string module = RealModuleFolder();
+    const std::string ini = module.substr(0, module.rfind('/')) + "\r\nNative\r\n";
+    std::ofstream(lw->program.filePath("Module_path.ini").toStdString(), std::ios::binary) << ini;
+    MainWindowServices services;
+    services.programFolder = lw->program.path().toStdString();
+    services.userConfigFolder = lw->config.path().toStdString();
+    services.messageBox = [](QWidget*, const QString&, const QString&) {};
+    lw->window = std::make_unique<MainWindow>(std::move(services));
+    lw->window->show();
+    if (!QTest::qWaitForWindowExposed(lw->window.get())) return lw;
+    lw->window->findChild<QPushButton*>(QStringLiteral("Cmd_SetDic"))->click();
+    if (!lw->window->tables().IsReady()) return lw;
+
+    std::string line = c.txt;
+    while (line.size() < kLongLineBytes) line += c.txt;
+    line.resize(line.rfind(' ', kLongLineBytes) + 1);
+    lw->txt = lw->window->findChild<CodeEditor*>(QStringLiteral("tTxtCode"));
+    // As a translation or a dropped file puts it there.
+    lw->txt->ReplaceText(QString::fromStdString(line));
+    // An opcode's first digit, half way along.
+    lw->middle = static_cast<int>(line.find(" 2133 ", line.size() / 2) + 1);
+    QTextCursor cursor(lw->txt->document());
+    cursor.setPosition(lw->middle);
+    lw->txt->setTextCursor(cursor);
+    lw->txt->setFocus();
+    lw->txt->ensureCursorVisible();
+    QCoreApplication::processEvents();
+    lw->txt->viewport()->repaint();
+    lw->ok = true;
+    return lw;
+  }();
+  return *w;
+}
+
+// One key, and the paint it asks for, before the next key is taken.
+void PressKey(CodeEditor* editor, Qt::Key key, const QString& text = {}) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QCoreApplication::sendEvent(editor, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QCoreApplication::sendEvent(editor, &release);
+  QCoreApplication::processEvents();
+  editor->viewport()->repaint();
+}
+
+// Items are keys. Arrow: Right then Left; End: End then back where it was;
+// letter: "7" then Backspace, so the text stays the same.
+void BM_TxtEditorKeyOnOneLongLine(benchmark::State& state) {
+  LongLineWindow& w = TheLongLineWindow();
+  if (!w.ok) {
+    state.SkipWithError("the real module is missing (../shared/modules/Native)");
+    return;
+  }
+  const int kind = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    switch (kind) {
+      case 0:
+        PressKey(w.txt, Qt::Key_Right);
+        PressKey(w.txt, Qt::Key_Left);
+        break;
+      case 1: {
+        PressKey(w.txt, Qt::Key_End);
+        PressKey(w.txt, Qt::Key_Home);
+        state.PauseTiming();
+        QTextCursor cursor(w.txt->document());
+        cursor.setPosition(w.middle);
+        w.txt->setTextCursor(cursor);
+        w.txt->viewport()->repaint();
+        state.ResumeTiming();
+        break;
+      }
+      default:
+        PressKey(w.txt, Qt::Key_7, QStringLiteral("7"));
+        PressKey(w.txt, Qt::Key_Backspace);
+        break;
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 2));
+  state.SetLabel(kind == 0 ? "Right, Left" : kind == 1 ? "End, Home" : "a digit, Backspace");
+}
+
+// The mouse resting on a number: the tooltip and its text; with the
+// argument 1, the first hover after an edit, which reads the text anew.
+void BM_TxtEditorHoverOnOneLongLine(benchmark::State& state) {
+  LongLineWindow& w = TheLongLineWindow();
+  if (!w.ok) {
+    state.SkipWithError("the real module is missing (../shared/modules/Native)");
+    return;
+  }
+  QTextCursor c(w.txt->document());
+  c.setPosition(w.middle + 1);
+  const QPoint point = w.txt->cursorRect(c).center();
+  const bool afterEdit = state.range(0) == 1;
+  for (auto _ : state) {
+    if (afterEdit) {
+      state.PauseTiming();
+      PressKey(w.txt, Qt::Key_7, QStringLiteral("7"));
+      PressKey(w.txt, Qt::Key_Backspace);
+      state.ResumeTiming();
+    }
+    QHelpEvent help(QEvent::ToolTip, point, w.txt->viewport()->mapToGlobal(point));
+    QCoreApplication::sendEvent(w.txt->viewport(), &help);
+    if (!QToolTip::isVisible()) state.SkipWithError("no tooltip");
+    state.PauseTiming();
+    QToolTip::hideText();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK(BM_TxtEditorKeyOnOneLongLine)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TxtEditorHoverOnOneLongLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+#endif  // TORVANE_BENCH_WINDOW
+
 }  // namespace
 }  // namespace torvane
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+#ifdef TORVANE_BENCH_WINDOW
+  // The window draws into memory, so the figures need no display.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+#endif
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
