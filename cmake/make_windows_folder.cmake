@@ -1,0 +1,37 @@
+# Fills the portable Windows folder from scratch and zips it; run by the
+# target `windows_folder` (cmake/windows_folder.cmake gives the inputs).
+file(REMOVE_RECURSE "${FOLDER}")
+file(MAKE_DIRECTORY "${FOLDER}/platforms" "${FOLDER}/styles" "${FOLDER}/translations")
+
+# Programs and DLLs stripped: their symbols are of no use to a user.
+function(copy_stripped file to)
+  get_filename_component(name "${file}" NAME)
+  file(COPY_FILE "${file}" "${to}/${name}")
+  execute_process(COMMAND "${STRIP}" --strip-unneeded "${to}/${name}" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "Could not strip ${name}")
+  endif()
+endfunction()
+
+foreach(f ${PROGRAMS} ${QT_DLLS} ${RUNTIME})
+  copy_stripped("${f}" "${FOLDER}")
+endforeach()
+copy_stripped("${QT_PLATFORM}" "${FOLDER}/platforms")
+copy_stripped("${QT_STYLE}" "${FOLDER}/styles")
+# Qt looks for its catalogues in translations/ beside its DLLs.
+file(COPY "${TRANSLATIONS}" DESTINATION "${FOLDER}/translations")
+file(COPY ${COMPANIONS} DESTINATION "${FOLDER}")
+file(COPY "${EXAMPLES}" DESTINATION "${FOLDER}/examples")
+
+# The window opens on the example module, named relative to the program's
+# folder so the folder works wherever it is unpacked.
+file(WRITE "${FOLDER}/Module_path.ini" "examples\\modules\r\nExample\r\n")
+
+get_filename_component(parent "${FOLDER}" DIRECTORY)
+get_filename_component(name "${FOLDER}" NAME)
+file(REMOVE "${ZIP}")
+execute_process(COMMAND "${CMAKE_COMMAND}" -E tar cf "${ZIP}" --format=zip "${name}"
+  WORKING_DIRECTORY "${parent}" RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "Could not write ${ZIP}")
+endif()
