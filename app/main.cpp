@@ -1,9 +1,13 @@
-// torvane: the window program. It takes no options of its own; one hidden
-// switch, --demo-screenshot=FILE, drives the scripted demo of
-// scripts/screenshot.sh: load the selected module, compile a small coloured
-// MS block to TXT code one operation a line, add a line with a misspelt
-// operation, hover over a troop number, save a picture of the window to FILE
-// and quit.
+// torvane: the window program. It takes no options of its own; two hidden
+// switches drive it for scripts:
+// --demo-screenshot=FILE, the demo of scripts/screenshot.sh: load the
+//   selected module, compile a small coloured MS block to TXT code one
+//   operation a line, add a line with a misspelt operation, hover over a troop
+//   number, save a picture of the window to FILE and quit.
+// --smoke-test=FILE, the check of a built program on its platform: load the
+//   selected module, translate the start-up TXT sample to MS code and back,
+//   save a picture to FILE and quit with 0 only when the sample came back
+//   as it was.
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -21,8 +25,8 @@
 
 namespace {
 
-QString DemoScreenshotPath(int argc, char** argv) {
-  const QString prefix = QStringLiteral("--demo-screenshot=");
+QString SwitchValue(int argc, char** argv, const QString& name) {
+  const QString prefix = QStringLiteral("--") + name + QStringLiteral("=");
   for (int i = 1; i < argc; ++i) {
     const QString arg = QString::fromLocal8Bit(argv[i]);
     if (arg.startsWith(prefix)) return arg.mid(prefix.size());
@@ -85,7 +89,26 @@ int main(int argc, char** argv) {
   torvane::MainWindow window;
   window.show();
 
-  const QString screenshot = DemoScreenshotPath(argc, argv);
+  const QString smokeShot = SwitchValue(argc, argv, QStringLiteral("smoke-test"));
+  if (!smokeShot.isEmpty()) {
+    QTimer::singleShot(300, &window, [&window, smokeShot] {
+      auto* ms = window.findChild<torvane::CodeEditor*>(QStringLiteral("tMsCode"));
+      auto* txt = window.findChild<torvane::CodeEditor*>(QStringLiteral("tTxtCode"));
+      if (!ms || !txt) QApplication::exit(1);
+      const QString sample = txt->toPlainText();
+      Press(window, "Cmd_SetDic");
+      Press(window, "Cmd_TxttoMs");
+      const bool toMs = ms->toPlainText().startsWith(QStringLiteral("(troop_get_slot,\":var_0\",\"trp_"));
+      txt->clear();
+      Press(window, "Cmd_MsToTxt");
+      const bool back = !sample.isEmpty() && txt->toPlainText() == sample;
+      QTimer::singleShot(500, &window, [&window, smokeShot, ok = toMs && back] {
+        QApplication::exit(SaveScreenshot(window, smokeShot) && ok ? 0 : 1);
+      });
+    });
+  }
+
+  const QString screenshot = SwitchValue(argc, argv, QStringLiteral("demo-screenshot"));
   if (!screenshot.isEmpty()) {
     QTimer::singleShot(300, &window, [&window, screenshot] {
       window.move(0, 0);

@@ -180,7 +180,7 @@ class MainWindowTest : public QObject {
 
     fs::permissions(h.programFolder(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
-    const bool readOnly = ::access(h.programFolder().c_str(), W_OK) != 0;
+    const bool readOnly = ::access(h.programFolder().string().c_str(), W_OK) != 0;
     if (readOnly) Child<QPushButton>(*window, "Cmd_SetDic")->click();
     fs::permissions(h.programFolder(), fs::perms::owner_write, fs::perm_options::add);
     if (!readOnly) QSKIP("mode bits do not stop this user's writes (root); the core's tests cover it");
