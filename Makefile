@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 DEB_BUILD ?= $(BUILD)-deb
 
-.PHONY: all deps build run test test-sanitize deb clean
+.PHONY: all deps build run test test-sanitize test-windows deb clean
 
 all: build
 
@@ -29,6 +29,10 @@ test-sanitize: deps
 	@cmake --build $(BUILD)-sanitize -j $(JOBS)
 	@cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS)
 
+# The Windows build (MinGW-w64) and its tests under wine, in $(BUILD)-windows/.
+test-windows: deps
+	@JOBS=$(JOBS) HOST_BUILD=$(BUILD) ./scripts/test-windows.sh $(BUILD)-windows
+
 # torvane_1.0.0.0_amd64.deb in the top folder, built as a distribution would
 # (release build, no tests), then unpacked and tried by scripts/package_test.sh.
 deb: deps
@@ -40,4 +44,4 @@ deb: deps
 	@ls -l torvane_*.deb
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize $(DEB_BUILD)
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-windows $(DEB_BUILD)

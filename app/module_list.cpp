@@ -1,16 +1,12 @@
 #include "app/module_list.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
 
 #include "support/errors.h"
 #include "support/text_files.h"
 
 namespace torvane {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -28,35 +24,21 @@ bool NameBefore(const std::string& a, const std::string& b) {
   return !greater && a < b;
 }
 
-[[noreturn]] void ThrowListingError(const std::error_code& ec, const std::string& root) {
-  const int number = ec == std::errc::permission_denied ? kErrPermissionDenied : kErrPathAccess;
-  throw TorvaneError(number, root);
-}
-
 }  // namespace
 
 ModuleScan ScanModules(const std::string& root, const std::string& rememberedName) {
-  std::error_code ec;
-  fs::directory_iterator it(fs::path(root), ec);
-  if (ec || root.empty()) ThrowListingError(ec, root);
-
   std::vector<std::string> names;
-  for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-    if (ec) ThrowListingError(ec, root);
-    std::error_code entryError;
-    if (!it->is_directory(entryError)) continue;  // a link to a folder counts as a folder
-    std::string name = it->path().filename().string();
+  for (std::string& name : SubfolderNames(root)) {
     if (name.empty() || name[0] == '.') continue;
     if (!IsOrdinaryFile(JoinPath(JoinPath(root, name), "module.ini"))) continue;
     names.push_back(std::move(name));
   }
-  if (ec) ThrowListingError(ec, root);
   std::sort(names.begin(), names.end(), NameBefore);
 
   ModuleScan scan;
   scan.paths.reserve(names.size());
   for (std::size_t k = 0; k < names.size(); ++k) {
-    scan.paths.push_back(JoinPath(root, names[k]) + "/");
+    scan.paths.push_back(JoinPath(JoinPath(root, names[k]), ""));
     if (!rememberedName.empty() && names[k] == rememberedName) scan.match = static_cast<int>(k);
   }
   scan.names = std::move(names);

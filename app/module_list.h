@@ -11,7 +11,7 @@ namespace torvane {
 
 struct ModuleScan {
   std::vector<std::string> names;  // folder names, as the module list shows them
-  std::vector<std::string> paths;  // entry i: full path of names[i] followed by "/"
+  std::vector<std::string> paths;  // entry i: full path of names[i] followed by a separator
   int match = 0;                   // index of the remembered name, 0 when none matches
 };
 

@@ -1,14 +1,26 @@
 #!/usr/bin/env bash
 # Runs torvane-cli as users do and checks exit codes, streams and bytes.
-# Usage: cli_test.sh CLI SOURCE_DIR SHARED_DIR
+# Usage: cli_test.sh CLI SOURCE_DIR SHARED_DIR [EMULATOR...]
+# EMULATOR, when given, runs CLI (wine for a Windows build).
 set -u
 cli=$1 source_dir=$2 shared_dir=$3
+shift 3
+emulator=("$@")
+cli_run() { "${emulator[@]}" "$cli" "$@"; }
 example="$source_dir/examples/modules/Example"
 native="$shared_dir/modules/Native"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 # The user's own configuration stays out of the checks.
 export XDG_CONFIG_HOME="$tmp/config"
+user_config="$XDG_CONFIG_HOME/Torvane"
+if [ ${#emulator[@]} -gt 0 ]; then
+  # A Windows build keeps the user's files in its local application data
+  # folder, here inside the emulator's (wine's) own prefix.
+  appdata=$("${emulator[@]}" cmd /c 'echo %LOCALAPPDATA%' | tr -d '\r')
+  user_config=$("${emulator[@]}" winepath -u "$appdata\\Torvane" | tr -d '\r')
+  user_config=${user_config%/}
+fi
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -21,7 +33,7 @@ expect() {
   [ "$got" -eq "$want" ] || fail "$what: exit $got, expected $want; stderr: $(head -c 400 "$tmp/err")"
 }
 
-expect 0 "--help" -- "$cli" --help
+expect 0 "--help" -- cli_run --help
 grep -q '^Usage: torvane-cli \[--program-dir DIR\] --module DIR COMMAND \[OPTIONS\] \[FILE\]' "$tmp/out" \
   || fail "--help prints the interface"
 for args in "" "--module $tmp" "--module $tmp frobnicate" "--module $tmp to-ms --crlf" \
@@ -29,7 +41,7 @@ for args in "" "--module $tmp" "--module $tmp frobnicate" "--module $tmp to-ms -
             "--module $tmp blocks --list --check" "--module $tmp blocks --file troops.txt" "--module $tmp block" \
             "--module $tmp patch x" "--module $tmp patch x $tmp/missing --out $tmp" "--module $tmp blocks extra"; do
   # shellcheck disable=SC2086
-  expect 2 "usage error for '$args'" -- "$cli" $args
+  expect 2 "usage error for '$args'" -- cli_run $args
   [ "$(wc -l <"$tmp/err")" -eq 1 ] || fail "usage error for '$args' gives one line"
 done
 
@@ -39,10 +51,10 @@ mkdir "$prog"
 cp "$(dirname "$cli")"/*.py "$prog"/
 
 if [ -d "$native" ]; then
-  expect 0 "load of the real module" -- "$cli" --program-dir "$prog" --module "$native" load
+  expect 0 "load of the real module" -- cli_run --program-dir "$prog" --module "$native" load
   grep -q '成功加载脚本数据共610条。' "$tmp/err" || fail "610 scripts in the real module"
   # Every script comes back, those whose quick strings carry a "#" too.
-  expect 0 "scripts --check on the real module" -- "$cli" --program-dir "$prog" --module "$native" scripts --check
+  expect 0 "scripts --check on the real module" -- cli_run --program-dir "$prog" --module "$native" scripts --check
   grep -qx '610 of 610 scripts identical' "$tmp/out" || fail "summary line: $(tail -n 1 "$tmp/out")"
   [ -e "$prog/Module_path.ini" ] && fail "the command line never writes Module_path.ini"
 
@@ -87,7 +99,7 @@ if [ ! -d "$example" ]; then
   echo "SKIP: no example module at $example"
   [ "$failures" -eq 0 ] && exit 77 || exit 1
 fi
-run() { "$cli" --program-dir "$prog" --module "$example" "$@"; }
+run() { cli_run --program-dir "$prog" --module "$example" "$@"; }
 
 expect 0 "load" -- run load
 grep -q '成功加载module所有数据，可以编译。' "$tmp/err" || fail "load prints its console lines"
@@ -96,11 +108,11 @@ grep -q $'\033' "$tmp/err" && fail "no colour escapes when stderr is no terminal
 [ -e "$prog/Module_path.ini" ] && fail "the command line never writes Module_path.ini"
 
 # A Module_constants.py in the user's configuration folder wins.
-mkdir -p "$XDG_CONFIG_HOME/Torvane"
-printf 'mine = try_begin\r\n' >"$XDG_CONFIG_HOME/Torvane/Module_constants.py"
+mkdir -p "$user_config"
+printf 'mine = try_begin\r\n' >"$user_config/Module_constants.py"
 expect 0 "load with the user's Module_constants.py" -- run load
 grep -q '成功加载mod自定义操作号共1条。' "$tmp/err" || fail "the user's Module_constants.py is read"
-rm -r "$XDG_CONFIG_HOME"
+rm -r "$user_config"
 
 sample='520 3 1224979098644774912 360287970189639874 18 '
 printf '%s' "$sample" >"$tmp/sample.txt"
@@ -122,7 +134,7 @@ expect 1 "to-ms refuses an empty block" -- run to-ms "$tmp/empty"
 [ -s "$tmp/out" ] && fail "a refusal writes nothing to stdout"
 expect 1 "to-txt fails on an unknown operation" -- run to-txt <<<"(no_such_operation, 1),"
 grep -q '^编译失败！未找到操作码：no_such_operation$' "$tmp/err" || fail "failure line: $(cat "$tmp/err")"
-expect 1 "a module folder that is not there" -- "$cli" --program-dir "$prog" --module "$tmp/nothing" load
+expect 1 "a module folder that is not there" -- cli_run --program-dir "$prog" --module "$tmp/nothing" load
 
 expect 0 "scripts --check on the example module" -- run scripts --check
 grep -Eq '^([0-9]+) of \1 scripts identical$' "$tmp/out" || fail "scripts --check summary: $(tail -n 3 "$tmp/out")"

@@ -5,8 +5,6 @@
 // 1 when the load or the translation refused or failed, 2 for a usage error.
 // The window's remembered choice (Module_path.ini) is never written.
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -23,8 +21,10 @@
 #include "moddata/symbol_tables.h"
 #include "support/console.h"
 #include "support/errors.h"
+#include "support/platform.h"
 #include "support/program_folder.h"
 #include "support/text_files.h"
+#include "support/utf8_path.h"
 #include "translate/block_patch.h"
 #include "translate/ms_to_txt.h"
 #include "translate/round_trip.h"
@@ -98,7 +98,7 @@ struct UsageError {
 };
 
 bool StderrIsTerminal() {
-  static const bool tty = isatty(STDERR_FILENO) == 1;
+  static const bool tty = platform::StandardErrorIsColourTerminal();
   return tty;
 }
 
@@ -224,8 +224,8 @@ std::string ReadInput(const std::optional<std::string>& file) {
   if (!file || *file == "-") {
     bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
   } else {
-    std::ifstream in(*file, std::ios::binary);
-    if (!in || std::filesystem::is_directory(*file)) throw UsageError{"cannot read " + *file};
+    std::ifstream in(Utf8Path(*file), std::ios::binary);
+    if (!in || std::filesystem::is_directory(Utf8Path(*file))) throw UsageError{"cannot read " + *file};
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
@@ -235,7 +235,7 @@ std::string ReadInput(const std::optional<std::string>& file) {
 // The module's folder without a trailing separator, or nothing (and a red
 // line) when there is no such folder.
 std::optional<std::filesystem::path> ModuleFolder(const Args& args) {
-  std::filesystem::path module = std::filesystem::path(args.module).lexically_normal();
+  std::filesystem::path module = Utf8Path(args.module).lexically_normal();
   if (module.has_relative_path() && !module.has_filename()) module = module.parent_path();
   std::error_code ec;
   if (!std::filesystem::is_directory(module, ec)) {
@@ -251,12 +251,12 @@ bool Load(const Args& args, SymbolTables& tables, Console& console) {
   const std::filesystem::path& module = *folder;
   std::error_code ec;
   LoadRequest request;
-  request.modPath = module.string() + "/";
+  request.modPath = JoinPath(PathUtf8(module), "");
   request.programFolder = args.programDir.empty() ? ProgramFolder() : args.programDir;
   request.dataFolder = InstalledDataFolder(ProgramFolder());
   request.userConfigFolder = UserConfigFolder();
-  request.modRootPath = std::filesystem::absolute(module, ec).parent_path().string();
-  request.moduleListText = module.filename().string();
+  request.modRootPath = PathUtf8(std::filesystem::absolute(module, ec).parent_path());
+  request.moduleListText = PathUtf8(module.filename());
   return LoadModuleData(request, tables, console);
 }
 
@@ -533,7 +533,14 @@ int Run(int argc, char** argv) {
 }  // namespace torvane
 
 int main(int argc, char** argv) {
-  const int status = torvane::Run(argc, argv);
+  const torvane::platform::StandardStreams streams;
+  // Arguments as UTF-8 on every platform, so that a folder named in any
+  // script reaches the load as it is.
+  std::vector<std::string> args = torvane::platform::CommandLineArguments(argc, argv);
+  std::vector<char*> utf8Argv;
+  for (std::string& arg : args) utf8Argv.push_back(arg.data());
+  utf8Argv.push_back(nullptr);
+  const int status = torvane::Run(static_cast<int>(args.size()), utf8Argv.data());
   std::fflush(stdout);
   return status;
 }

@@ -5,10 +5,12 @@
 // test, a program folder with the shipped companion files, a console that
 // keeps every line, and reading a file's bytes.
 
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <grp.h>
+#include <sys/wait.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -105,6 +107,13 @@ int ErrorNumberOf(F&& f) {
 // `skipped` when the folder could not be made read-only here.
 inline std::string WithReadOnlyFolder(const fs::path& folder, const std::function<bool()>& check,
                                       bool& skipped) {
+#ifdef _WIN32
+  // Rights on Windows are ACLs that a test cannot take from itself here.
+  (void)folder;
+  (void)check;
+  skipped = true;
+  return {};
+#else
   skipped = false;
   const fs::perms writeBits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
   fs::permissions(folder, writeBits, fs::perm_options::remove);
@@ -134,6 +143,7 @@ inline std::string WithReadOnlyFolder(const fs::path& folder, const std::functio
     case 3: skipped = true; return {};
     default: return "the check failed in a read-only folder";
   }
+#endif
 }
 
 }  // namespace torvane::load_test

@@ -1,7 +1,5 @@
 #include "moddata/module_load.h"
 
-#include <sys/stat.h>
-
 #include <climits>
 #include <new>
 
@@ -23,14 +21,12 @@ namespace {
 // this many bytes. A real module has about one record per 300 bytes of its
 // object files and up to two entries per record in each map, so one entry per
 // 160 bytes rarely needs a rehash, and a module of short records rehashes a
-// few times, amortised. Sizes come from stat, so no file is read twice.
+// few times, amortised. Sizes come from the file system, so no file is read
+// twice.
 std::size_t ExpectedEntries(const std::string& modPath) {
   std::size_t bytes = 0;
   for (const ObjectFileRow& row : ObjectFileRows()) {
-    struct stat st {};
-    if (::stat(JoinPath(modPath, row.fileName).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-      bytes += static_cast<std::size_t>(st.st_size);
-    }
+    bytes += static_cast<std::size_t>(RegularFileSize(JoinPath(modPath, row.fileName)));
   }
   constexpr std::size_t kVocabularyLines = 3113;
   return kVocabularyLines + kGeneratedLocals + kGeneratedRegisters + bytes / 160;

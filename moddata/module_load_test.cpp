@@ -1,7 +1,6 @@
 #include "moddata/module_load.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -18,6 +17,7 @@
 #include "moddata/vocabulary.h"
 #include "support/console.h"
 #include "support/text_files.h"
+#include "support/utf8_path.h"
 
 namespace torvane {
 namespace {
@@ -61,11 +61,8 @@ void WriteSmallModule(const TempFolder& module) {
 std::map<std::string, std::string> Snapshot(const fs::path& folder) {
   std::map<std::string, std::string> out;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    struct stat st {};
-    ::lstat(entry.path().c_str(), &st);
-    out[entry.path().string()] = std::to_string(st.st_mtim.tv_sec) + "." +
-                                 std::to_string(st.st_mtim.tv_nsec) + ":" +
-                                 load_test::FileBytes(entry.path());
+    const auto mtime = fs::last_write_time(entry.path()).time_since_epoch().count();
+    out[entry.path().string()] = std::to_string(mtime) + ":" + load_test::FileBytes(entry.path());
   }
   return out;
 }
@@ -352,25 +349,32 @@ TEST_F(ModuleLoad, TheModuleFolderIsOnlyRead) {
 // Folder names are data, never parsed or handed to a shell: blanks, CJK
 // characters and shell metacharacters load like any other name, both for the
 // module and for the program's folder, and the remembered root keeps them.
+// Windows allows neither | " * ? nor < > in a name, so it gets cmd's own
+// metacharacters instead.
 TEST_F(ModuleLoad, FolderNamesWithBlanksCjkAndShellCharactersLoad) {
-  for (const char* name : {"my module", "模组 一", "a;b&c|d$(x)`y`'q'\"z\"*?[1]", "-n"}) {
-    const fs::path module = module_.path() / name;
-    const fs::path program = program_.path() / name;
+#ifdef _WIN32
+  const char* shellName = "a;b&c^d%PATH%!x!$(x)`y`'q'[1]";
+#else
+  const char* shellName = "a;b&c|d$(x)`y`'q'\"z\"*?[1]";
+#endif
+  for (const char* name : {"my module", "模组 一", shellName, "-n"}) {
+    const fs::path module = module_.path() / Utf8Path(name);
+    const fs::path program = program_.path() / Utf8Path(name);
     fs::create_directories(module);
     fs::create_directories(program);
     for (const auto& [file, bytes] : kSmallModule) load_test::WriteBytes(module / file, bytes);
     for (const char* companion : load_test::kCompanionFiles) {
       fs::copy_file(program_.path() / companion, program / companion);
     }
-    request_.modPath = module.string() + "/";
-    request_.programFolder = program.string();
-    request_.modulePathIniFolder = program.string();
+    request_.modPath = JoinPath(PathUtf8(module), "");
+    request_.programFolder = PathUtf8(program);
+    request_.modulePathIniFolder = PathUtf8(program);
     request_.modRootPath = module_.str();
     request_.moduleListText = name;
     SymbolTables tables;
     Console console = load_test::KeepingConsole();
     EXPECT_TRUE(LoadModuleData(request_, tables, console)) << name;
-    EXPECT_EQ(ReadTextAnsi((program / kModulePathIniFile).string()),
+    EXPECT_EQ(ReadTextAnsi(PathUtf8(program / kModulePathIniFile)),
               module_.str() + "\r\n" + name + "\r\n")
         << name;
   }

@@ -6,6 +6,7 @@
 
 #include "support/errors.h"
 #include "support/text_files.h"
+#include "support/utf8_path.h"
 
 namespace torvane {
 
@@ -32,13 +33,13 @@ std::string ModulePathIniBytes(std::string_view modRootPath, std::string_view mo
 void WriteModulePathIni(const std::string& folder, std::string_view modRootPath,
                         std::string_view moduleListText) {
   std::error_code ec;
-  if (!folder.empty()) fs::create_directories(fs::path(folder), ec);  // a failure shows in the write below
+  if (!folder.empty()) fs::create_directories(Utf8Path(folder), ec);  // a failure shows in the write below
   ReplaceFileAtomically(JoinPath(folder, kModulePathIniFile), ModulePathIniBytes(modRootPath, moduleListText));
 }
 
 std::string ModuleRootFolder(const std::string& programFolder, const std::string& modRootPath) {
-  if (modRootPath.empty() || fs::path(modRootPath).is_absolute()) return modRootPath;
-  return (fs::path(programFolder) / fs::path(modRootPath)).lexically_normal().string();
+  if (modRootPath.empty() || Utf8Path(modRootPath).is_absolute()) return modRootPath;
+  return PathUtf8((Utf8Path(programFolder) / Utf8Path(modRootPath)).lexically_normal());
 }
 
 std::optional<RememberedModule> ReadModulePathIni(const std::string& folder, const std::string& programFolder) {
@@ -61,10 +62,12 @@ std::optional<RememberedModule> ReadModulePathIni(const std::string& folder, con
   if (lines.size() < 2) return std::nullopt;
 
   RememberedModule remembered{std::string(lines[0]), std::string(lines[1])};
-  std::error_code ec;
-  const std::string root = ModuleRootFolder(programFolder.empty() ? folder : programFolder, remembered.modRootPath);
-  fs::directory_iterator probe(fs::path(root), ec);
-  if (ec || remembered.modRootPath.empty()) return std::nullopt;
+  if (remembered.modRootPath.empty()) return std::nullopt;
+  try {
+    SubfolderNames(ModuleRootFolder(programFolder.empty() ? folder : programFolder, remembered.modRootPath));
+  } catch (const TorvaneError&) {
+    return std::nullopt;  // a root that cannot be listed
+  }
   return remembered;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "moddata/load_test_support.h"
+#include "support/text_files.h"
 
 namespace torvane {
 namespace {
@@ -64,8 +65,9 @@ TEST(ModulePathIni, ARelativeRootBelongsToTheProgramFolder) {
   TempFolder program("program");
   TempFolder config("config");
   fs::create_directories(program.path() / "examples" / "modules");
-  EXPECT_EQ(ModuleRootFolder(program.str(), "examples/modules"), program.str() + "/examples/modules");
-  EXPECT_EQ(ModuleRootFolder(program.str(), "./examples/../examples/modules"), program.str() + "/examples/modules");
+  const std::string modules = JoinPath(JoinPath(program.str(), "examples"), "modules");
+  EXPECT_EQ(ModuleRootFolder(program.str(), "examples/modules"), modules);
+  EXPECT_EQ(ModuleRootFolder(program.str(), "./examples/../examples/modules"), modules);
   EXPECT_EQ(ModuleRootFolder(program.str(), config.str()), config.str());
   EXPECT_EQ(ModuleRootFolder(program.str(), ""), "");
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs, from Debian packages, what Torvane needs to build, test and run.
 # Only missing packages are installed, so a second run is quick and silent.
+# `install-deps.sh windows` adds what the Windows build and its tests under
+# wine need (scripts/test-windows.sh asks for it).
 set -euo pipefail
 
 packages=(
@@ -13,6 +15,13 @@ packages=(
   fonts-wqy-microhei
   clang-14 libclang-rt-14-dev
 )
+if [ "${1:-}" = windows ]; then
+  packages+=(
+    g++-mingw-w64-x86-64-posix
+    googletest
+    wine wine64
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

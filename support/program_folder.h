@@ -5,7 +5,7 @@
 
 namespace torvane {
 
-// The folder that holds the running executable, without a trailing "/".
+// The folder that holds the running executable, without a trailing separator.
 // The companion files and Module_path.ini live there in a build folder or a
 // portable copy.
 std::string ProgramFolder();
@@ -17,7 +17,8 @@ std::string InstalledDataFolder(const std::string& programFolder);
 
 // The user's configuration folder for Torvane, as the window's toolkit names
 // it: $XDG_CONFIG_HOME/Torvane, else ~/.config/Torvane; empty when neither
-// variable is set.
+// variable is set. On Windows the local application data folder's Torvane
+// (C:\Users\NAME\AppData\Local\Torvane).
 std::string UserConfigFolder();
 
 }  // namespace torvane

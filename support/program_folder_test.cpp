@@ -10,14 +10,38 @@
 namespace torvane {
 namespace {
 
+#ifdef _WIN32
+constexpr const char* kThisExecutable = "torvane_core_tests.exe";
+#else
+constexpr const char* kThisExecutable = "torvane_core_tests";
+#endif
+
 TEST(ProgramFolder, IsTheFolderOfThisExecutable) {
-  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(ProgramFolder()) / "torvane_core_tests"));
+  const std::string folder = ProgramFolder();
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder) / kThisExecutable)) << folder;
+#ifdef _WIN32
+  EXPECT_EQ(folder.find('/'), std::string::npos) << folder;  // a Windows path, as Windows writes it
+  EXPECT_EQ(folder.substr(1, 2), ":\\") << folder;
+#endif
 }
 
 TEST(ProgramFolder, TheDataFolderIsShareTorvaneBesideBin) {
+#ifdef _WIN32
+  EXPECT_EQ(InstalledDataFolder("C:\\Torvane\\bin"), "C:\\Torvane\\share\\torvane");
+  EXPECT_EQ(InstalledDataFolder("D:\\工具\\bin"), "D:\\工具\\share\\torvane");
+#else
   EXPECT_EQ(InstalledDataFolder("/opt/torvane/bin"), "/opt/torvane/share/torvane");
   EXPECT_EQ(InstalledDataFolder("/scratch/usr/bin"), "/scratch/usr/share/torvane");
+#endif
 }
+
+#ifdef _WIN32
+TEST(ProgramFolder, TheUserConfigFolderIsInLocalAppData) {
+  const std::string folder = UserConfigFolder();
+  EXPECT_EQ(folder.substr(1, 2), ":\\") << folder;
+  EXPECT_NE(folder.find("\\Torvane"), std::string::npos) << folder;
+}
+#else
 
 class EnvVar {
  public:
@@ -47,6 +71,7 @@ TEST(ProgramFolder, TheUserConfigFolderFollowsXdgThenHome) {
   EnvVar home("HOME", nullptr);
   EXPECT_EQ(UserConfigFolder(), "");
 }
+#endif
 
 }  // namespace
 }  // namespace torvane

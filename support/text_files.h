@@ -1,8 +1,17 @@
 #ifndef TORVANE_SUPPORT_TEXT_FILES_H_
 #define TORVANE_SUPPORT_TEXT_FILES_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+// windows.h defines DeleteFile as a macro for DeleteFileA or DeleteFileW; a
+// translation unit that saw it would name a different function below.
+#if defined(_WIN32) && defined(DeleteFile)
+#undef DeleteFile
+#define TORVANE_DELETEFILE_UNDEFINED
+#endif
 
 namespace torvane {
 
@@ -10,15 +19,27 @@ namespace torvane {
 // Inside the program all text is UTF-8; "ANSI" files are GBK (code page 936),
 // the legacy code page of the tool's texts and of its users' files. Every
 // file is read whole, with one read, and split by its caller; line ends stay
-// in the text as they are in the file.
+// in the text as they are in the file. Paths are UTF-8 on every platform;
+// the system calls behind these routines live in platform_posix.cpp and
+// platform_windows.cpp.
 
 // An ordinary file: a regular file (a symbolic link to one counts) whose name
-// does not begin with "." (hidden). Folders, devices, sockets and broken links
-// are not ordinary files.
+// does not begin with "." and, on Windows, has neither the hidden nor the
+// system attribute. Folders, devices, sockets and broken links are not
+// ordinary files.
 bool IsOrdinaryFile(const std::string& path);
 
 // True when `folder` directly holds at least one ordinary file.
 bool HasOrdinaryFile(const std::string& folder);
+
+// The names of the immediate subfolders of `folder` (a link to a folder
+// counts), in the order the system lists them. A folder that cannot be listed
+// throws TorvaneError: 70 when permission is denied, 75 otherwise.
+std::vector<std::string> SubfolderNames(const std::string& folder);
+
+// The size in bytes of the regular file `path` names (following links); 0
+// for a folder, a device or a missing path.
+std::uint64_t RegularFileSize(const std::string& path);
 
 // The whole file decoded from GBK. Invalid byte sequences become U+FFFD and
 // never fail the read; no byte-order mark is looked for. A missing or empty
@@ -64,9 +85,19 @@ bool IsSameFolder(const std::string& a, const std::string& b);
 // Throws TorvaneError when it cannot be made.
 void CreateFolders(const std::string& folder);
 
-// `folder` and `name` joined by exactly one "/".
+// `folder` and `name` joined by exactly one separator: "/", or on Windows a
+// backslash (a folder that already ends in either separator keeps it).
 std::string JoinPath(std::string_view folder, std::string_view name);
 
 }  // namespace torvane
+
+#if defined(TORVANE_DELETEFILE_UNDEFINED)
+#ifdef UNICODE
+#define DeleteFile DeleteFileW
+#else
+#define DeleteFile DeleteFileA
+#endif
+#undef TORVANE_DELETEFILE_UNDEFINED
+#endif
 
 #endif  // TORVANE_SUPPORT_TEXT_FILES_H_

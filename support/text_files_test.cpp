@@ -1,10 +1,12 @@
 #include "support/text_files.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -68,9 +70,13 @@ TEST_F(TextFiles, ReadTextAnsiFailsWithNineOnMissingOrEmptyAndCreatesNothing) {
   const std::string empty = Write("empty.txt", "");
   EXPECT_EQ(ErrorNumberOf([&] { ReadTextAnsi(empty); }), kErrSubscriptOutOfRange);
   EXPECT_EQ(ErrorNumberOf([&] { ReadTextAnsi(dir_.string()); }), kErrSubscriptOutOfRange);
+#ifdef _WIN32
+  EXPECT_EQ(ErrorNumberOf([&] { ReadTextAnsi("NUL"); }), kErrSubscriptOutOfRange);  // a device
+#else
   const std::string fifo = Path("fifo");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_EQ(ErrorNumberOf([&] { ReadTextAnsi(fifo); }), kErrSubscriptOutOfRange);  // and does not block
+#endif
 }
 
 TEST_F(TextFiles, ReadTextUtf8) {
@@ -87,15 +93,19 @@ TEST_F(TextFiles, OrdinaryFiles) {
   const std::string file = Write("module.ini", "x");
   Write(".hidden", "x");
   fs::create_directories(dir_ / "folder");
+  EXPECT_TRUE(IsOrdinaryFile(file));
+#ifndef _WIN32  // links need a privilege on Windows
   fs::create_symlink(file, dir_ / "link.ini");
   fs::create_symlink(dir_ / "nowhere", dir_ / "broken.ini");
-  EXPECT_TRUE(IsOrdinaryFile(file));
   EXPECT_TRUE(IsOrdinaryFile(Path("link.ini")));
   EXPECT_FALSE(IsOrdinaryFile(Path("broken.ini")));
+  EXPECT_FALSE(IsOrdinaryFile("/dev/null"));
+#else
+  EXPECT_FALSE(IsOrdinaryFile("NUL"));
+#endif
   EXPECT_FALSE(IsOrdinaryFile(Path(".hidden")));
   EXPECT_FALSE(IsOrdinaryFile(Path("folder")));
   EXPECT_FALSE(IsOrdinaryFile(Path("missing")));
-  EXPECT_FALSE(IsOrdinaryFile("/dev/null"));
   EXPECT_FALSE(IsOrdinaryFile(""));
 
   EXPECT_TRUE(HasOrdinaryFile(dir_.string()));
@@ -138,6 +148,9 @@ TEST_F(TextFiles, ReplaceFileAtomically) {
 // A writer killed half-way through leaves the old file whole: the bytes go
 // to a temporary first, and only a finished temporary is renamed over it.
 TEST_F(TextFiles, ReplaceFileAtomicallyKilledHalfWayKeepsTheOldFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs fork and kill; on Windows the failed-move case above covers the temporary";
+#else
   const std::string path = Path("Module_path.ini");
   ReplaceFileAtomically(path, "/old/root\r\nNative\r\n");
   int pipefd[2];
@@ -170,11 +183,19 @@ TEST_F(TextFiles, ReplaceFileAtomicallyKilledHalfWayKeepsTheOldFile) {
   ::waitpid(child, &status, 0);
   ::close(pipefd[0]);
   EXPECT_EQ(ReadTextAnsi(path), "/old/root\r\nNative\r\n");
+#endif
 }
 
 TEST(JoinPathTest, OneSeparator) {
+#ifdef _WIN32
+  EXPECT_EQ(JoinPath("C:\\a\\b", "c.txt"), "C:\\a\\b\\c.txt");
+  EXPECT_EQ(JoinPath("C:\\a\\b\\", "c.txt"), "C:\\a\\b\\c.txt");
+  EXPECT_EQ(JoinPath("C:/a/b/", "c.txt"), "C:/a/b/c.txt");
+  EXPECT_EQ(JoinPath("C:\\", "c.txt"), "C:\\c.txt");
+#else
   EXPECT_EQ(JoinPath("/a/b", "c.txt"), "/a/b/c.txt");
   EXPECT_EQ(JoinPath("/a/b/", "c.txt"), "/a/b/c.txt");
+#endif
   EXPECT_EQ(JoinPath("", "c.txt"), "c.txt");
 }
 

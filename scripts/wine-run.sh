@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# wine-run.sh PREFIX PROGRAM [ARGS...]: runs a Windows program under wine in
+# the wine prefix PREFIX (made on first use), with the MinGW runtime DLLs on
+# its search path and wine's own chatter off. Standard streams and the exit
+# status are the program's. The Windows build uses it as its test emulator.
+set -euo pipefail
+[ $# -ge 2 ] || { echo "usage: $0 PREFIX PROGRAM [ARGS...]" >&2; exit 2; }
+export WINEPREFIX=$1
+shift
+export WINEARCH=win64
+export WINEDEBUG=${WINEDEBUG:--all}
+# wine turns the Unix arguments and file names into UTF-16 through the
+# locale's character set: UTF-8, as the file names are, whatever the caller's.
+export LC_ALL=C.UTF-8
+# No Mono or Gecko installer dialogs while the prefix is made.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+runtime="Z:\\usr\\lib\\gcc\\x86_64-w64-mingw32\\12-posix;Z:\\usr\\x86_64-w64-mingw32\\lib"
+export WINEPATH="$runtime${WINEPATH:+;$WINEPATH}"
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  # Tests start in parallel: one of them makes the prefix, the others wait.
+  (
+    flock 9
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+      wineboot --init >/dev/null 2>&1 || true
+    fi
+  ) 9>"$WINEPREFIX.lock"
+fi
+exec wine "$@"

@@ -1,0 +1,115 @@
+#ifndef TORVANE_SUPPORT_PLATFORM_H_
+#define TORVANE_SUPPORT_PLATFORM_H_
+
+// The operating system behind one seam. platform_posix.cpp and
+// platform_windows.cpp implement these calls; CMake builds the one that fits
+// the target, and no other file of the core includes a system header. Paths
+// are UTF-8 text on every platform: the Windows side converts them to UTF-16
+// and uses the wide calls, so any Unicode path works whatever the machine's
+// ANSI code page is. Failures throw TorvaneError with the number the rest of
+// the tool reports: 9 for a path that names no such file, 70 for permission
+// denied, 75 for any other refusal of the path, 57 for a failed read or write.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace torvane::platform {
+
+// What a path names, following symbolic links. A broken link names nothing.
+struct PathInfo {
+  bool exists = false;
+  bool isFolder = false;
+  bool isRegularFile = false;  // a plain file: no folder, device, pipe or socket
+  bool hidden = false;         // the hidden or system attribute, where the system has them
+  std::uint64_t size = 0;      // bytes, for regular files
+};
+PathInfo Inspect(const std::string& path);
+
+// The whole file in one buffer, with one read of its known size (and more
+// reads only when it grew meanwhile). A path that names no regular file fails
+// with 9; the call never creates anything, and never waits on a pipe or a
+// device. An empty file gives the empty string.
+std::string ReadFileBytes(const std::string& path);
+
+// The immediate entries of `folder`, "." and ".." left out, in the order the
+// system lists them. A folder that cannot be listed throws 70 when permission
+// is denied and 75 otherwise, with the folder as detail.
+struct FolderEntry {
+  std::string name;
+  bool isFolder = false;  // a link to a folder counts as a folder
+};
+std::vector<FolderEntry> ListFolder(const std::string& folder);
+
+// Creates or truncates `path` and writes `bytes`.
+void WriteFileBytes(const std::string& path, std::string_view bytes);
+
+// Writes a temporary in the folder of `path`, flushes it to the disk and moves
+// it over `path` in one step, so a reader sees the old file or the new one and
+// a failed write leaves the old file whole. The temporary never outlives a
+// failure.
+void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+
+// Removes a file; a missing one is no error.
+void RemoveFile(const std::string& path);
+
+// The folder of the running executable, without a separator at its end (but
+// for a drive's root); the current folder when the system cannot tell.
+std::string ExecutableFolder();
+
+// The user's configuration folder for the tool (see UserConfigFolder in
+// program_folder.h); empty when the system names none.
+std::string UserConfigFolder();
+
+// Whether this process can create files in `folder`: false for a folder that
+// is missing, read-only to this user or on a read-only volume.
+bool IsWritableFolder(const std::string& folder);
+
+// GBK (code page 936) bytes to UTF-8, appended to `out`. Every character that
+// code page 936 defines converts; a byte that starts no valid character
+// becomes U+FFFD and conversion resumes at the next byte.
+void AppendGbkAsUtf8(std::string_view gbk, std::string& out);
+
+// UTF-8 text to GBK bytes, appended to `out`; a character that code page 936
+// cannot hold, and an invalid UTF-8 sequence, become one "?".
+void AppendUtf8AsGbk(std::string_view utf8, std::string& out);
+
+// The separator that paths built by the tool use: "\" on Windows, "/"
+// elsewhere. Both are accepted as separators on Windows.
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+inline constexpr std::string_view kPathSeparators = "\\/";
+#else
+inline constexpr char kPathSeparator = '/';
+inline constexpr std::string_view kPathSeparators = "/";
+#endif
+
+// Standard streams of a command-line program. While a value lives, standard
+// input, output and error pass bytes unchanged (no CR LF translation), a
+// console shows UTF-8 text and, where it can, ANSI colour sequences; the
+// console's earlier settings come back when the value ends.
+class StandardStreams {
+ public:
+  StandardStreams();
+  ~StandardStreams();
+  StandardStreams(const StandardStreams&) = delete;
+  StandardStreams& operator=(const StandardStreams&) = delete;
+
+ private:
+  unsigned int savedOutputCodePage_ = 0;
+  unsigned long savedErrorMode_ = 0;
+  bool restoreErrorMode_ = false;
+};
+
+// True when standard error is a terminal that shows ANSI colour sequences.
+bool StandardErrorIsColourTerminal();
+
+// The program's arguments as UTF-8 text, the program's name first. On Windows
+// the narrow `argv` holds the ANSI code page, so the wide command line is read
+// instead.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+}  // namespace torvane::platform
+
+#endif  // TORVANE_SUPPORT_PLATFORM_H_

@@ -1,0 +1,289 @@
+// The seam on Linux and other POSIX systems.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "support/errors.h"
+#include "support/platform.h"
+
+namespace torvane::platform {
+
+namespace {
+
+constexpr char kReplacementChar[] = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+
+int ErrorNumberFor(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+      return kErrSubscriptOutOfRange;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return kErrPermissionDenied;
+    default:
+      return kErrPathAccess;
+  }
+}
+
+[[noreturn]] void ThrowForErrno(int err, const std::string& path) {
+  throw TorvaneError(ErrorNumberFor(err), path);
+}
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
+void WriteAll(int fd, std::string_view bytes, const std::string& path) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowForErrno(errno, path);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) throw TorvaneError(kErrInvalidArgument, "iconv CP936");
+  }
+  ~Converter() { iconv_close(cd_); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // Converts `in` and appends to `out`. An unconvertible or incomplete
+  // sequence becomes `replacement` and conversion goes on one byte later (or,
+  // when `skip_utf8_char`, one whole UTF-8 character later).
+  void Append(std::string_view in, std::string& out, std::string_view replacement,
+              bool skip_utf8_char) {
+    char* src = const_cast<char*>(in.data());
+    std::size_t src_left = in.size();
+    while (src_left > 0) {
+      const std::size_t old_size = out.size();
+      const std::size_t room = src_left * 2 + 16;
+      out.resize(old_size + room);
+      char* dst = out.data() + old_size;
+      std::size_t dst_left = room;
+      const std::size_t r = iconv(cd_, &src, &src_left, &dst, &dst_left);
+      out.resize(old_size + (room - dst_left));
+      if (r != static_cast<std::size_t>(-1)) break;
+      if (errno == E2BIG) continue;
+      // EILSEQ or EINVAL: mark the spot and resynchronise past it.
+      out.append(replacement);
+      std::size_t skip = 1;
+      if (skip_utf8_char) {
+        while (skip < src_left && (static_cast<unsigned char>(src[skip]) & 0xC0) == 0x80) ++skip;
+      }
+      src += skip;
+      src_left -= skip;
+      iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+}  // namespace
+
+PathInfo Inspect(const std::string& path) {
+  PathInfo info;
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return info;  // missing, or a broken link
+  info.exists = true;
+  info.isFolder = S_ISDIR(st.st_mode);
+  info.isRegularFile = S_ISREG(st.st_mode);
+  if (info.isRegularFile) info.size = static_cast<std::uint64_t>(st.st_size);
+  return info;
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  // Non-blocking, so that opening a fifo or a device never waits.
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (fd.get() < 0) ThrowForErrno(errno, path);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) ThrowForErrno(errno, path);
+  if (!S_ISREG(st.st_mode)) throw TorvaneError(kErrSubscriptOutOfRange, path);
+  std::string bytes;
+  bytes.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == bytes.size()) {
+      // The file may have grown since fstat; look for more.
+      bytes.resize(bytes.size() + 4096 + bytes.size() / 4);
+    }
+    const ssize_t n = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw TorvaneError(kErrFileIo, path);
+    }
+    if (n == 0) break;
+    filled += static_cast<std::size_t>(n);
+  }
+  bytes.resize(filled);
+  return bytes;
+}
+
+std::vector<FolderEntry> ListFolder(const std::string& folder) {
+  DIR* dir = folder.empty() ? nullptr : ::opendir(folder.c_str());
+  if (dir == nullptr) {
+    const int err = folder.empty() ? ENOENT : errno;
+    throw TorvaneError(err == EACCES || err == EPERM ? kErrPermissionDenied : kErrPathAccess, folder);
+  }
+  std::vector<FolderEntry> entries;
+  std::string path = folder;
+  if (path.back() != '/') path.push_back('/');
+  const std::size_t base = path.size();
+  for (;;) {
+    errno = 0;  // readdir reports its failure only through errno
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) break;
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    FolderEntry e;
+    e.name = name;
+    if (entry->d_type == DT_DIR) {
+      e.isFolder = true;
+    } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      path.resize(base);
+      path.append(name);
+      struct stat st {};
+      e.isFolder = ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+    entries.push_back(std::move(e));
+  }
+  const int err = errno;
+  ::closedir(dir);
+  if (err != 0) throw TorvaneError(err == EACCES ? kErrPermissionDenied : kErrPathAccess, folder);
+  return entries;
+}
+
+void WriteFileBytes(const std::string& path, std::string_view bytes) {
+  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (fd.get() < 0) ThrowForErrno(errno, path);
+  WriteAll(fd.get(), bytes, path);
+  if (::close(fd.release()) != 0) ThrowForErrno(errno, path);
+}
+
+void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
+  std::string temp = path + ".tmp-XXXXXX";
+  FileDescriptor fd(::mkstemp(temp.data()));
+  if (fd.get() < 0) ThrowForErrno(errno, path);
+  try {
+    ::fchmod(fd.get(), 0644);
+    WriteAll(fd.get(), bytes, path);
+    if (::fsync(fd.get()) != 0) ThrowForErrno(errno, path);
+    if (::close(fd.release()) != 0) ThrowForErrno(errno, path);
+    if (::rename(temp.c_str(), path.c_str()) != 0) ThrowForErrno(errno, path);
+  } catch (...) {
+    ::unlink(temp.c_str());
+    throw;
+  }
+}
+
+void RemoveFile(const std::string& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) ThrowForErrno(errno, path);
+}
+
+std::string ExecutableFolder() {
+  std::string buffer(PATH_MAX, '\0');
+  for (;;) {
+    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (n < 0) break;
+    if (static_cast<std::size_t>(n) < buffer.size()) {
+      buffer.resize(static_cast<std::size_t>(n));
+      const std::size_t slash = buffer.rfind('/');
+      if (slash == std::string::npos) break;
+      buffer.resize(slash == 0 ? 1 : slash);
+      return buffer;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+  std::string cwd(PATH_MAX, '\0');
+  if (::getcwd(cwd.data(), cwd.size()) == nullptr) return ".";
+  cwd.resize(std::strlen(cwd.c_str()));
+  return cwd;
+}
+
+std::string UserConfigFolder() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/Torvane";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.config/Torvane";
+  return {};
+}
+
+bool IsWritableFolder(const std::string& folder) {
+  struct stat st {};
+  const std::string path = folder.empty() ? std::string(".") : folder;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+// Copies ASCII runs as they are and hands only the runs that hold double-byte
+// characters to iconv, so that the mostly-ASCII files of a module cost little
+// more than a copy.
+void AppendGbkAsUtf8(std::string_view bytes, std::string& out) {
+  Converter conv("UTF-8", "CP936");
+  out.reserve(out.size() + bytes.size() + bytes.size() / 2);
+  std::size_t i = 0;
+  const std::size_t n = bytes.size();
+  while (i < n) {
+    std::size_t j = i;
+    while (j < n && !(static_cast<unsigned char>(bytes[j]) & 0x80)) ++j;
+    out.append(bytes, i, j - i);
+    if (j == n) break;
+    // A run of double-byte characters: a lead byte always takes the next
+    // byte as its trail, even one in the ASCII range.
+    std::size_t k = j;
+    while (k < n && (static_cast<unsigned char>(bytes[k]) & 0x80)) k += 2;
+    k = std::min(k, n);
+    conv.Append(bytes.substr(j, k - j), out, kReplacementChar, false);
+    i = k;
+  }
+}
+
+void AppendUtf8AsGbk(std::string_view utf8, std::string& out) {
+  Converter conv("CP936", "UTF-8");
+  out.reserve(out.size() + utf8.size());
+  conv.Append(utf8, out, "?", true);
+}
+
+// POSIX streams carry bytes as they are; nothing to set or restore.
+StandardStreams::StandardStreams() = default;
+
+StandardStreams::~StandardStreams() = default;
+
+bool StandardErrorIsColourTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+}  // namespace torvane::platform

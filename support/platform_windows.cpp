@@ -1,0 +1,415 @@
+// The seam on Windows. Every path is UTF-8 inside the tool and goes to the
+// wide (UTF-16) calls, so names in any script work whatever the machine's
+// ANSI code page; every file is opened as bytes, never in text mode.
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+#include <fcntl.h>
+#include <io.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "support/errors.h"
+#include "support/platform.h"
+
+// windows.h names DeleteFile as a macro; the tool's function of that name
+// must not turn into DeleteFileW.
+#undef DeleteFile
+
+#ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
+#define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
+#endif
+
+namespace torvane::platform {
+
+namespace {
+
+constexpr UINT kGbk = 936;  // always GBK, whatever the machine's ANSI code page
+constexpr wchar_t kReplacementWchar = 0xFFFD;
+
+std::wstring Widen(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int size = static_cast<int>(utf8.size());
+  const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), n);
+  return wide;
+}
+
+void AppendNarrow(std::wstring_view wide, UINT codePage, std::string& out) {
+  if (wide.empty()) return;
+  const int size = static_cast<int>(wide.size());
+  const DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const char* defaultChar = codePage == CP_UTF8 ? nullptr : "?";
+  const int n = ::WideCharToMultiByte(codePage, flags, wide.data(), size, nullptr, 0, defaultChar, nullptr);
+  const std::size_t old = out.size();
+  out.resize(old + static_cast<std::size_t>(n));
+  ::WideCharToMultiByte(codePage, flags, wide.data(), size, out.data() + old, n, defaultChar, nullptr);
+}
+
+std::string Utf8(std::wstring_view wide) {
+  std::string out;
+  AppendNarrow(wide, CP_UTF8, out);
+  return out;
+}
+
+int ErrorNumberFor(DWORD err) {
+  switch (err) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_DIRECTORY:
+      return kErrSubscriptOutOfRange;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+      return kErrPermissionDenied;
+    default:
+      return kErrPathAccess;
+  }
+}
+
+[[noreturn]] void ThrowForLastError(const std::string& path) {
+  throw TorvaneError(ErrorNumberFor(::GetLastError()), path);
+}
+
+class Handle {
+ public:
+  explicit Handle(HANDLE h) : h_(h) {}
+  ~Handle() {
+    if (valid()) ::CloseHandle(h_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+  HANDLE get() const { return h_; }
+  HANDLE release() {
+    HANDLE h = h_;
+    h_ = INVALID_HANDLE_VALUE;
+    return h;
+  }
+
+ private:
+  HANDLE h_;
+};
+
+void WriteAll(HANDLE h, std::string_view bytes, const std::string& path) {
+  while (!bytes.empty()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    DWORD written = 0;
+    if (!::WriteFile(h, bytes.data(), chunk, &written, nullptr)) ThrowForLastError(path);
+    bytes.remove_prefix(written);
+  }
+}
+
+// The attributes of what `path` names, following a symbolic link or junction
+// to its target; false when nothing is there or the link is broken.
+bool Attributes(const std::wstring& path, DWORD& attributes, std::uint64_t& size) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    Handle h(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION target{};
+    if (!h.valid() || !::GetFileInformationByHandle(h.get(), &target)) return false;
+    attributes = target.dwFileAttributes;
+    size = (std::uint64_t{target.nFileSizeHigh} << 32) | target.nFileSizeLow;
+    return true;
+  }
+  attributes = data.dwFileAttributes;
+  size = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+  return true;
+}
+
+bool IsLeadByte(unsigned char b) { return ::IsDBCSLeadByteEx(kGbk, b) != 0; }
+
+// One character of code page 936 at `p` (one or two bytes), appended as
+// UTF-16; false when the bytes are no character.
+bool DecodeOne(const char* p, int len, std::wstring& out) {
+  wchar_t w[2];
+  const int n = ::MultiByteToWideChar(kGbk, MB_ERR_INVALID_CHARS, p, len, w, 2);
+  if (n <= 0) return false;
+  out.append(w, static_cast<std::size_t>(n));
+  return true;
+}
+
+}  // namespace
+
+PathInfo Inspect(const std::string& path) {
+  PathInfo info;
+  DWORD attributes = 0;
+  std::uint64_t size = 0;
+  if (path.empty() || !Attributes(Widen(path), attributes, size)) return info;
+  info.exists = true;
+  info.isFolder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  info.isRegularFile = !info.isFolder && !(attributes & FILE_ATTRIBUTE_DEVICE);
+  info.hidden = (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+  if (info.isRegularFile) info.size = size;
+  return info;
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  const std::wstring wide = Widen(path);
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) ThrowForLastError(path);
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw TorvaneError(kErrSubscriptOutOfRange, path);
+  Handle h(::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!h.valid()) ThrowForLastError(path);
+  // A console, a pipe or a device is no file to read whole.
+  if (::GetFileType(h.get()) != FILE_TYPE_DISK) throw TorvaneError(kErrSubscriptOutOfRange, path);
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(h.get(), &size)) ThrowForLastError(path);
+  std::string bytes;
+  bytes.resize(static_cast<std::size_t>(size.QuadPart));
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == bytes.size()) {
+      // The file may have grown since its size was taken; look for more.
+      bytes.resize(bytes.size() + 4096 + bytes.size() / 4);
+    }
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - filled, 1u << 30));
+    DWORD n = 0;
+    if (!::ReadFile(h.get(), bytes.data() + filled, chunk, &n, nullptr)) {
+      throw TorvaneError(kErrFileIo, path);
+    }
+    if (n == 0) break;
+    filled += n;
+  }
+  bytes.resize(filled);
+  return bytes;
+}
+
+std::vector<FolderEntry> ListFolder(const std::string& folder) {
+  if (folder.empty()) throw TorvaneError(kErrPathAccess, folder);
+  std::wstring pattern = Widen(folder);
+  if (pattern.back() != L'\\' && pattern.back() != L'/') pattern.push_back(L'\\');
+  pattern.push_back(L'*');
+  WIN32_FIND_DATAW data{};
+  HANDLE find = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+                                   FIND_FIRST_EX_LARGE_FETCH);
+  std::vector<FolderEntry> entries;
+  if (find == INVALID_HANDLE_VALUE) {
+    const DWORD err = ::GetLastError();
+    if (err == ERROR_FILE_NOT_FOUND) return entries;  // an empty drive: no "." either
+    throw TorvaneError(err == ERROR_ACCESS_DENIED ? kErrPermissionDenied : kErrPathAccess, folder);
+  }
+  do {
+    const std::wstring_view name = data.cFileName;
+    if (name == L"." || name == L"..") continue;
+    FolderEntry entry;
+    entry.name = Utf8(name);
+    entry.isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entries.push_back(std::move(entry));
+  } while (::FindNextFileW(find, &data));
+  const DWORD err = ::GetLastError();
+  ::FindClose(find);
+  if (err != ERROR_NO_MORE_FILES) {
+    throw TorvaneError(err == ERROR_ACCESS_DENIED ? kErrPermissionDenied : kErrPathAccess, folder);
+  }
+  return entries;
+}
+
+void WriteFileBytes(const std::string& path, std::string_view bytes) {
+  Handle h(::CreateFileW(Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.valid()) ThrowForLastError(path);
+  WriteAll(h.get(), bytes, path);
+  if (!::CloseHandle(h.release())) ThrowForLastError(path);
+}
+
+void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
+  const std::wstring target = Widen(path);
+  // A name no other writer picks: this process's number and a counter that
+  // starts from the high-resolution clock; CREATE_NEW refuses a name taken.
+  LARGE_INTEGER clock{};
+  ::QueryPerformanceCounter(&clock);
+  std::wstring temp;
+  HANDLE created = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 100 && created == INVALID_HANDLE_VALUE; ++attempt) {
+    temp = target + L".tmp-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+           std::to_wstring(static_cast<unsigned long long>(clock.QuadPart) + attempt);
+    created = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (created == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) ThrowForLastError(path);
+  }
+  Handle h(created);
+  if (!h.valid()) ThrowForLastError(path);
+  try {
+    WriteAll(h.get(), bytes, path);
+    if (!::FlushFileBuffers(h.get())) ThrowForLastError(path);
+    if (!::CloseHandle(h.release())) ThrowForLastError(path);
+    if (!::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      ThrowForLastError(path);
+    }
+  } catch (...) {
+    if (h.valid()) ::CloseHandle(h.release());
+    ::DeleteFileW(temp.c_str());
+    throw;
+  }
+}
+
+void RemoveFile(const std::string& path) {
+  if (::DeleteFileW(Widen(path).c_str())) return;
+  const DWORD err = ::GetLastError();
+  if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) return;
+  throw TorvaneError(ErrorNumberFor(err), path);
+}
+
+std::string ExecutableFolder() {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) break;
+    if (n < buffer.size()) {
+      buffer.resize(n);
+      const std::size_t slash = buffer.find_last_of(L"\\/");
+      if (slash == std::wstring::npos) break;
+      // "C:\" keeps its separator: "C:" alone means the drive's current folder.
+      buffer.resize(slash == 2 && buffer[1] == L':' ? slash + 1 : slash);
+      return Utf8(buffer);
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+  std::wstring cwd(MAX_PATH, L'\0');
+  const DWORD n = ::GetCurrentDirectoryW(static_cast<DWORD>(cwd.size()), cwd.data());
+  if (n == 0 || n >= cwd.size()) return ".";
+  cwd.resize(n);
+  return Utf8(cwd);
+}
+
+std::string UserConfigFolder() {
+  PWSTR local = nullptr;
+  std::string folder;
+  if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &local)) && local != nullptr) {
+    folder = Utf8(local) + "\\Torvane";
+  }
+  ::CoTaskMemFree(local);
+  return folder;
+}
+
+bool IsWritableFolder(const std::string& folder) {
+  // The read-only attribute of a folder means nothing on Windows, and rights
+  // come from ACLs: the honest test is to create a file, which goes with its
+  // handle.
+  const std::string base = folder.empty() ? std::string(".") : folder;
+  const PathInfo info = Inspect(base);
+  if (!info.isFolder) return false;
+  std::wstring probe = Widen(base);
+  if (probe.back() != L'\\' && probe.back() != L'/') probe.push_back(L'\\');
+  probe += L".torvane-write-probe-" + std::to_wstring(::GetCurrentProcessId());
+  Handle h(::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+  return h.valid() || ::GetLastError() == ERROR_FILE_EXISTS;
+}
+
+void AppendGbkAsUtf8(std::string_view bytes, std::string& out) {
+  if (bytes.empty()) return;
+  const int size = static_cast<int>(bytes.size());
+  std::wstring wide;
+  const int n = ::MultiByteToWideChar(kGbk, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+  if (n > 0) {
+    wide.resize(static_cast<std::size_t>(n));
+    ::MultiByteToWideChar(kGbk, MB_ERR_INVALID_CHARS, bytes.data(), size, wide.data(), n);
+  } else {
+    // Some byte starts no character: go one character at a time, so that the
+    // bad byte alone becomes U+FFFD and the next byte is read afresh.
+    wide.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+      const unsigned char b = static_cast<unsigned char>(bytes[i]);
+      if (b < 0x80) {
+        wide.push_back(static_cast<wchar_t>(b));
+        ++i;
+      } else if (IsLeadByte(b) && i + 1 < bytes.size() && DecodeOne(bytes.data() + i, 2, wide)) {
+        i += 2;
+      } else if (!IsLeadByte(b) && DecodeOne(bytes.data() + i, 1, wide)) {
+        ++i;
+      } else {
+        wide.push_back(kReplacementWchar);
+        ++i;
+      }
+    }
+  }
+  out.reserve(out.size() + bytes.size() + bytes.size() / 2);
+  AppendNarrow(wide, CP_UTF8, out);
+}
+
+void AppendUtf8AsGbk(std::string_view utf8, std::string& out) {
+  std::wstring wide = Widen(utf8);
+  // Code page 936 holds no character beyond the 16-bit range: a surrogate
+  // pair is one character, so it becomes one "?", not two.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    const wchar_t c = wide[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) {
+      wide[kept++] = L'?';
+      ++i;
+    } else {
+      wide[kept++] = c;
+    }
+  }
+  wide.resize(kept);
+  AppendNarrow(wide, kGbk, out);
+}
+
+StandardStreams::StandardStreams() {
+  // Text mode would turn every "\n" of a result into CR LF and drop CRs
+  // from the input; results must match the other platforms byte for byte.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  // Console lines are UTF-8; a console shows them as such only in code page
+  // 65001. Its earlier page comes back at the end, for the shell's sake.
+  savedOutputCodePage_ = ::GetConsoleOutputCP();
+  if (savedOutputCodePage_ != 0 && savedOutputCodePage_ != CP_UTF8) ::SetConsoleOutputCP(CP_UTF8);
+  const HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  if (err != INVALID_HANDLE_VALUE && ::GetConsoleMode(err, &mode) &&
+      !(mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) &&
+      ::SetConsoleMode(err, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
+    savedErrorMode_ = mode;
+    restoreErrorMode_ = true;
+  }
+}
+
+StandardStreams::~StandardStreams() {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  if (restoreErrorMode_) ::SetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), savedErrorMode_);
+  if (savedOutputCodePage_ != 0 && savedOutputCodePage_ != CP_UTF8) ::SetConsoleOutputCP(savedOutputCodePage_);
+}
+
+bool StandardErrorIsColourTerminal() {
+  // A console that cannot take virtual-terminal sequences (before Windows 10)
+  // gets plain lines; a pipe or a file is no terminal.
+  DWORD mode = 0;
+  const HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
+  return err != INVALID_HANDLE_VALUE && ::GetConsoleMode(err, &mode) &&
+         (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+  int n = 0;
+  LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &n);
+  if (wide == nullptr) return std::vector<std::string>(argv, argv + argc);
+  std::vector<std::string> args;
+  args.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) args.push_back(Utf8(wide[i]));
+  ::LocalFree(wide);
+  return args;
+}
+
+}  // namespace torvane::platform
