@@ -6,11 +6,17 @@ set -u
 cli=$1 source_dir=$2 shared_dir=$3
 shift 3
 emulator=("$@")
-cli_run() { "${emulator[@]}" "$cli" "$@"; }
+cli_dir=$(dirname "$cli")
 example="$source_dir/examples/modules/Example"
 native="$shared_dir/modules/Native"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+if [ ${#emulator[@]} -gt 0 ]; then
+  # One command that runs the program under its emulator.
+  printf '#!/usr/bin/env bash\nexec %s "$@"\n' "$(printf '%q ' "${emulator[@]}" "$cli")" >"$tmp/cli"
+  chmod +x "$tmp/cli"
+  cli="$tmp/cli"
+fi
 # The user's own configuration stays out of the checks.
 export XDG_CONFIG_HOME="$tmp/config"
 user_config="$XDG_CONFIG_HOME/Torvane"
@@ -33,7 +39,7 @@ expect() {
   [ "$got" -eq "$want" ] || fail "$what: exit $got, expected $want; stderr: $(head -c 400 "$tmp/err")"
 }
 
-expect 0 "--help" -- cli_run --help
+expect 0 "--help" -- "$cli" --help
 grep -q '^Usage: torvane-cli \[--program-dir DIR\] --module DIR COMMAND \[OPTIONS\] \[FILE\]' "$tmp/out" \
   || fail "--help prints the interface"
 for args in "" "--module $tmp" "--module $tmp frobnicate" "--module $tmp to-ms --crlf" \
@@ -41,20 +47,20 @@ for args in "" "--module $tmp" "--module $tmp frobnicate" "--module $tmp to-ms -
             "--module $tmp blocks --list --check" "--module $tmp blocks --file troops.txt" "--module $tmp block" \
             "--module $tmp patch x" "--module $tmp patch x $tmp/missing --out $tmp" "--module $tmp blocks extra"; do
   # shellcheck disable=SC2086
-  expect 2 "usage error for '$args'" -- cli_run $args
+  expect 2 "usage error for '$args'" -- "$cli" $args
   [ "$(wc -l <"$tmp/err")" -eq 1 ] || fail "usage error for '$args' gives one line"
 done
 
 # A program folder of its own, to see that Module_path.ini is never written.
 prog="$tmp/prog"
 mkdir "$prog"
-cp "$(dirname "$cli")"/*.py "$prog"/
+cp "$cli_dir"/*.py "$prog"/
 
 if [ -d "$native" ]; then
-  expect 0 "load of the real module" -- cli_run --program-dir "$prog" --module "$native" load
+  expect 0 "load of the real module" -- "$cli" --program-dir "$prog" --module "$native" load
   grep -q '成功加载脚本数据共610条。' "$tmp/err" || fail "610 scripts in the real module"
   # Every script comes back, those whose quick strings carry a "#" too.
-  expect 0 "scripts --check on the real module" -- cli_run --program-dir "$prog" --module "$native" scripts --check
+  expect 0 "scripts --check on the real module" -- "$cli" --program-dir "$prog" --module "$native" scripts --check
   grep -qx '610 of 610 scripts identical' "$tmp/out" || fail "summary line: $(tail -n 1 "$tmp/out")"
   [ -e "$prog/Module_path.ini" ] && fail "the command line never writes Module_path.ini"
 
@@ -99,7 +105,7 @@ if [ ! -d "$example" ]; then
   echo "SKIP: no example module at $example"
   [ "$failures" -eq 0 ] && exit 77 || exit 1
 fi
-run() { cli_run --program-dir "$prog" --module "$example" "$@"; }
+run() { "$cli" --program-dir "$prog" --module "$example" "$@"; }
 
 expect 0 "load" -- run load
 grep -q '成功加载module所有数据，可以编译。' "$tmp/err" || fail "load prints its console lines"
@@ -134,7 +140,7 @@ expect 1 "to-ms refuses an empty block" -- run to-ms "$tmp/empty"
 [ -s "$tmp/out" ] && fail "a refusal writes nothing to stdout"
 expect 1 "to-txt fails on an unknown operation" -- run to-txt <<<"(no_such_operation, 1),"
 grep -q '^编译失败！未找到操作码：no_such_operation$' "$tmp/err" || fail "failure line: $(cat "$tmp/err")"
-expect 1 "a module folder that is not there" -- cli_run --program-dir "$prog" --module "$tmp/nothing" load
+expect 1 "a module folder that is not there" -- "$cli" --program-dir "$prog" --module "$tmp/nothing" load
 
 expect 0 "scripts --check on the example module" -- run scripts --check
 grep -Eq '^([0-9]+) of \1 scripts identical$' "$tmp/out" || fail "scripts --check summary: $(tail -n 3 "$tmp/out")"

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "moddata/block_files.h"
 #include "moddata/load_test_support.h"
 #include "support/console.h"
+#include "support/text_files.h"
 #include "translate/test_tables.h"
 
 namespace torvane {
@@ -45,7 +47,7 @@ TEST(BlockPatchTest, OnlyTheNamedBlockChangesInTheCopy) {
   const BlockPatchResult r = f.Patch(name, "(assign, reg0, 1),\r\n(eq, 1, 2),\r\n", f.out);
   ASSERT_TRUE(r.ok) << f.LastLine();
   EXPECT_EQ(r.operations, 2u);
-  EXPECT_EQ(r.path, f.out + "/menus.txt");
+  EXPECT_EQ(r.path, JoinPath(f.out, "menus.txt"));
   EXPECT_NE(f.LastLine().find(r.path), std::string::npos);
   EXPECT_EQ(FileBytes(fs::path(f.module) / "menus.txt"), kMenus) << "the module's file is only read";
 
@@ -70,11 +72,12 @@ TEST(BlockPatchTest, OnlyTheNamedBlockChangesInTheCopy) {
 
 TEST(BlockPatchTest, RefusesTheModuleFolderAnUnknownBlockAndCodeThatFails) {
   PatchFixture f;
+  std::vector<std::string> folders = {f.module, f.module + "/", f.module + "/../Module/."};
   std::error_code ec;
   fs::create_directory_symlink(f.module, f.root.path() / "link", ec);
+  if (!ec) folders.push_back((f.root.path() / "link").string());  // links may need a privilege (Windows)
   const std::string name = "menus.txt/mnu_camp[1]";
-  for (const std::string& folder : {f.module, f.module + "/", f.module + "/../Module/.",
-                                    (f.root.path() / "link").string()}) {
+  for (const std::string& folder : folders) {
     SCOPED_TRACE(folder);
     EXPECT_FALSE(f.Patch(name, "(assign, reg0, 1),", folder).ok);
     EXPECT_EQ(f.LastLine(), "写回失败！不能写入MOD文件夹本身，请另选一个文件夹。");
