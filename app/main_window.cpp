@@ -27,6 +27,7 @@
 #include <exception>
 
 #include "app/about_window.h"
+#include "app/block_chooser.h"
 #include "app/code_editor.h"
 #include "app/console_view.h"
 #include "app/find_bar.h"
@@ -37,6 +38,7 @@
 #include "support/errors.h"
 #include "support/program_folder.h"
 #include "support/text_files.h"
+#include "translate/block_patch.h"
 #include "translate/ms_to_txt.h"
 #include "translate/number_explain.h"
 #include "translate/txt_to_ms.h"
@@ -57,6 +59,7 @@ constexpr QRectF kCmbSelectmod(6840, 120, 6015, 435);
 constexpr QRectF kCmdSelectMod(12960, 120, 1575, 495);
 constexpr QRectF kCmdSetDic(14640, 120, 1575, 495);
 constexpr QRectF kCmdAbout(19320, 120, 1695, 495);
+constexpr QRectF kCmdBlocks(16320, 120, 1575, 495);
 constexpr QRectF kTMsCode(6840, 720, 14175, 5895);
 constexpr QRectF kFrame1(6960, 6600, 14055, 615);
 constexpr QRectF kTTxtCode(6840, 7440, 14175, 4815);
@@ -320,6 +323,10 @@ void MainWindow::BuildControls() {
   Place(cmdSetDic_, kCmdSetDic);
   connect(cmdSetDic_, &QPushButton::clicked, this, [this] { LoadModule(); });
 
+  cmdBlocks_ = MakeButton("Cmd_Blocks", "代码块……", this);
+  Place(cmdBlocks_, kCmdBlocks);
+  connect(cmdBlocks_, &QPushButton::clicked, this, [this] { OpenBlockChooser(); });
+
   cmdAbout_ = MakeButton("Cmd_about", "关于……", this);
   Place(cmdAbout_, kCmdAbout);
   connect(cmdAbout_, &QPushButton::clicked, this, [this] { ShowAbout(); });
@@ -384,7 +391,8 @@ void MainWindow::BuildControls() {
 
   setTabOrder(cmbSelectmod_, cmdSelectMod_);
   setTabOrder(cmdSelectMod_, cmdSetDic_);
-  setTabOrder(cmdSetDic_, cmdAbout_);
+  setTabOrder(cmdSetDic_, cmdBlocks_);
+  setTabOrder(cmdBlocks_, cmdAbout_);
   setTabOrder(cmdAbout_, tMsCode_);
   setTabOrder(tMsCode_, tTxtCode_);
 }
@@ -400,6 +408,7 @@ void MainWindow::BuildShortcuts() {
       {cmdTxttoMs_, QKeySequence(Qt::Key_F6)},
       {cmdMsToTxt_, QKeySequence(Qt::Key_F7)},
       {cmdPicCls_, QKeySequence(Qt::CTRL | Qt::Key_L)},
+      {cmdBlocks_, QKeySequence(Qt::Key_F8)},
   };
   for (const auto& k : keys) {
     QPushButton* button = k.button;
@@ -561,6 +570,11 @@ void MainWindow::LoadModule() {
     LoadModuleData(request, tables_, console_);
   });
   msHighlighter_->SetNames(tables_.IsReady() ? &*tables_.dicNameToCode : nullptr);
+  if (tables_.IsReady()) {
+    loadedModPath_ = modPath_;
+    // An open chooser follows the module just loaded.
+    if (blockChooser_ != nullptr && blockChooser_->isVisible()) ReadBlocks();
+  }
 }
 
 TranslateOptions MainWindow::CurrentOptions() {
@@ -590,6 +604,79 @@ void MainWindow::Translate(CodeEditor* from, CodeEditor* to, Translator translat
 void MainWindow::TranslateTxtToMs() { Translate(tTxtCode_, tMsCode_, TxtToMs); }
 
 void MainWindow::TranslateMsToTxt() { Translate(tMsCode_, tTxtCode_, MsToTxt); }
+
+void MainWindow::OpenBlockChooser() {
+  if (!tables_.IsReady()) {
+    console_.PrintMsg("没有加载任何MOD！", kRed);
+    return;
+  }
+  if (blockChooser_ == nullptr) {
+    blockChooser_ = new BlockChooser(this);
+    connect(blockChooser_, &BlockChooser::blockChosen, this, [this](const QString& name) { ShowBlock(name); });
+    connect(blockChooser_, &BlockChooser::writeBackRequested, this, [this] { WriteBackBlock(); });
+    connect(blockChooser_, &BlockChooser::reloadRequested, this, [this] { ReadBlocks(); });
+  }
+  if (blockChooser_->folder() != loadedModPath_) ReadBlocks();
+  blockChooser_->show();
+  blockChooser_->raise();
+  blockChooser_->activateWindow();
+  blockChooser_->findChild<QWidget*>(QStringLiteral("BlockFilter"))->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::ReadBlocks() {
+  Trap([this] {
+    ModuleBlocks blocks = ReadModuleBlocks(loadedModPath_);
+    for (const BlockFile& file : blocks.files) {
+      if (file.error) console_.PrintMsg("读取代码块失败！" + file.error->Message(), kRed);
+    }
+    console_.PrintMsg("成功读取代码块共" + std::to_string(blocks.BlockCount()) + "个。", kWhite);
+    blockChooser_->SetModule(std::move(blocks), loadedModPath_);
+  });
+}
+
+void MainWindow::ShowBlock(const QString& name) {
+  Trap([&] {
+    const auto [file, block] = blockChooser_->module().Find(name.toStdString());
+    if (block == nullptr) return;
+    // The block as TXT code, with its count only where 显示数字 asks for it.
+    std::string_view text = file->Text(*block);
+    if (!isCodeNum_) text.remove_prefix(std::min(text.size(), text.find(' ') + 1));
+    console_.PrintMsg("代码块：" + block->name + "（" + std::to_string(block->operations) + "条操作）", kWhite);
+    blockChooser_->SetShownBlock(name);
+    tTxtCode_->ClearFaultMark();
+    tTxtCode_->ReplaceText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    if (block->operations == 0) {
+      // Nothing to translate: the MS editor must not keep another block's code.
+      tMsCode_->ReplaceText(QString());
+      return;
+    }
+    TranslateTxtToMs();
+  });
+}
+
+void MainWindow::WriteBackBlock() {
+  if (blockChooser_ == nullptr || blockChooser_->shownBlock().isEmpty()) return;
+  if (!tables_.IsReady()) {
+    console_.PrintMsg("没有加载任何MOD！", kRed);
+    return;
+  }
+  tMsCode_->ClearFaultMark();
+  Trap([this] {
+    const std::string folder = services_.browseForFolder(
+        this, QStringLiteral("请选择写回文件的文件夹（不能是MOD文件夹）"), QString::fromStdString(writeBackFolder_));
+    if (folder.empty()) return;
+    writeBackFolder_ = folder;
+    BlockPatchRequest request;
+    request.moduleFolder = blockChooser_->folder();
+    request.blockName = blockChooser_->shownBlock().toStdString();
+    request.ms = EditorTextToCrLf(tMsCode_->Text());
+    request.outFolder = folder;
+    const BlockPatchResult result = PatchModuleBlock(request, tables_, CurrentOptions(), console_);
+    if (!result.ok && (result.compile.faultLine > 0 || result.compile.faultToken > 0)) {
+      MarkFault(tMsCode_, request.ms, result.compile);
+    }
+  });
+}
 
 void MainWindow::ShowAbout() {
   AboutWindow about(this, pixelsPerTwip_);

@@ -23,6 +23,7 @@ class QRadioButton;
 
 namespace torvane {
 
+class BlockChooser;
 class CodeEditor;
 class ConsoleView;
 class FindBar;
@@ -107,6 +108,8 @@ class MainWindow : public QWidget {
   Console& console() { return console_; }
   const SymbolTables& tables() const { return tables_; }
   const std::string& programFolder() const { return services_.programFolder; }
+  // The chooser of "代码块……"; null until first opened.
+  BlockChooser* blockChooser() const { return blockChooser_; }
 
   // Twips to pixels of this screen, and back.
   double pixelsPerTwip() const { return pixelsPerTwip_; }
@@ -142,6 +145,13 @@ class MainWindow : public QWidget {
   void TranslateTxtToMs();
   void TranslateMsToTxt();
   void ShowAbout();
+  // "代码块……": the chooser of the loaded module's operation blocks; an
+  // opened block goes to the TXT editor and is translated; "写回文件…"
+  // writes the MS editor's code in its place into a folder the user picks.
+  void OpenBlockChooser();
+  void ReadBlocks();
+  void ShowBlock(const QString& name);
+  void WriteBackBlock();
   void FillModuleList(const std::vector<std::string>& names);
   void BuildShortcuts();
   void OpenFindBar();
@@ -162,6 +172,8 @@ class MainWindow : public QWidget {
   std::string modRootPath_;
   std::vector<std::string> modPaths_;
   std::string modPath_;
+  std::string loadedModPath_;   // the module the tables were loaded from
+  std::string writeBackFolder_; // where the last block was written back
   bool isCrlf_ = false;
   bool isCodeNum_ = false;
   bool snapping_ = false;
@@ -172,6 +184,8 @@ class MainWindow : public QWidget {
   QPushButton* cmdSelectMod_ = nullptr;
   QPushButton* cmdSetDic_ = nullptr;
   QPushButton* cmdAbout_ = nullptr;
+  QPushButton* cmdBlocks_ = nullptr;
+  BlockChooser* blockChooser_ = nullptr;
   CodeEditor* tMsCode_ = nullptr;
   QFrame* frame1_ = nullptr;
   QRadioButton* optNoCrlf_ = nullptr;

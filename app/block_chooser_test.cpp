@@ -1,0 +1,170 @@
+#include "app/block_chooser.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextDocument>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/code_editor.h"
+#include "app/main_window.h"
+#include "app/window_test_support.h"
+#include "moddata/block_files.h"
+
+namespace fs = std::filesystem;
+using torvane::BlockChooser;
+using torvane::CodeEditor;
+using torvane::MainWindow;
+using torvane::testing::Child;
+using torvane::testing::Harness;
+using torvane::testing::ReadFile;
+
+namespace {
+
+QString Text(const CodeEditor* editor) { return editor->document()->toPlainText(); }
+void Press(const QObject& w, const char* button) { Child<QPushButton>(w, button)->click(); }
+std::string LastLine(const MainWindow& w) { return w.console().lines().back().text; }
+
+const fs::path kExampleModule = fs::path(TORVANE_SOURCE_DIR) / "examples" / "modules" / "Example";
+
+}  // namespace
+
+class BlockChooserTest : public QObject {
+  Q_OBJECT
+
+  // A shown window with the example module (or, given `module`, another
+  // module of the same root form) loaded; null without the example module.
+  std::unique_ptr<MainWindow> Loaded(Harness& h, const fs::path& module = kExampleModule) {
+    if (!h.RememberExampleModule()) return nullptr;
+    h.WriteIni(module.parent_path().string() + "\r\n" + module.filename().string() + "\r\n");
+    auto window = h.Open();
+    Press(*window, "Cmd_SetDic");
+    if (!window->tables().IsReady()) qFatal("the module did not load");
+    return window;
+  }
+
+ private slots:
+  void theChooserWaitsForALoad() {
+    Harness h;
+    if (!h.RememberExampleModule()) QSKIP("the example module is not in this checkout");
+    auto window = h.Open();
+    Press(*window, "Cmd_Blocks");
+    QCOMPARE(LastLine(*window), std::string("没有加载任何MOD！"));
+    QVERIFY(window->blockChooser() == nullptr);
+  }
+
+  void aChosenBlockIsTranslatedAndWrittenBack() {
+    Harness h;
+    auto window = Loaded(h);
+    if (!window) QSKIP("the example module is not in this checkout");
+    Press(*window, "Cmd_Blocks");
+    BlockChooser* chooser = window->blockChooser();
+    QVERIFY(chooser != nullptr && chooser->isVisible());
+    QCOMPARE(LastLine(*window), std::string("成功读取代码块共19个。"));
+    QCOMPARE(chooser->VisibleBlockCount(), 19);
+    auto* tree = Child<QTreeWidget>(*chooser, "BlockTree");
+    QCOMPARE(tree->topLevelItemCount(), 11);
+    QCOMPARE(tree->topLevelItem(6)->text(0), QStringLiteral("presentations.txt（2个块）"));
+    QCOMPARE(tree->topLevelItem(5)->text(0), QStringLiteral("conversation.txt（没有此文件）"));
+    QVERIFY(!Child<QPushButton>(*chooser, "Cmd_WriteBack")->isEnabled());
+
+    // Typing filters; every word must be in the name; Enter opens the first.
+    auto* filter = Child<QLineEdit>(*chooser, "BlockFilter");
+    QTest::keyClicks(filter, QStringLiteral("PRSNT game"));
+    QCOMPARE(chooser->VisibleBlockCount(), 1);
+    QVERIFY(tree->topLevelItem(0)->isHidden());
+    QVERIFY(!tree->topLevelItem(6)->isHidden());
+    CodeEditor* txt = Child<CodeEditor>(*window, "tTxtCode");
+    CodeEditor* ms = Child<CodeEditor>(*window, "tMsCode");
+    const QString before = Text(txt);
+    QTest::keyClick(filter, Qt::Key_Return);
+    const QString name = QStringLiteral("presentations.txt/prsnt_game_credits[0]/trigger 0 (-60)");
+    QCOMPARE(chooser->shownBlock(), name);
+    // 显示数字 is off: the block without its count, translated.
+    QCOMPARE(Text(txt), QStringLiteral("2133 2 144115188075855875 0 "));
+    QVERIFY(Text(ms).startsWith(QStringLiteral("(assign,")));
+    QCOMPARE(LastLine(*window).rfind("成功编译1条txt代码", 0), 0u);
+    txt->undo();
+    QCOMPARE(Text(txt), before);  // one undo step away
+
+    // With 显示数字 the count comes along.
+    Child<QCheckBox>(*window, "Chk_IsCodeNum")->click();
+    filter->clear();
+    QCOMPARE(chooser->VisibleBlockCount(), 19);
+    chooser->SetFilter(QStringLiteral("tableau_game_character_sheet"));
+    QTest::keyClick(filter, Qt::Key_Return);
+    QCOMPARE(Text(txt), QStringLiteral("1 21 1 1224979098644774912 "));
+
+    // An empty block empties the MS editor rather than leave another's code.
+    chooser->SetFilter(QStringLiteral("mnu_camp[2]"));
+    QTest::keyClick(filter, Qt::Key_Return);
+    QCOMPARE(Text(txt), QStringLiteral("0 "));
+    QCOMPARE(Text(ms), QString());
+
+    // Written back: the MS editor's code in place of the shown block, into
+    // the folder chosen, never into the module's own.
+    chooser->SetFilter(QStringLiteral("prsnt_town_menu"));
+    QTest::keyClick(filter, Qt::Key_Return);
+    ms->setPlainText(QStringLiteral("(assign, reg0, 1),\n(assign, reg1, 2),\n"));
+    const fs::path out = h.workFolder() / "patched";
+    h.chooser = [&] { return out.string(); };
+    QVERIFY(Child<QPushButton>(*chooser, "Cmd_WriteBack")->isEnabled());
+    Press(*chooser, "Cmd_WriteBack");
+    QVERIFY2(fs::exists(out / "presentations.txt"), LastLine(*window).c_str());
+    QCOMPARE(LastLine(*window).rfind("已写入" + (out / "presentations.txt").string(), 0), 0u);
+    const torvane::BlockFile back =
+        torvane::ReadBlockFile("presentations.txt", ReadFile(out / "presentations.txt"), {});
+    QVERIFY(!back.error);
+    QCOMPARE(std::string(back.Text(back.blocks[1])), std::string("2 2133 2 72057594037927936 1 2133 2 72057594037927937 2 "));
+    QCOMPARE(std::string(back.Text(back.blocks[0])), std::string("1 2133 2 144115188075855875 0 "));
+
+    const std::string moduleFile = ReadFile(kExampleModule / "presentations.txt");
+    h.chooser = [&] { return (kExampleModule / ".").string(); };
+    Press(*chooser, "Cmd_WriteBack");
+    QCOMPARE(LastLine(*window), std::string("写回失败！不能写入MOD文件夹本身，请另选一个文件夹。"));
+    QCOMPARE(ReadFile(kExampleModule / "presentations.txt"), moduleFile);
+
+    // Code that does not compile marks its line and writes nothing more.
+    ms->setPlainText(QStringLiteral("(assign, reg0, 1),\n(no_such_operation, 1),\n"));
+    const std::string written = ReadFile(out / "presentations.txt");
+    h.chooser = [&] { return out.string(); };
+    Press(*chooser, "Cmd_WriteBack");
+    QVERIFY(ms->HasFaultMark());
+    QCOMPARE(ReadFile(out / "presentations.txt"), written);
+  }
+
+  void theRealModuleListsAndFiltersEveryBlock() {
+    const fs::path native = fs::path(TORVANE_SHARED_DIR) / "modules" / "Native";
+    if (!fs::exists(native / "module.ini")) QSKIP("no real module beside the checkout");
+    Harness h;
+    auto window = Loaded(h, native);
+    if (!window) QSKIP("the example module is not in this checkout");
+    Press(*window, "Cmd_Blocks");
+    BlockChooser* chooser = window->blockChooser();
+    QCOMPARE(LastLine(*window), std::string("成功读取代码块共9116个。"));
+    QCOMPARE(chooser->VisibleBlockCount(), 9116);
+    auto* filter = Child<QLineEdit>(*chooser, "BlockFilter");
+    QTest::keyClicks(filter, QStringLiteral("lord_start"));
+    filter->insert(QStringLiteral(" → lord_talk) conditions"));
+    QVERIFY(chooser->VisibleBlockCount() > 0);
+    QVERIFY(chooser->VisibleBlockCount() < 20);
+    // Down in the filter moves through the blocks let through.
+    auto* tree = Child<QTreeWidget>(*chooser, "BlockTree");
+    const QTreeWidgetItem* first = tree->currentItem();
+    QTest::keyClick(filter, Qt::Key_Down);
+    QVERIFY(tree->currentItem() != first);
+    QVERIFY(!tree->currentItem()->isHidden());
+    QTest::keyClick(filter, Qt::Key_Return);
+    QVERIFY(chooser->shownBlock().startsWith(QStringLiteral("conversation.txt/dialog[")));
+    QVERIFY(chooser->shownBlock().endsWith(QStringLiteral("/conditions")));
+    QCOMPARE(LastLine(*window).rfind("成功编译", 0), 0u);
+  }
+};
+
+QTEST_MAIN(BlockChooserTest)
+#include "block_chooser_test.moc"
