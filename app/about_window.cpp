@@ -26,7 +26,7 @@ QRect PxRect(double left, double top, double width, double height, double ppt) {
 QString AboutWindow::LabelText() {
   return QStringList{
       QStringLiteral("程序名称：Torvane"),
-      QStringLiteral("当前版本：V1.0.0.0"),
+      QStringLiteral("当前版本：V" TORVANE_VERSION),
       QStringLiteral("发布时间：2024年10月28日"),
       QStringLiteral("作    者：Brannoc"),
       // A no-break space keeps "issue tracker" together when the line wraps.

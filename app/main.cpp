@@ -81,7 +81,7 @@ bool SaveScreenshot(torvane::MainWindow& window, const QString& file) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Torvane"));
-  QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
+  QApplication::setApplicationVersion(QStringLiteral(TORVANE_VERSION));
   // The desktop entry the window belongs to, for its icon and name in docks.
   QGuiApplication::setDesktopFileName(QStringLiteral("torvane"));
   torvane::InstallQtTranslations(app);

@@ -47,7 +47,7 @@ namespace torvane {
 
 namespace {
 
-const char kCaption[] = "Torvane V1.0.0.0";
+const char kCaption[] = "Torvane V" TORVANE_VERSION;
 const char kMsPrompt[] = "#请在此输入MS代码";
 const char kTxtSample[] = "520 3 1224979098644774912 360287970189639874 18 ";
 const char kNoModuleChosen[] = "没有选择MOD！请先点“选择MOD文件夹”，选中放MOD的文件夹。";

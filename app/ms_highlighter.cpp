@@ -7,8 +7,6 @@ namespace torvane {
 
 namespace {
 
-constexpr int kPieces = 9;
-
 QTextCharFormat Coloured(const QColor& colour, bool bold = false, bool italic = false) {
   QTextCharFormat format;
   format.setForeground(colour);
@@ -31,6 +29,7 @@ QTextCharFormat MsHighlighter::Format(MsPiece piece, bool unknown) {
     case MsPiece::kConstant: format = Coloured(QColor(38, 102, 140)); break;
     case MsPiece::kNumber: format = Coloured(QColor(0, 128, 64)); break;
     case MsPiece::kComment: format = Coloured(QColor(128, 128, 128), false, true); break;
+    case MsPiece::kMissing: break;  // a comma keeps the editor's own colour
   }
   if (unknown) {
     format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
@@ -40,7 +39,7 @@ QTextCharFormat MsHighlighter::Format(MsPiece piece, bool unknown) {
 }
 
 MsHighlighter::MsHighlighter(QTextDocument* document) : QSyntaxHighlighter(document) {
-  for (int i = 0; i < kPieces; ++i) {
+  for (int i = 0; i < kMsPieceCount; ++i) {
     known_[i] = Format(static_cast<MsPiece>(i), false);
     unknown_[i] = Format(static_cast<MsPiece>(i), true);
   }

@@ -38,8 +38,8 @@ class MsHighlighter : public QSyntaxHighlighter {
   MsLineScanner scanner_;
   std::string utf8_;
   std::vector<int> at_;  // the UTF-16 index of each UTF-8 byte of the line
-  std::array<QTextCharFormat, 9> known_;
-  std::array<QTextCharFormat, 9> unknown_;
+  std::array<QTextCharFormat, kMsPieceCount> known_;
+  std::array<QTextCharFormat, kMsPieceCount> unknown_;
 };
 
 }  // namespace torvane

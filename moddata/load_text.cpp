@@ -68,16 +68,6 @@ LeadingTokens CutLeadingTokens(std::string_view line, int wanted) {
   return out;
 }
 
-std::string_view FirstChars(std::string_view text, std::size_t chars) {
-  if (text.size() <= chars) return text;
-  std::size_t seen = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool starts_char = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-    if (starts_char && seen++ == chars) return text.substr(0, i);
-  }
-  return text;
-}
-
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   std::size_t at = text.find(from);
   if (at == std::string::npos) return;

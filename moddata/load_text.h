@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/text_util.h"  // FirstChars, which the record rules count by
+
 namespace torvane {
 
 // How the load reads and cuts its texts: each file whole, with one read; the
@@ -56,10 +58,6 @@ struct LeadingTokens {
   bool AtLeast(int n) const { return count >= n; }
 };
 LeadingTokens CutLeadingTokens(std::string_view line, int wanted);
-
-// The first `chars` characters of UTF-8 text (a character is one code point;
-// a broken sequence counts one character per byte that starts none).
-std::string_view FirstChars(std::string_view text, std::size_t chars);
 
 // Every occurrence of `from` (not empty) in `text` replaced by `to`, left to
 // right, the result not scanned again.

@@ -332,7 +332,7 @@ TEST_F(ModuleLoad, AnEmptyModPathReadsBareFileNames) {
   request_.modPath.clear();
   const bool loaded = Load();
   fs::current_path(before);
-  EXPECT_TRUE(loaded);
+  ASSERT_TRUE(loaded);
   EXPECT_EQ(Lookup(*tables_.dicNameToCode, "trp_guard"), "1");
 }
 

@@ -71,12 +71,8 @@ bool RecordToken(const ObjectFileRow& row, std::string_view line, std::string_vi
       }
       return false;
     }
-    case R::kScriptHeader: {
-      const LeadingTokens t = CutLeadingTokens(FirstChars(line, kScriptHeadChars), 2);
-      if (!t.AtLeast(2) || t.token[0].empty() || t.token[1] != "-1") return false;
-      token = t.token[0];
-      return true;
-    }
+    case R::kScriptHeader:
+      return ReadScriptHeader(line, token);
     case R::kMusic: {
       const LeadingTokens t = CutLeadingTokens(line, 2);
       if (!t.AtLeast(2)) return false;
@@ -109,13 +105,14 @@ bool RecordToken(const ObjectFileRow& row, std::string_view line, std::string_vi
   return false;
 }
 
-// AddIfAbsent with one hash and one walk of the bucket. Nearly every key of a
-// record is new, so the key string built up front is rarely wasted.
-void AddNew(TextMap& map, std::string key, std::string_view value) {
-  map.try_emplace(std::move(key), value);
-}
-
 }  // namespace
+
+bool ReadScriptHeader(std::string_view line, std::string_view& name) {
+  const LeadingTokens t = CutLeadingTokens(FirstChars(line, kScriptHeadChars), 2);
+  if (!t.AtLeast(2) || t.token[0].empty() || t.token[1] != "-1") return false;
+  name = t.token[0];
+  return true;
+}
 
 const std::array<ObjectFileRow, kObjectFileCount>& ObjectFileRows() { return kRows; }
 
@@ -151,13 +148,13 @@ int AddObjectRecords(const ObjectFileRow& row, std::string_view text, SymbolTabl
 
     // An empty name never becomes a plain key, so an empty operand never
     // resolves to a record.
-    if (row.plainEntry && !name.empty()) AddNew(nameToCode, name, std::to_string(index));
+    if (row.plainEntry && !name.empty()) AddIfAbsent(nameToCode, name, std::to_string(index));
     quoted.assign(1, '"');
     quoted.append(name);
     quoted.push_back('"');
     std::string code = MakeCodeString(row.tag, index);
-    AddNew(nameToCode, quoted, code);
-    AddNew(codeToName, std::move(code), quoted);
+    AddIfAbsent(nameToCode, quoted, code);
+    AddIfAbsent(codeToName, code, quoted);
     if (names != nullptr) {
       // Emptied at the start of the load, so element `index` is the next one.
       names->resize(index);

@@ -57,6 +57,11 @@ inline constexpr std::size_t kObjectFileCount = 23;
 // The 23 rows in the order the load reads them.
 const std::array<ObjectFileRow, kObjectFileCount>& ObjectFileRows();
 
+// Whether `line` of scripts.txt heads a script, and if so its name (token 0):
+// in the line's first 100 characters, cut at single blanks, token 0 is not
+// empty and token 1 is "-1". The script's body is the line after it.
+bool ReadScriptHeader(std::string_view line, std::string_view& name);
+
 // Adds the records of one file's text to the maps (which must exist) and to
 // the row's name array, and returns their number. A music record whose token
 // 0 is empty throws TorvaneError(9).

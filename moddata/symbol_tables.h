@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "moddata/operand_tags.h"
+
 namespace torvane {
 
 // The tables a load fills and the two translators read: which number stands
@@ -43,7 +45,9 @@ class TextMap {
   TextMap();
   TextMap(const TextMap& other);
   TextMap& operator=(const TextMap& other);
-  TextMap(TextMap&&) noexcept = default;
+  // A moved-from map is empty and can be used again: it gets a fresh arena,
+  // so a later find never meets a missing map.
+  TextMap(TextMap&& other);
   TextMap& operator=(TextMap&& other) noexcept;
   ~TextMap();
 
@@ -59,25 +63,18 @@ class TextMap {
   bool empty() const { return map_->empty(); }
   void reserve(std::size_t n) { map_->reserve(n); }
 
-  // Adds key -> value unless the key is present; the texts are copied into
-  // the map's arena.
-  std::pair<iterator, bool> emplace(std::string_view key, std::string_view value) {
-    if (auto it = map_->find(key); it != map_->end()) return {it, false};
-    return map_->emplace(key, value);
-  }
-  std::pair<iterator, bool> try_emplace(std::string_view key, std::string_view value) {
-    return emplace(key, value);
-  }
-
  private:
+  friend bool AddIfAbsent(TextMap& map, std::string_view key, std::string_view value);
+
   // Both behind pointers, so a move hands over the arena with the nodes in it.
   std::unique_ptr<std::pmr::monotonic_buffer_resource> arena_;
   std::unique_ptr<Map> map_;
 };
 
-// Adds `key` -> `value` only when `key` is absent, so the first writer of a
-// key wins and later writers are dropped without a message. Returns whether
-// the entry was added.
+// The one way into a TextMap: adds `key` -> `value` only when `key` is
+// absent, so the first writer of a key wins and later writers are dropped
+// without a message. The texts are copied into the map's arena. Returns
+// whether the entry was added.
 bool AddIfAbsent(TextMap& map, std::string_view key, std::string_view value);
 
 // The value of `key`, or the empty text when the key is absent.
@@ -154,51 +151,6 @@ struct SymbolTables {
   // Discards both maps (a failed load, the window closing).
   void DiscardMaps();
 };
-
-// --- Operand tags and code strings ------------------------------------------
-
-struct OperandTag {
-  int tag;                 // 1..25
-  const char* vocabName;   // tag_register ...
-  const char* kind;        // "register" ...
-  const char* prefix;      // decimal prefix of tag * 2^56
-  int suffixBase;          // the rest of tag * 2^56
-  int highestId;           // the largest id for which prefix + (suffixBase + id) is exact
-};
-
-inline constexpr int kTagRegister = 1;
-inline constexpr int kTagVariable = 2;
-inline constexpr int kTagString = 3;
-inline constexpr int kTagItem = 4;
-inline constexpr int kTagTroop = 5;
-inline constexpr int kTagFaction = 6;
-inline constexpr int kTagQuest = 7;
-inline constexpr int kTagPartyTpl = 8;
-inline constexpr int kTagParty = 9;
-inline constexpr int kTagScene = 10;
-inline constexpr int kTagMissionTpl = 11;
-inline constexpr int kTagMenu = 12;
-inline constexpr int kTagScript = 13;
-inline constexpr int kTagParticleSys = 14;
-inline constexpr int kTagSceneProp = 15;
-inline constexpr int kTagSound = 16;
-inline constexpr int kTagLocalVariable = 17;
-inline constexpr int kTagMapIcon = 18;
-inline constexpr int kTagSkill = 19;
-inline constexpr int kTagMesh = 20;
-inline constexpr int kTagPresentation = 21;
-inline constexpr int kTagQuickString = 22;
-inline constexpr int kTagTrack = 23;
-inline constexpr int kTagTableau = 24;
-inline constexpr int kTagAnimation = 25;
-
-// The row of tag 1..25; throws TorvaneError(kErrSubscriptOutOfRange) otherwise.
-const OperandTag& OperandTagInfo(int tag);
-
-// The code string of the object of `tag` with index `id`: the decimal text of
-// tag * 2^56 + id, for any id (ids above the tag's highest id are computed
-// exactly on decimal text, never by joining prefix and suffix).
-std::string MakeCodeString(int tag, std::size_t id);
 
 inline constexpr int kGeneratedLocals = 501;    // ":var_0" .. ":var_500"
 inline constexpr int kGeneratedRegisters = 66;  // reg0 .. reg65

@@ -96,5 +96,16 @@ TEST(TextMapTest, CopiesAndMovesKeepTheirOwnEntries) {
   EXPECT_TRUE(t.dicNameToCode->empty());
 }
 
+TEST(TextMapTest, AMovedFromMapIsEmptyAndUsable) {
+  TextMap a;
+  AddIfAbsent(a, "eq", "31");
+  TextMap b = std::move(a);
+  EXPECT_EQ(Lookup(b, "eq"), "31");
+  EXPECT_TRUE(a.empty());
+  EXPECT_EQ(Lookup(a, "eq"), "");
+  EXPECT_TRUE(AddIfAbsent(a, "neq", "2147483679"));
+  EXPECT_EQ(Lookup(a, "neq"), "2147483679");
+}
+
 }  // namespace
 }  // namespace torvane

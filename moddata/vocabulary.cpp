@@ -74,7 +74,7 @@ int ReadVocabulary(std::string_view text, TextMap& nameToCode) {
     if (nameToCode.find(name) == nameToCode.end()) {
       std::string_view value;
       if (!CutAtEquals(line, name, value)) FailAt(kErrSubscriptOutOfRange, kEmbeddedVocabularyName, line);
-      nameToCode.emplace(std::string(name), std::string(value));
+      AddIfAbsent(nameToCode, name, value);
     }
     ++count;
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/errors.h"
+#include "support/text_util.h"
 
 namespace torvane {
 
@@ -143,16 +144,11 @@ std::string_view OneBytePerChar(std::string_view text, char standIn, std::string
     const unsigned char u = static_cast<unsigned char>(c);
     if (u < 0x80) {
       storage.push_back(c);
-    } else if ((u & 0xC0) != 0x80) {
+    } else if (StartsChar(c)) {
       storage.push_back(standIn);
     }
   }
   return storage;
-}
-
-std::size_t CharCount(std::string_view text) {
-  return static_cast<std::size_t>(std::count_if(
-      text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 void RemoveSpaces(std::string& text) {

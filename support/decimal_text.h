@@ -9,10 +9,13 @@
 namespace torvane {
 
 // Arithmetic on decimal text. Operand values of the game's code are 64-bit and
-// flagged opcodes have their top bits set, yet nothing here (or anywhere in the
-// tool) pushes them through a 64-bit integer: values stay strings of decimal
-// digits and these routines work on them digit by digit. Texts of any length
-// work. The quirks users' files and the translators rely on are kept:
+// flagged opcodes have their top bits set; values travel as strings of decimal
+// digits, so no value is ever cut to a machine word. Inside, these routines
+// work on limbs of nine digits (base 10^9) and give the same digit strings a
+// digit-by-digit method would; texts of any length work, up to the stated
+// bounds. Elsewhere only opcodes, counts and small indices are read into
+// integers, and only where every input of that size gives the same text.
+// The quirks users' files and the translators rely on are kept:
 // "007" + "5" = "012", "0" x "5" = "", Str16to10("0x1F") = "31".
 
 // a + b. An empty argument counts as "0"; leading zeros of the longer argument

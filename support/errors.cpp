@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "support/text_util.h"
+
 namespace torvane {
 
 namespace {
@@ -43,13 +45,12 @@ static std::string ComposeDescription(int number, const std::string& detail) {
   text += "（";
   std::size_t chars = 0;
   for (std::size_t i = 0; i < detail.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(detail[i]);
-    const bool starts_char = (c & 0xC0) != 0x80;
-    if (starts_char && ++chars > kMaxDetailChars) {
+    const char c = detail[i];
+    if (StartsChar(c) && ++chars > kMaxDetailChars) {
       text += "…";
       break;
     }
-    text += (c == '\r' || c == '\n') ? ' ' : detail[i];
+    text += (c == '\r' || c == '\n') ? ' ' : c;
   }
   text += "）";
   return text;

@@ -89,6 +89,30 @@ TEST_F(TextFiles, ReadTextUtf8) {
   EXPECT_EQ(ReadTextUtf8(Write(".hidden", "abc")), "");
 }
 
+TEST_F(TextFiles, ReadTextUtf8ReplacesEachByteOfAMalformedSequence) {
+  const std::string r = "\xEF\xBF\xBD";  // U+FFFD
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string text;
+  } cases[] = {
+      {"overlong 2-byte", "\xC1\xBF", r + r},
+      {"overlong 3-byte", "\xE0\x80\xAF", r + r + r},
+      {"overlong 3-byte below U+0800", "\xE0\x9F\xBF", r + r + r},
+      {"overlong 4-byte", "\xF0\x8F\xBF\xBF", r + r + r + r},
+      {"surrogate", "\xED\xA0\x80", r + r + r},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r},
+      {"cut short at the end", "a\xE4\xBD", "a" + r + r},
+      {"lone continuation byte", "\x80" "a", r + "a"},
+      {"smallest 2-byte", "\xC2\x80", "\xC2\x80"},
+      {"smallest 3-byte", "\xE0\xA0\x80", "\xE0\xA0\x80"},
+      {"largest 3-byte", "\xEF\xBF\xBF", "\xEF\xBF\xBF"},
+      {"smallest 4-byte", "\xF0\x90\x80\x80", "\xF0\x90\x80\x80"},
+      {"largest 4-byte", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadTextUtf8(Write("utf8.txt", c.bytes)), c.text) << c.name;
+}
+
 TEST_F(TextFiles, OrdinaryFiles) {
   const std::string file = Write("module.ini", "x");
   Write(".hidden", "x");

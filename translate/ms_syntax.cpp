@@ -1,22 +1,11 @@
 #include "translate/ms_syntax.h"
 
+#include "support/decimal_text.h"
 #include "translate/decimal_form.h"
-#include "translate/ms_comment.h"
 
 namespace torvane {
 
 namespace {
-
-// Whether the second character (not byte) of `field` is ":", the translator's
-// test for a local variable.
-bool SecondCharIsColon(std::string_view field) {
-  if (field.empty()) return false;
-  const unsigned char lead = static_cast<unsigned char>(field[0]);
-  const std::size_t width = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  return field.size() > width && field[width] == ':';
-}
-
-bool IsHexField(std::string_view field) { return field.size() >= 2 && field[0] == '0' && field[1] == 'x'; }
 
 bool IsFlag(std::string_view name) { return name == "neg" || name == "this_or_next"; }
 
@@ -36,84 +25,64 @@ bool IsRegister(std::string_view name) {
 
 const std::vector<MsSpan>& MsLineScanner::Scan(std::string_view line) {
   spans_.clear();
-  const std::size_t hash = CommentStart(line);
-  const std::string_view code = line.substr(0, hash);
-
-  // The translator's deletions, in its order: every "(", then every ")," of
-  // what is left, then blanks and tabs; each kept byte remembers its place.
-  text_.clear();
-  at_.clear();
-  std::size_t i = 0;
-  auto nextKept = [&](std::size_t from) {
-    while (from < code.size() && code[from] == '(') ++from;
-    return from;
-  };
-  for (i = nextKept(0); i < code.size(); i = nextKept(i + 1)) {
-    const char c = code[i];
-    if (c == ')') {
-      const std::size_t next = nextKept(i + 1);
-      if (next < code.size() && code[next] == ',') {
-        i = next;
-        continue;
-      }
-    }
-    if (c == ' ' || c == '\t') continue;
-    text_ += c;
-    at_.push_back(i);
-  }
-
-  if (!text_.empty()) {
-    std::size_t begin = 0;
-    bool first = true;
-    while (true) {
-      const std::size_t comma = text_.find(',', begin);
-      const std::size_t end = comma == std::string::npos ? text_.size() : comma;
-      if (first) {
-        Operation(begin, end);
-      } else {
-        Operand(begin, end);
-      }
-      first = false;
-      if (comma == std::string::npos) break;
-      begin = comma + 1;
+  reader_.Read(line, /*positions=*/true);
+  const std::vector<std::string_view>& fields = reader_.fields();
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    if (fields[k].empty()) {
+      Missing(k, fields[k]);
+    } else if (k == 0) {
+      Operation(fields[k]);
+    } else {
+      Operand(fields[k]);
     }
   }
+  const std::size_t hash = reader_.commentStart();
   if (hash != std::string_view::npos) spans_.push_back({hash, line.size() - hash, MsPiece::kComment, false});
   return spans_;
 }
 
-void MsLineScanner::Operation(std::size_t begin, std::size_t end) {
-  if (begin == end) return;
-  const std::string_view field(text_.data() + begin, end - begin);
-  if (IsKey(field)) {
-    Add(begin, end, IsFlag(field) ? MsPiece::kFlag : MsPiece::kOperation, false);
-    return;
-  }
-  if (field.find('|') != std::string_view::npos) {
-    std::size_t piece = begin;
-    while (piece <= end) {
-      std::size_t bar = text_.find('|', piece);
-      if (bar == std::string::npos || bar > end) bar = end;
-      const std::string_view name(text_.data() + piece, bar - piece);
-      if (!name.empty()) {
-        Add(piece, bar, IsFlag(name) ? MsPiece::kFlag : MsPiece::kOperation, names_ && !IsKey(name));
-      }
-      piece = bar + 1;
-    }
-    return;
-  }
-  if (ReadDecimalForm(field, /*allowExponent=*/true).numeric) {
-    Add(begin, end, MsPiece::kNumber, false);
-    return;
-  }
-  Add(begin, end, MsPiece::kOperation, names_ != nullptr);
+void MsLineScanner::Missing(std::size_t k, std::string_view field) {
+  // An empty field shows as its comma: the one after it for the operation,
+  // the one before it for an operand.
+  std::string_view code;
+  const bool unknown =
+      names_ && (k == 0 ? ReadOperationForm(field, names_, code) == MsOperationForm::kUnknown
+                        : ReadOperandForm(field, names_, code) == MsOperandForm::kUnknown);
+  const std::size_t comma = Offset(field) - (k == 0 ? 0 : 1);
+  spans_.push_back({reader_.LineOffset(comma), 1, MsPiece::kMissing, unknown});
 }
 
-void MsLineScanner::Operand(std::size_t begin, std::size_t end) {
-  if (begin == end) return;
-  const std::string_view field(text_.data() + begin, end - begin);
-  const bool number = IsHexField(field) || ReadDecimalForm(field, /*allowExponent=*/true).numeric;
-  const bool local = SecondCharIsColon(field);
+void MsLineScanner::Operation(std::string_view field) {
+  std::string_view code;
+  switch (ReadOperationForm(field, names_, code)) {
+    case MsOperationForm::kKey:
+      Add(field, IsFlag(field) ? MsPiece::kFlag : MsPiece::kOperation, false);
+      return;
+    case MsOperationForm::kSum:
+      // A piece that names nothing adds nothing, and the translation says
+      // nothing of it: only the colouring tells. A piece whose code string
+      // is no whole number stops the translation.
+      ForEachSumPiece(field, [&](std::string_view piece) {
+        if (piece.empty()) return;
+        const bool key = names_ && !Lookup(*names_, piece).empty();
+        Add(piece, IsFlag(piece) ? MsPiece::kFlag : MsPiece::kOperation,
+            names_ && (!key || !IsAddable(Lookup(*names_, piece))));
+      });
+      return;
+    case MsOperationForm::kNumber:
+      Add(field, MsPiece::kNumber, false);
+      return;
+    case MsOperationForm::kUnknown:
+      Add(field, MsPiece::kOperation, names_ != nullptr);
+      return;
+  }
+}
+
+void MsLineScanner::Operand(std::string_view field) {
+  std::string_view code;
+  const MsOperandForm form = ReadOperandForm(field, names_, code);
+  const bool local = IsLocalField(field);
+  const bool number = field.starts_with("0x") || ReadDecimalForm(field, /*allowExponent=*/true).numeric;
   MsPiece piece = MsPiece::kConstant;
   if (field.front() == '"') {
     piece = local ? MsPiece::kLocal : field.size() > 1 && field[1] == '$' ? MsPiece::kGlobal : MsPiece::kObject;
@@ -124,19 +93,20 @@ void MsLineScanner::Operand(std::size_t begin, std::size_t end) {
   } else if (IsRegister(field)) {
     piece = MsPiece::kRegister;
   }
-  Add(begin, end, piece, names_ && !local && !number && !IsKey(field));
+  // A hexadecimal text too long to convert stops the translation.
+  const bool unknown = form == MsOperandForm::kUnknown ||
+                       (form == MsOperandForm::kHex && field.size() > kMaxConvertibleLength);
+  Add(field, piece, names_ && unknown);
 }
 
-void MsLineScanner::Add(std::size_t begin, std::size_t end, MsPiece piece, bool unknown) {
-  const std::size_t from = at_[begin];
-  spans_.push_back({from, at_[end - 1] + 1 - from, piece, unknown});
+std::size_t MsLineScanner::Offset(std::string_view field) const {
+  return static_cast<std::size_t>(field.data() - reader_.code().data());
 }
 
-bool MsLineScanner::IsKey(std::string_view text) const {
-  if (!names_) return false;
-  // A key whose code string is empty counts as not found, as in the translator.
-  const auto it = names_->find(text);
-  return it != names_->end() && !it->second.empty();
+void MsLineScanner::Add(std::string_view field, MsPiece piece, bool unknown) {
+  const std::size_t begin = Offset(field);
+  const std::size_t from = reader_.LineOffset(begin);
+  spans_.push_back({from, reader_.LineOffset(begin + field.size() - 1) + 1 - from, piece, unknown});
 }
 
 }  // namespace torvane

@@ -8,19 +8,21 @@
 #include <vector>
 
 #include "moddata/symbol_tables.h"
+#include "translate/ms_line.h"
 
 namespace torvane {
 
 // What the pieces of one line of MS code are, for an editor that colours
-// them and flags, before any translation, the names a translation would not
-// find. A line is read the way the MS-to-TXT translator reads it: "(", ")," and
-// blanks go, the first "#" outside quotes starts a comment, the first field is the
-// operation and every further field an operand. A piece is unknown exactly
-// when that translator would not resolve it: an operand that is neither a key
-// of the names, nor a local (second character ":"), nor "0x…", nor a decimal
-// number; an operation field that is neither a key nor a number; and each
-// piece of a "|" operation that is no key (the translator adds nothing for
-// it and says nothing).
+// them and flags, before any translation, what a translation would refuse.
+// The line is read through MsLineReader, and every field is judged by the
+// same Read…Form functions the MS-to-TXT translator resolves it with, so a
+// piece is unknown exactly when that translator would stop at it: an operand
+// it finds no value for (data not found), an operation field it finds none
+// for (operation not found), an empty field (shown as its comma), a piece of
+// a "|" operation whose value cannot be added, a hexadecimal text too long
+// to convert. One mark more, a warning the translator does not give: a piece
+// of a "|" operation that names nothing (the translator adds nothing for it
+// and says nothing).
 
 enum class MsPiece : std::uint8_t {
   kOperation,  // the operation, or one piece of a "|" operation
@@ -32,7 +34,9 @@ enum class MsPiece : std::uint8_t {
   kConstant,   // any other bare name: slot_troop_age, a plain object name
   kNumber,     // 12, -1.5, 0x1F
   kComment,    // from the comment's "#" (see CommentStart) to the end of the line
+  kMissing,    // an empty field, shown as its comma
 };
+inline constexpr int kMsPieceCount = 10;
 
 struct MsSpan {
   std::size_t offset = 0;  // bytes into the line
@@ -53,18 +57,19 @@ class MsLineScanner {
   bool HasNames() const { return names_ != nullptr; }
 
   // The pieces of `line` (one line without its line break), left to right;
-  // valid until the next call. Commas, brackets and blanks belong to no piece.
+  // valid until the next call. Brackets, blanks and commas belong to no
+  // piece, but for the comma that stands for an empty field.
   const std::vector<MsSpan>& Scan(std::string_view line);
 
  private:
-  void Operation(std::size_t begin, std::size_t end);
-  void Operand(std::size_t begin, std::size_t end);
-  void Add(std::size_t begin, std::size_t end, MsPiece piece, bool unknown);
-  bool IsKey(std::string_view text) const;
+  void Missing(std::size_t k, std::string_view field);
+  void Operation(std::string_view field);
+  void Operand(std::string_view field);
+  std::size_t Offset(std::string_view field) const;  // of a field in the reader's code
+  void Add(std::string_view field, MsPiece piece, bool unknown);
 
   const TextMap* names_;
-  std::string text_;                  // the line after the deletions
-  std::vector<std::size_t> at_;       // where each byte of text_ stands in the line
+  MsLineReader reader_;
   std::vector<MsSpan> spans_;
 };
 

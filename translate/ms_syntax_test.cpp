@@ -12,7 +12,7 @@ using testing::SmallTables;
 
 // The pieces of a line as "kind:text", an unknown one marked with "!".
 std::string Pieces(MsLineScanner& scanner, std::string_view line) {
-  static const char* const kKinds[] = {"op", "flag", "object", "local", "global", "register", "const", "number", "comment"};
+  static const char* const kKinds[] = {"op", "flag", "object", "local", "global", "register", "const", "number", "comment", "missing"};
   std::string out;
   for (const MsSpan& s : scanner.Scan(line)) {
     if (!out.empty()) out += ' ';
@@ -54,8 +54,15 @@ TEST(MsLineScannerTest, ReadsLinesAsTheTranslatorDoes) {
        "op:eq object:\"hello world\" number:1"},
       {"only a colon second makes a local", "(eq, a:b, :c, 0X1),", "op:eq local:a:b const::c! const:0X1!",
        "op:eq local:a:b const::c const:0X1"},
-      {"an empty operand has no piece", "(assign, \":a\", 1,),", "op:assign local:\":a\" number:1",
-       "op:assign local:\":a\" number:1"},
+      // The translator stops at an empty field; its comma shows it.
+      {"a trailing comma adds an empty operand", "(assign, \":a\", 1,),",
+       "op:assign local:\":a\" number:1 missing:,!", "op:assign local:\":a\" number:1 missing:,"},
+      {"an empty operand between two", "(eq, 1, , 2),", "op:eq number:1 missing:,! number:2",
+       "op:eq number:1 missing:, number:2"},
+      {"an empty operation", "(, 1),", "missing:,! number:1", "missing:, number:1"},
+      // "half" is 0.5: a sum cannot add it, and the translation fails.
+      {"a piece that cannot be added", "(half|eq, 1, 1),", "op:half! op:eq number:1 number:1",
+       "op:half op:eq number:1 number:1"},
       {"numeric operation", "(31, 1, 1),", "number:31 number:1 number:1", "number:31 number:1 number:1"},
       {"comment only", "#请在此输入MS代码", "comment:#请在此输入MS代码", "comment:#请在此输入MS代码"},
       {"a hash inside quotes is part of the name", "(eq, \"a#b\", 1), #c", "op:eq object:\"a#b\"! number:1 comment:#c",

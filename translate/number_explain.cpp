@@ -5,8 +5,9 @@
 
 #include "moddata/symbol_tables.h"
 #include "support/decimal_text.h"
+#include "support/text_util.h"
 #include "translate/decimal_form.h"
-#include "translate/txt_tokens.h"
+#include "translate/txt_block.h"
 
 namespace torvane {
 
@@ -45,8 +46,6 @@ constexpr const char* kOnlyLeft = "后面只剩";
 constexpr const char* kOnlyLeftEnd = "个数据";
 }  // namespace tip
 
-bool IsBreak(char c) { return c == '\r' || c == '\n'; }
-
 // Longer numbers exceed 64 bits many times over; they are not decoded.
 constexpr std::size_t kLongestExplained = 64;
 
@@ -62,46 +61,20 @@ int SmallValue(std::string_view digits) {
   return value;
 }
 
-// An opcode token split as the translator splits it: below 3000 the number
-// itself; from 3000 on, through its hexadecimal form, the flags in the first
-// digit and the operation number in the last five.
-struct Opcode {
-  const char* fault = nullptr;  // why the translator stops here, if it does
-  int number = 0;
-  std::string flags;  // "this_or_next|neg", "neg", "this_or_next" or empty
-  std::string hex;    // empty below 3000
-  bool unread = false;  // too long to decode; the walk cannot go on
-};
+// The flags as the tooltip names them: the prefix without its last "|".
+std::string FlagNames(TxtFlags flags) {
+  const std::string_view prefix = FlagPrefix(flags);
+  return std::string(prefix.substr(0, prefix.empty() ? 0 : prefix.size() - 1));
+}
 
-Opcode DecodeOpcode(std::string_view token) {
-  Opcode op;
-  if (!IsAllDigits(token)) {
-    op.fault = tip::kOpcodeNotNumber;
-    return op;
+const char* WhyOpcodeStops(OpcodeFault fault) {
+  switch (fault) {
+    case OpcodeFault::kNotANumber: return tip::kOpcodeNotNumber;
+    case OpcodeFault::kTooLong: return tip::kOpcodeTooLong;
+    case OpcodeFault::kAboveLimit: return tip::kAbove3000;
+    case OpcodeFault::kNone: break;
   }
-  const std::string_view d = WithoutLeadingZeros(token);
-  if (d.size() < 4 || (d.size() == 4 && d < "3000")) {
-    op.number = SmallValue(d);
-    return op;
-  }
-  // The conversion takes time growing with the square of the length; a
-  // hover must not wait for a number no opcode can be.
-  if (d.size() > kLongestExplained) {
-    op.fault = tip::kOpcodeTooLong;
-    op.unread = true;
-    return op;
-  }
-  op.hex = Str10to16(d);
-  switch (op.hex.front()) {
-    case 'C': op.flags = "this_or_next|neg"; break;
-    case '8': op.flags = "neg"; break;
-    case '4': op.flags = "this_or_next"; break;
-    default: break;
-  }
-  const std::string_view hex = op.hex;
-  op.number = SmallValue(Str16to10(hex.size() > 5 ? hex.substr(hex.size() - 5) : hex));
-  if (op.number > kMaxOpcode) op.fault = tip::kAbove3000;
-  return op;
+  return "";
 }
 
 // The operation's name in the tables, or empty where OpNames holds only its
@@ -112,16 +85,17 @@ std::string_view OpName(const SymbolTables& tables, int number) {
   return name == std::to_string(number) ? std::string_view{} : std::string_view(name);
 }
 
-std::string DescribeOpcode(std::string_view token, const Opcode& op, const SymbolTables& tables) {
+std::string DescribeOpcode(std::string_view token, const TxtOpcode& op, const SymbolTables& tables) {
   const std::string_view name = OpName(tables, op.number);
   std::string text;
-  if (op.hex.empty()) {
+  if (!op.viaHex) {
     text = std::string(tip::kOpcode) + " " + std::to_string(op.number);
     text += name.empty() ? "\n" + std::string(tip::kNoName) : tip::kIs + std::string(name);
     return text;
   }
-  text = std::string(tip::kOpcode) + " " + std::string(token) + " = 0x" + op.hex;
-  text += "\n" + std::string(tip::kFlags) + (op.flags.empty() ? std::string(tip::kNoFlags) : op.flags);
+  const std::string flags = FlagNames(op.flags);
+  text = std::string(tip::kOpcode) + " " + std::string(token) + " = 0x" + Str10to16(WithoutLeadingZeros(token));
+  text += "\n" + std::string(tip::kFlags) + (flags.empty() ? std::string(tip::kNoFlags) : flags);
   text += "\n" + std::string(tip::kOperation) + std::to_string(op.number);
   text += name.empty() ? tip::kComma + std::string(tip::kNoName) : tip::kIs + std::string(name);
   return text;
@@ -129,9 +103,9 @@ std::string DescribeOpcode(std::string_view token, const Opcode& op, const Symbo
 
 // How the lines of an operation's count and operands name it: as MS code
 // writes it where the name is known.
-std::string OperationLabel(const Opcode& op, const SymbolTables& tables) {
+std::string OperationLabel(const TxtOpcode& op, const SymbolTables& tables) {
   const std::string_view name = OpName(tables, op.number);
-  std::string label = op.flags.empty() ? std::string() : op.flags + "|";
+  std::string label(FlagPrefix(op.flags));
   if (name.empty()) return label + tip::kOperation + std::to_string(op.number);
   return label + std::string(name);
 }
@@ -161,65 +135,70 @@ std::string DescribeOperand(std::string_view token, const SymbolTables& tables) 
 
 std::optional<TxtTokenMeaning> Explain(std::string_view text, std::size_t at, const SymbolTables& tables,
                                        bool isCodeNum) {
-  TxtTokenReader tokens(text);
-  std::string_view token;
-  auto next = [&] {
-    token = tokens.Next();
+  using Role = TxtTokenMeaning::Role;
+  TxtBlockReader reader(text, isCodeNum, kLongestExplained);
+  auto on = [&](std::string_view token) {
+    if (token.data() == nullptr) return false;
     const std::size_t start = static_cast<std::size_t>(token.data() - text.data());
     return at >= start && at < start + token.size();
   };
-  auto meaning = [&](std::string what) { return TxtTokenMeaning{std::string(token), std::move(what)}; };
+  auto meaning = [](std::string_view token, Role role, std::string what, bool stops = false) {
+    return TxtTokenMeaning{std::string(token), std::move(what), role, stops};
+  };
   auto stopsHere = [](const char* why) { return "\n" + std::string(tip::kStopsHere) + why; };
   // The hovered token when the walk stops before it.
   auto notRead = [&](const char* why) {
     std::size_t b = at, e = at;
     while (b > 0 && text[b - 1] != ' ') --b;
     while (e < text.size() && text[e] != ' ') ++e;
-    return TxtTokenMeaning{std::string(text.substr(b, e - b)),
-                           tip::kNotRead + std::to_string(tokens.position()) + tip::kNotReadEnd + why};
+    return meaning(text.substr(b, e - b), Role::kNotRead,
+                   tip::kNotRead + std::to_string(reader.position()) + tip::kNotReadEnd + why);
   };
 
-  if (isCodeNum && next()) return meaning(tip::kLeadingCount);
-  while (!tokens.AtEnd()) {
-    const bool onOpcode = next();
-    const Opcode op = DecodeOpcode(token);
-    if (onOpcode) {
-      std::string what = op.fault && op.hex.empty() ? std::string(tip::kOpcode) : DescribeOpcode(token, op, tables);
-      if (op.unread) {
-        what += "\n" + std::string(op.fault);
-      } else if (op.fault) {
-        what += stopsHere(op.fault);
-      } else if (tokens.AtEnd()) {
+  if (on(reader.leadingCount())) return meaning(reader.leadingCount(), Role::kLeadingCount, tip::kLeadingCount);
+  TxtOperation op;
+  while (!reader.AtEnd()) {
+    const TxtFault fault = reader.ReadOperation(op);
+    const bool opcodeFault = fault == TxtFault::kOpcodeNotANumber || fault == TxtFault::kOpcodeTooLong ||
+                             fault == TxtFault::kOpcodeAboveLimit;
+    if (on(op.opcodeToken)) {
+      std::string what = opcodeFault && !op.opcode.viaHex ? std::string(tip::kOpcode)
+                                                          : DescribeOpcode(op.opcodeToken, op.opcode, tables);
+      if (fault == TxtFault::kOpcodeTooLong) {
+        // Not decoded: whether the block stops here is not known.
+        return meaning(op.opcodeToken, Role::kUndecoded, what + "\n" + WhyOpcodeStops(op.opcode.fault));
+      }
+      if (opcodeFault) {
+        what += stopsHere(WhyOpcodeStops(op.opcode.fault));
+      } else if (fault == TxtFault::kNoCount) {
         what += stopsHere(tip::kNoCount);
       }
-      return meaning(std::move(what));
+      return meaning(op.opcodeToken, Role::kOpcode, std::move(what), opcodeFault || fault == TxtFault::kNoCount);
     }
-    if (op.unread) return std::nullopt;
-    if (op.fault) return notRead(op.fault);
-    if (tokens.AtEnd()) return std::nullopt;
+    if (fault == TxtFault::kOpcodeTooLong || fault == TxtFault::kNoCount) return std::nullopt;
+    if (opcodeFault) return notRead(WhyOpcodeStops(op.opcode.fault));
 
-    const std::string label = OperationLabel(op, tables);
-    const bool onCount = next();
-    if (!IsAllDigits(token)) {
-      if (onCount) return meaning(label + tip::kCountOf + stopsHere(tip::kCountNotNumber));
+    const std::string label = OperationLabel(op.opcode, tables);
+    const bool onCount = on(op.countToken);
+    if (fault == TxtFault::kCountNotANumber) {
+      if (onCount) return meaning(op.countToken, Role::kCount, label + tip::kCountOf + stopsHere(tip::kCountNotNumber), true);
       return notRead(tip::kCountNotNumber);
     }
-    // "0" and "00" alike ask for nothing; a count of many digits asks for
-    // more than any text holds.
-    std::size_t wanted = 0;
-    for (char c : token) wanted = wanted > (SIZE_MAX - 9) / 10 ? SIZE_MAX : wanted * 10 + static_cast<std::size_t>(c - '0');
     if (onCount) {
-      std::string what = label + tip::kCountOf + tip::kIs + std::string(WithoutLeadingZeros(token));
-      if (const std::size_t left = tokens.Remaining(); wanted > left) {
+      std::string what = label + tip::kCountOf + tip::kIs + std::string(WithoutLeadingZeros(op.countToken));
+      const std::size_t left = reader.Remaining();
+      if (op.wanted > left) {
         const std::string why = left == 0 ? std::string(tip::kNothingFollows)
                                           : tip::kOnlyLeft + std::to_string(left) + tip::kOnlyLeftEnd;
         what += stopsHere(why.c_str());
       }
-      return meaning(std::move(what));
+      return meaning(op.countToken, Role::kCount, std::move(what), op.wanted > left);
     }
-    for (std::size_t k = 1; k <= wanted && !tokens.AtEnd(); ++k) {
-      if (next()) {
-        return meaning(label + tip::kOperandOf + std::to_string(k) + tip::kOperandOfEnd + "\n" + DescribeOperand(token, tables));
+    std::string_view token;
+    for (std::size_t k = 1; k <= op.wanted && reader.NextOperand(token); ++k) {
+      if (on(token)) {
+        return meaning(token, Role::kOperand,
+                       label + tip::kOperandOf + std::to_string(k) + tip::kOperandOfEnd + "\n" + DescribeOperand(token, tables));
       }
     }
   }
@@ -230,28 +209,12 @@ std::optional<TxtTokenMeaning> Explain(std::string_view text, std::size_t at, co
 
 std::optional<TxtTokenMeaning> ExplainTxtToken(std::string_view source, std::size_t offset,
                                                const SymbolTables& tables, bool isCodeNum) {
-  if (offset >= source.size() || IsBreak(source[offset]) || source[offset] == ' ') return std::nullopt;
+  if (offset >= source.size() || BreakWidth(source, offset) != 0 || source[offset] == ' ') return std::nullopt;
   try {
     // Line breaks are deleted, not read as blanks, so a number may run on
     // across one.
-    std::string joined;
-    std::string_view text = source;
-    std::size_t at = offset;
-    if (source.find_first_of("\r\n") != std::string_view::npos) {
-      joined.reserve(source.size());
-      for (std::size_t i = 0; i < source.size(); ++i) {
-        if (IsBreak(source[i])) {
-          if (i < offset) --at;
-        } else {
-          joined += source[i];
-        }
-      }
-      text = joined;
-    }
-    const std::size_t first = text.find_first_not_of(' ');
-    const std::size_t last = text.find_last_not_of(' ');
-    text = text.substr(first, last - first + 1);
-    return Explain(text, at - first, tables, isCodeNum);
+    const TxtBlockText block(source);
+    return Explain(block.text(), block.TextOffset(offset), tables, isCodeNum);
   } catch (const std::exception&) {
     // A tooltip is no place for an error report; the translation shows it.
     return std::nullopt;

@@ -2,6 +2,7 @@
 #define TORVANE_TRANSLATE_NUMBER_EXPLAIN_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,11 @@ struct TxtTokenMeaning {
   // operand its tag, id and name from dicCodeToName, or that it is a plain
   // number; and where the block goes wrong, why the translator would stop.
   std::string text;
+  // What the translator reads the token as, and whether it stops there: for
+  // the tests that hold the tooltips and the translator to one reading.
+  enum class Role : std::uint8_t { kLeadingCount, kOpcode, kCount, kOperand, kNotRead, kUndecoded };
+  Role role = Role::kOperand;
+  bool stops = false;
 };
 
 // The meaning of the token on byte `offset` of `source` (the editor's text

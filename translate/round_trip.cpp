@@ -1,62 +1,17 @@
 #include "translate/round_trip.h"
 
+#include "moddata/load_text.h"
+#include "moddata/object_files.h"
 #include "moddata/symbol_tables.h"
 #include "support/console.h"
+#include "support/text_util.h"
 #include "translate/ms_to_txt.h"
+#include "translate/txt_block.h"
 #include "translate/txt_to_ms.h"
 
 namespace torvane {
 
 namespace {
-
-std::string_view NextLine(std::string_view text, std::size_t& pos) {
-  const std::size_t lf = text.find('\n', pos);
-  std::string_view line = text.substr(pos, lf == std::string_view::npos ? std::string_view::npos : lf - pos);
-  pos = lf == std::string_view::npos ? text.size() + 1 : lf + 1;
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
-}
-
-// The first `count` characters (not bytes) of UTF-8 text.
-std::string_view FirstChars(std::string_view text, std::size_t count) {
-  std::size_t chars = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-      if (chars == count) return text.substr(0, i);
-      ++chars;
-    }
-  }
-  return text;
-}
-
-// The script name of a header line, or nothing when the line is none.
-bool HeaderName(std::string_view line, std::string_view& name) {
-  if (line.empty()) return false;
-  const std::string_view window = FirstChars(line, 100);
-  const std::size_t first = window.find(' ');
-  if (first == 0 || first == std::string_view::npos) return false;
-  const std::size_t second = window.find(' ', first + 1);
-  const std::string_view token1 =
-      window.substr(first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1);
-  if (token1 != "-1") return false;
-  name = window.substr(0, first);
-  return true;
-}
-
-std::string_view Trim(std::string_view s) {
-  constexpr std::string_view kEnds = " \t\r\n";
-  const std::size_t b = s.find_first_not_of(kEnds);
-  if (b == std::string_view::npos) return {};
-  return s.substr(b, s.find_last_not_of(kEnds) - b + 1);
-}
-
-std::string_view TokenAt(std::string_view s, std::size_t& pos) {
-  if (pos > s.size()) return {};
-  const std::size_t space = s.find(' ', pos);
-  std::string_view token = s.substr(pos, space == std::string_view::npos ? std::string_view::npos : space - pos);
-  pos = space == std::string_view::npos ? s.size() + 1 : space + 1;
-  return token;
-}
 
 // The red lines of a run: what went wrong, without the start line.
 std::string JoinedLines(const Console& console) {
@@ -85,16 +40,23 @@ std::string WhyDifferent(std::string_view original, const SymbolTables& tables) 
 
 std::vector<ScriptBody> SplitScriptBodies(std::string_view scriptsText) {
   std::vector<ScriptBody> scripts;
-  std::size_t pos = 0;
-  while (pos <= scriptsText.size()) {
+  // Lines end in LF, with or without a CR before it.
+  Cutter lines(scriptsText, kLf);
+  std::string_view line;
+  auto next = [&] {
+    if (!lines.Next(line)) return false;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return true;
+  };
+  while (next()) {
     std::string_view name;
-    if (!HeaderName(NextLine(scriptsText, pos), name)) continue;
+    if (!ReadScriptHeader(line, name)) continue;
     ScriptBody script;
     script.name = "script_";
     script.name += name;
     // The body line is taken whatever it holds, so a header is never read as
     // a body and a body never as a header.
-    if (pos <= scriptsText.size()) script.body = NextLine(scriptsText, pos);
+    if (next()) script.body = line;
     scripts.push_back(std::move(script));
   }
   return scripts;
@@ -102,7 +64,8 @@ std::vector<ScriptBody> SplitScriptBodies(std::string_view scriptsText) {
 
 RoundTrip CheckRoundTrip(std::string_view body, const SymbolTables& tables, const MessageBoxSink& messageBox) {
   RoundTrip result;
-  const std::string_view original = Trim(body);
+  constexpr std::string_view kEnds = " \t\r\n";
+  const std::string_view original = TrimChars(body, kEnds);
   if (original.find(' ') == std::string_view::npos) {
     result.identical = true;  // the count alone, or nothing: no operations
     return result;
@@ -123,14 +86,17 @@ RoundTrip CheckRoundTrip(std::string_view body, const SymbolTables& tables, cons
     result.failure = "MS→TXT: " + JoinedLines(console);
     return result;
   }
-  const std::string_view back = Trim(*txt.text);
+  const std::string_view back = TrimChars(*txt.text, kEnds);
   if (back == original) {
     result.identical = true;
     return result;
   }
-  std::size_t a = 0, b = 0;
+  // Both are trimmed TXT text: read token by token, the shorter one giving
+  // the empty text once it has run out.
+  TxtTokenReader a(original), b(back);
   for (std::size_t k = 1;; ++k) {
-    const std::string_view x = TokenAt(original, a), y = TokenAt(back, b);
+    const std::string_view x = a.AtEnd() ? std::string_view{} : a.Next();
+    const std::string_view y = b.AtEnd() ? std::string_view{} : b.Next();
     if (x != y) {
       result.token = k;
       result.original = x;

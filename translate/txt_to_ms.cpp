@@ -8,8 +8,9 @@
 #include "moddata/symbol_tables.h"
 #include "support/console.h"
 #include "support/decimal_text.h"
+#include "support/text_util.h"
 #include "translate/decimal_form.h"
-#include "translate/txt_tokens.h"
+#include "translate/txt_block.h"
 
 namespace torvane {
 
@@ -123,7 +124,7 @@ std::string ShownToken(std::string_view token) {
   int chars = 0;
   for (std::size_t i = 0; i < token.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(token[i]);
-    if ((c & 0xC0) != 0x80) {
+    if (StartsChar(token[i])) {
       if (chars == 40) {
         shown += "…";
         break;
@@ -139,35 +140,6 @@ std::string ShownToken(std::string_view token) {
     }
   }
   return shown;
-}
-
-// The editor's line breaks (CR LF, a bare LF or a bare CR) are deleted, not
-// turned into blanks: "4 0" CR LF "3 0" reads as 4, 03, 0.
-bool IsBreakAt(std::string_view s, std::size_t i, std::size_t* width) {
-  if (s[i] == '\n') {
-    *width = 1;
-    return true;
-  }
-  if (s[i] == '\r') {
-    *width = i + 1 < s.size() && s[i + 1] == '\n' ? 2 : 1;
-    return true;
-  }
-  return false;
-}
-
-// Offset in `source` of byte `kept` of the text without line breaks.
-std::size_t SourceOffset(std::string_view source, std::size_t kept) {
-  std::size_t i = 0, seen = 0, width = 0;
-  while (i < source.size()) {
-    if (IsBreakAt(source, i, &width)) {
-      i += width;
-      continue;
-    }
-    if (seen == kept) return i;
-    ++seen;
-    ++i;
-  }
-  return source.size();
 }
 
 // A malformed operation: what is wrong, and the token that shows it.
@@ -188,48 +160,45 @@ class Translator {
   // Translates every operation of `text` into `out`; false with `fault` set
   // at the first malformed operation.
   bool Run(std::string_view text, std::string& out, int& lines, Fault& fault) {
-    TxtTokenReader tokens(text);
-    if (options_.IsCodeNum) tokens.Next();  // the leading count is never checked
+    TxtBlockReader reader(text, options_.IsCodeNum);
+    TxtOperation op;
     int level = 0;
-    while (!tokens.AtEnd()) {
-      const std::string_view opcode = tokens.Next();
-      const int opcodePos = tokens.position();
-      int op = 0;
-      std::string_view flags;
-      if (const char* what = DecodeOpcode(opcode, op, flags)) {
-        fault = {what, opcode, opcodePos};
-        return false;
+    while (!reader.AtEnd()) {
+      switch (reader.ReadOperation(op)) {
+        case TxtFault::kNone:
+          break;
+        case TxtFault::kOpcodeNotANumber:
+          fault = {"操作码不是数字", op.opcodeToken, op.opcodePosition};
+          return false;
+        case TxtFault::kOpcodeTooLong:
+        case TxtFault::kOpcodeAboveLimit:
+          fault = {"操作码超过3000", op.opcodeToken, op.opcodePosition};
+          return false;
+        case TxtFault::kNoCount:
+          fault = {"操作码之后缺少参数个数", op.opcodeToken, op.opcodePosition};
+          return false;
+        case TxtFault::kCountNotANumber:
+          fault = {"参数个数不是数字", op.countToken, op.countPosition};
+          return false;
+        case TxtFault::kTooFewOperands:
+          fault = {"参数个数超过剩余的数据", op.countToken, op.countPosition};
+          return false;
       }
-      if (tokens.AtEnd()) {
-        fault = {"操作码之后缺少参数个数", opcode, opcodePos};
-        return false;
-      }
-      const std::string_view count = tokens.Next();
-      const int countPos = tokens.position();
-      if (!IsAllDigits(count)) {
-        fault = {"参数个数不是数字", count, countPos};
-        return false;
-      }
-
-      if (IsBlockClose(op)) level = std::max(level - 1, 0);
+      const int number = op.opcode.number;
+      if (IsBlockClose(number)) level = std::max(level - 1, 0);
       out.append(4 * static_cast<std::size_t>(std::min(level, kMaxIndentLevel)), ' ');
       out += '(';
-      out += flags;
-      out += OpName(op);
+      out += FlagPrefix(op.opcode.flags);
+      out += OpName(number);
 
-      // "0" and "00" alike ask for no operand; the digits may be many, but
-      // the loop below ends with the tokens.
-      std::size_t wanted = 0;
-      for (char c : count) {
-        wanted = wanted > (SIZE_MAX - 9) / 10 ? SIZE_MAX : wanted * 10 + static_cast<std::size_t>(c - '0');
-      }
-      const OpRules& rules = rules_[op];
-      for (std::size_t k = 1; k <= wanted; ++k) {
-        if (tokens.AtEnd()) {
-          fault = {"参数个数超过剩余的数据", count, countPos};
+      // The loop ends with the tokens, however many the count asks for.
+      const OpRules& rules = rules_[number];
+      std::string_view token;
+      for (std::size_t k = 1; k <= op.wanted; ++k) {
+        if (!reader.NextOperand(token)) {
+          fault = {"参数个数超过剩余的数据", op.countToken, op.countPosition};
           return false;
         }
-        const std::string_view token = tokens.Next();
         std::string_view operand = token;
         if (auto it = codeToName_.find(token); it != codeToName_.end()) operand = it->second;
         out += ',';
@@ -241,57 +210,12 @@ class Translator {
       }
       out += "),\r\n";
       ++lines;
-      if (IsBlockOpen(op)) ++level;
+      if (IsBlockOpen(number)) ++level;
     }
     return true;
   }
 
  private:
-  // The operation number and flag prefix of an opcode token, or what is
-  // wrong with it. Below 3000 the token is the number; from 3000 on its
-  // hexadecimal form carries the flags in the first digit and the number in
-  // the last five.
-  const char* DecodeOpcode(std::string_view token, int& op, std::string_view& flags) const {
-    if (!IsAllDigits(token)) return "操作码不是数字";
-    std::string_view d = token;
-    while (d.size() > 1 && d.front() == '0') d.remove_prefix(1);
-    std::uint64_t number = 0;
-    char first = 0;
-    if (d.size() <= 19) {
-      // An opcode, not an operand: it fits in 64 bits and is split exactly
-      // as its hexadecimal text would be.
-      std::uint64_t v = 0;
-      for (char c : d) v = v * 10 + static_cast<std::uint64_t>(c - '0');
-      if (v < 3000) {
-        op = static_cast<int>(v);
-        flags = {};
-        return nullptr;
-      }
-      int shift = 60;
-      while ((v >> shift) == 0) shift -= 4;
-      first = "0123456789ABCDEF"[(v >> shift) & 15];
-      number = v & 0xFFFFF;
-    } else {
-      // Far past any 64-bit value; converting it would only stall the run.
-      if (d.size() > kMaxConvertibleLength) return "操作码超过3000";
-      const std::string hex = Str10to16(d, options_.messageBox);
-      if (hex.empty()) return "操作码不是数字";
-      first = hex.front();
-      const std::string low =
-          Str16to10(hex.size() > 5 ? std::string_view(hex).substr(hex.size() - 5) : std::string_view(hex));
-      for (char c : low) number = number * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    if (number > static_cast<std::uint64_t>(kMaxOpcode)) return "操作码超过3000";
-    op = static_cast<int>(number);
-    switch (first) {
-      case 'C': flags = "this_or_next|neg|"; break;
-      case '8': flags = "neg|"; break;
-      case '4': flags = "this_or_next|"; break;
-      default: flags = {}; break;
-    }
-    return nullptr;
-  }
-
   std::string_view OpName(int op) const {
     if (static_cast<std::size_t>(op) < tables_.OpNames.size()) return tables_.OpNames[op];
     scratch_ = std::to_string(op);
@@ -372,24 +296,8 @@ class Translator {
 Translation TxtToMs(std::string_view source, const SymbolTables& tables,
                     const TranslateOptions& options, Console& console) {
   return RunTranslation(tables, console, [&](Translation& result) {
-    std::string joined;
-    std::string_view text = source;
-    const bool hasBreaks = std::any_of(source.begin(), source.end(), [](char c) { return c == '\r' || c == '\n'; });
-    if (hasBreaks) {
-      joined.reserve(source.size());
-      std::size_t width = 0;
-      for (std::size_t i = 0; i < source.size();) {
-        if (IsBreakAt(source, i, &width)) {
-          i += width;
-        } else {
-          joined += source[i++];
-        }
-      }
-      text = joined;
-    }
-    const std::size_t first = text.find_first_not_of(' ');
-    text = first == std::string_view::npos ? std::string_view{}
-                                           : text.substr(first, text.find_last_not_of(' ') - first + 1);
+    const TxtBlockText block(source);
+    const std::string_view text = block.text();
     if (text.find(' ') == std::string_view::npos) {
       console.PrintMsg("无可用TXT代码。", kRed);
       return;
@@ -407,17 +315,7 @@ Translation TxtToMs(std::string_view source, const SymbolTables& tables,
                            ShownToken(fault.token) + "”",
                        kRed);
       result.faultToken = fault.position;
-      if (!hasBreaks) {
-        result.faultOffset = static_cast<std::size_t>(fault.token.data() - source.data());
-        result.faultLength = fault.token.size();
-      } else {
-        // Offsets in the text without line breaks, mapped back to the input.
-        const std::size_t kept = static_cast<std::size_t>(fault.token.data() - joined.data());
-        result.faultOffset = SourceOffset(source, kept);
-        result.faultLength = fault.token.empty()
-                                 ? 0
-                                 : SourceOffset(source, kept + fault.token.size() - 1) + 1 - result.faultOffset;
-      }
+      block.SourceSpan(fault.token, result.faultOffset, result.faultLength);
       return;
     }
 

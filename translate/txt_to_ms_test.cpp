@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "moddata/symbol_tables.h"
 #include "support/console.h"
 #include "support/decimal_text.h"
@@ -90,6 +93,55 @@ TEST(TxtToMsTest, TranslatesBlocks) {
     for (std::size_t i = 0; i + 1 < c.expected.size(); ++i) lines += c.expected.compare(i, 2, "\r\n") == 0;
     EXPECT_EQ(console.lines(), (std::vector<ConsoleLine>{{kStart, kGreen}, {Ok(lines), kGreen}})) << c.name;
     EXPECT_EQ(t.faultToken, 0) << c.name;
+  }
+}
+
+std::string Translated(std::string_view input, const SymbolTables& tables) {
+  Console console = RoomyConsole();
+  const Translation t = TxtToMs(input, tables, FixedClockOptions(), console);
+  return t.text.value_or("refused: " + (console.lines().empty() ? std::string() : console.lines().back().text));
+}
+
+TEST(TxtToMsTest, IndentationFollowsEveryBlockOperation) {
+  // Every operation number from 0 to 20, each followed by eq: only the
+  // openers indent the line after them; try_end and else_try step back first.
+  SymbolTables tables = SmallTables();
+  for (int op = 0; op <= 20; ++op) {
+    SCOPED_TRACE(op);
+    const bool opens = op == 4 || op == 5 || op == 6 || op == 7 || op == 11 || op == 12 || op == 16 || op == 17;
+    const bool closes = op == 3 || op == 5;
+    const std::string name = tables.OpNames[op];
+    // Inside an open block, so that a closing operation has a level to leave.
+    const std::string got = Translated("4 0 " + std::to_string(op) + " 0 31 0", tables);
+    const std::string expected = "(try_begin),\r\n" + std::string(closes ? "" : "    ") + "(" + name + "),\r\n" +
+                                 std::string(4 * (1 - closes + opens), ' ') + "(eq),\r\n";
+    EXPECT_EQ(got, expected);
+  }
+}
+
+TEST(TxtToMsTest, EveryPositionOperandGetsItsPrefix) {
+  // Each operation of the position rules with three plain operands: the
+  // operands the rule names become pos registers, the others stay.
+  const struct {
+    std::vector<int> ops;
+    std::string operands;
+  } rows[] = {
+      {{75}, "pos1,2,3"},
+      {{599, 716, 717, 726, 727, 728, 735, 736, 737, 740, 741, 742, 743, 792, 793}, "1,pos2,3"},
+      {{701, 702, 720, 721, 722, 723, 724, 725, 729, 730, 731, 738, 739, 744, 745, 746, 791}, "pos1,2,3"},
+      {{700, 707, 714, 718, 719, 750}, "pos1,pos2,3"},
+      {{705, 710, 711, 712, 713, 715}, "1,pos2,pos3"},
+      {{703, 704, 706, 708, 709, 732, 733, 734, 747, 748, 749, 751, 790, 794}, "1,2,3"},
+      {{2317, 2356}, "1,2,3"},
+      {{2318, 2320, 2355}, "s1,2,3"},
+  };
+  SymbolTables tables = SmallTables();
+  for (const auto& row : rows) {
+    for (int op : row.ops) {
+      SCOPED_TRACE(op);
+      tables.OpNames[op] = "op" + std::to_string(op);
+      EXPECT_EQ(Translated(std::to_string(op) + " 3 1 2 3", tables), "(op" + std::to_string(op) + "," + row.operands + "),\r\n");
+    }
   }
 }
 

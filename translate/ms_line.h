@@ -1,0 +1,101 @@
+#ifndef TORVANE_TRANSLATE_MS_LINE_H_
+#define TORVANE_TRANSLATE_MS_LINE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "moddata/symbol_tables.h"
+
+namespace torvane {
+
+// The one reader of MS code. The translator and the editor colouring both
+// read a line through MsLineReader and judge its fields with the two Read…Form
+// functions below, so the colouring flags exactly the fields a translation
+// would not resolve.
+//
+// A line is read in this order: the comment starts at the first "#" outside
+// double quotes (see CommentStart); of the code before it every "(" goes,
+// then every ")," of what is left, then every blank and tab (a ")" that a
+// blank or a tab parts from its comma stays, as when the deletions run one
+// after the other); what is left is cut at every ",": the first field names
+// the operation, every further field is an operand, so a trailing comma adds
+// an empty operand.
+class MsLineReader {
+ public:
+  // Reads `line` (one line without its break). With `positions` the reader
+  // also remembers where each kept byte stood, for LineOffset.
+  void Read(std::string_view line, bool positions = false);
+
+  // Whether nothing is left of the line, comment included: the test the
+  // translator puts to the first line of a text.
+  bool IsEmpty() const { return code_.empty() && commentStart_ == std::string_view::npos; }
+  // The code after the deletions, without the comment.
+  std::string_view code() const { return code_; }
+  // Where the comment begins in the line, or npos.
+  std::size_t commentStart() const { return commentStart_; }
+
+  // The fields of the code, views into code(); none when the code is empty.
+  const std::vector<std::string_view>& fields() const { return fields_; }
+
+  // Where byte `at` of code() stood in the line (needs `positions`).
+  std::size_t LineOffset(std::size_t at) const { return at_[at]; }
+
+ private:
+  std::string code_;
+  std::size_t commentStart_ = std::string_view::npos;
+  std::vector<std::string_view> fields_;
+  std::vector<std::size_t> at_;
+};
+
+// Whether the second character (not byte) of `field` is ":": the mark of a
+// local variable, in practice a quoted name that begins with a colon.
+bool IsLocalField(std::string_view field);
+
+// How an operation field resolves: the first of these that applies.
+enum class MsOperationForm : std::uint8_t {
+  kKey,      // a key of the names with a code string that is not empty
+  kSum,      // holds "|": the code strings of its pieces are added
+  kNumber,   // a decimal number, copied as written
+  kUnknown,  // the line fails: operation not found
+};
+// `names` is dicNameToCode, or null (nothing is a key). `code` gets the code
+// string of a key.
+MsOperationForm ReadOperationForm(std::string_view field, const TextMap* names, std::string_view& code);
+
+// How an operand field resolves: the first of these that applies.
+enum class MsOperandForm : std::uint8_t {
+  kKey,      // a key of the names with a code string that is not empty
+  kLocal,    // IsLocalField: numbered by the run
+  kHex,      // begins with "0x": converted to decimal
+  kNumber,   // a decimal number, copied as written
+  kUnknown,  // the line fails: data not found
+};
+MsOperandForm ReadOperandForm(std::string_view field, const TextMap* names, std::string_view& code);
+
+// Calls `piece(text)` for each piece of a "|" operation, left to right,
+// empty pieces included.
+template <typename F>
+void ForEachSumPiece(std::string_view field, F&& piece) {
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t bar = field.find('|', start);
+    if (bar == std::string_view::npos) {
+      piece(field.substr(start));
+      return;
+    }
+    piece(field.substr(start, bar - start));
+    start = bar + 1;
+  }
+}
+
+// Whether a sum piece's code string can be added: the empty text (a piece
+// that names nothing adds nothing) or digits only. Any other code string (a
+// vocabulary value with a decimal point) ends the run with an error.
+bool IsAddable(std::string_view code);
+
+}  // namespace torvane
+
+#endif  // TORVANE_TRANSLATE_MS_LINE_H_

@@ -1,0 +1,166 @@
+#include "translate/txt_block.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "support/text_util.h"
+
+namespace torvane {
+
+TxtBlockText::TxtBlockText(std::string_view source) : source_(source) {
+  std::string_view text = source;
+  const char* cr = static_cast<const char*>(std::memchr(source.data(), '\r', source.size()));
+  const char* lf = static_cast<const char*>(std::memchr(source.data(), '\n', source.size()));
+  if (cr || lf) {
+    hadBreaks_ = true;
+    // Copy the runs between breaks whole; a block pasted one operation a
+    // line has a break every few dozen bytes.
+    joined_.reserve(source.size());
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < source.size(); ++i) {
+      if (const std::size_t width = BreakWidth(source, i)) {
+        joined_.append(source.data() + run, i - run);
+        i += width - 1;
+        run = i + 1;
+      }
+    }
+    joined_.append(source.data() + run, source.size() - run);
+    text = joined_;
+  }
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) {
+    trimmed_ = text.size();
+    text_ = text.substr(text.size());
+  } else {
+    trimmed_ = first;
+    text_ = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  }
+}
+
+std::size_t TxtBlockText::SourceOffset(std::size_t at) const {
+  const std::size_t kept = at + trimmed_;
+  if (!hadBreaks_) return std::min(kept, source_.size());
+  std::size_t i = 0, seen = 0;
+  while (i < source_.size()) {
+    if (const std::size_t width = BreakWidth(source_, i)) {
+      i += width;
+      continue;
+    }
+    if (seen == kept) return i;
+    ++seen;
+    ++i;
+  }
+  return source_.size();
+}
+
+void TxtBlockText::SourceSpan(std::string_view token, std::size_t& offset, std::size_t& length) const {
+  const std::size_t at = static_cast<std::size_t>(token.data() - text_.data());
+  offset = SourceOffset(at);
+  length = token.empty() ? 0 : SourceOffset(at + token.size() - 1) + 1 - offset;
+}
+
+std::size_t TxtBlockText::TextOffset(std::size_t offset) const {
+  std::size_t deleted = 0;
+  for (std::size_t i = 0; i < offset && i < source_.size(); ++i) {
+    if (source_[i] == '\r' || source_[i] == '\n') ++deleted;
+  }
+  return offset - deleted - trimmed_;
+}
+
+std::size_t TxtTokenReader::Remaining() const {
+  if (done_) return 0;
+  return 1 + static_cast<std::size_t>(std::count(text_.begin() + static_cast<std::ptrdiff_t>(pos_), text_.end(), ' '));
+}
+
+std::string_view FlagPrefix(TxtFlags flags) {
+  switch (flags) {
+    case TxtFlags::kThisOrNextNeg: return "this_or_next|neg|";
+    case TxtFlags::kNeg: return "neg|";
+    case TxtFlags::kThisOrNext: return "this_or_next|";
+    case TxtFlags::kNone: break;
+  }
+  return {};
+}
+
+namespace {
+
+TxtFlags FlagsOfHexDigit(char first) {
+  switch (first) {
+    case 'C': return TxtFlags::kThisOrNextNeg;
+    case '8': return TxtFlags::kNeg;
+    case '4': return TxtFlags::kThisOrNext;
+    default: return TxtFlags::kNone;
+  }
+}
+
+}  // namespace
+
+TxtOpcode DecodeOpcode(std::string_view token, std::size_t longest) {
+  TxtOpcode op;
+  if (!IsAllDigits(token)) {
+    op.fault = OpcodeFault::kNotANumber;
+    return op;
+  }
+  std::string_view d = token;
+  while (d.size() > 1 && d.front() == '0') d.remove_prefix(1);
+  std::uint64_t number = 0;
+  if (d.size() <= 19) {
+    // It fits in 64 bits, and the split below is exactly that of its
+    // hexadecimal text: the top hexadecimal digit and the low 20 bits.
+    std::uint64_t v = 0;
+    for (char c : d) v = v * 10 + static_cast<std::uint64_t>(c - '0');
+    if (v < 3000) {
+      op.number = static_cast<int>(v);
+      return op;
+    }
+    int shift = 60;
+    while ((v >> shift) == 0) shift -= 4;
+    op.flags = FlagsOfHexDigit("0123456789ABCDEF"[(v >> shift) & 15]);
+    number = v & 0xFFFFF;
+  } else {
+    if (d.size() > longest || d.size() > kMaxConvertibleLength) {
+      op.fault = OpcodeFault::kTooLong;
+      return op;
+    }
+    const std::string hex = Str10to16(d);
+    if (hex.empty()) {
+      op.fault = OpcodeFault::kNotANumber;
+      return op;
+    }
+    op.flags = FlagsOfHexDigit(hex.front());
+    const std::string low = Str16to10(std::string_view(hex).substr(hex.size() - 5));
+    for (char c : low) number = number * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  op.viaHex = true;
+  op.number = static_cast<int>(std::min<std::uint64_t>(number, 0xFFFFF));
+  if (op.number > 3000) op.fault = OpcodeFault::kAboveLimit;
+  return op;
+}
+
+TxtBlockReader::TxtBlockReader(std::string_view text, bool isCodeNum, std::size_t longestOpcode)
+    : tokens_(text), longestOpcode_(longestOpcode) {
+  if (isCodeNum) leadingCount_ = tokens_.Next();
+}
+
+TxtFault TxtBlockReader::ReadOperation(TxtOperation& op) {
+  op = {};
+  op.opcodeToken = tokens_.Next();
+  op.opcodePosition = tokens_.position();
+  op.opcode = DecodeOpcode(op.opcodeToken, longestOpcode_);
+  switch (op.opcode.fault) {
+    case OpcodeFault::kNone: break;
+    case OpcodeFault::kNotANumber: return TxtFault::kOpcodeNotANumber;
+    case OpcodeFault::kTooLong: return TxtFault::kOpcodeTooLong;
+    case OpcodeFault::kAboveLimit: return TxtFault::kOpcodeAboveLimit;
+  }
+  if (tokens_.AtEnd()) return TxtFault::kNoCount;
+  op.countToken = tokens_.Next();
+  op.countPosition = tokens_.position();
+  if (!IsAllDigits(op.countToken)) return TxtFault::kCountNotANumber;
+  for (char c : op.countToken) {
+    op.wanted = op.wanted > (SIZE_MAX - 9) / 10 ? SIZE_MAX : op.wanted * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return TxtFault::kNone;
+}
+
+}  // namespace torvane

@@ -1,0 +1,182 @@
+#ifndef TORVANE_TRANSLATE_TXT_BLOCK_H_
+#define TORVANE_TRANSLATE_TXT_BLOCK_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "support/decimal_text.h"
+
+namespace torvane {
+
+// The one reader of TXT code. A block is read in three layers, and every
+// user of TXT code (the translator, the number tooltips, the round trip, the
+// block files) reads through them, so no two of them can disagree on where a
+// token begins or what an opcode says:
+//   TxtBlockText    the editor's text with its line breaks deleted and its
+//                   outer blanks trimmed, with offsets mapped back;
+//   TxtTokenReader  that text split at every single blank;
+//   TxtBlockReader  operations: the leading count, then opcode, operand
+//                   count and that many operands, each opcode decoded once.
+
+// The text of a block as it is read. Every line break of the source (CR LF,
+// a bare LF or a bare CR) is deleted, not turned into a blank, so "4 0" CR LF
+// "3 0" reads as 4, 03, 0; then blanks are trimmed at both ends. Holds a
+// copy only when the source has line breaks. Not copyable: text() may point
+// into it.
+class TxtBlockText {
+ public:
+  explicit TxtBlockText(std::string_view source);
+  TxtBlockText(const TxtBlockText&) = delete;
+  TxtBlockText& operator=(const TxtBlockText&) = delete;
+
+  std::string_view text() const { return text_; }
+  bool hadBreaks() const { return hadBreaks_; }
+
+  // Where byte `at` of text() stands in the source; text().size() maps to
+  // the end of the source. Linear in the source.
+  std::size_t SourceOffset(std::size_t at) const;
+  // The bytes of the source that `token` (a view into text()) came from,
+  // line breaks inside it included.
+  void SourceSpan(std::string_view token, std::size_t& offset, std::size_t& length) const;
+  // Where byte `offset` of the source stands in text(), for a byte that is
+  // neither a line break nor trimmed away. Linear in the source before it.
+  std::size_t TextOffset(std::size_t offset) const;
+
+ private:
+  std::string_view source_;
+  std::string joined_;
+  std::string_view text_;
+  std::size_t trimmed_ = 0;  // blanks trimmed from the front of the joined text
+  bool hadBreaks_ = false;
+};
+
+// Walks the tokens of a block's text, split at every single blank: two
+// blanks in a row give an empty token. Tokens are views into the text.
+class TxtTokenReader {
+ public:
+  explicit TxtTokenReader(std::string_view text) : text_(text) {}
+
+  bool AtEnd() const { return done_; }
+
+  // The next token; call only when !AtEnd(). position() is then its 1-based
+  // place among all tokens.
+  std::string_view Next() {
+    ++position_;
+    const std::size_t space = text_.find(' ', pos_);
+    std::string_view token;
+    if (space == std::string_view::npos) {
+      token = text_.substr(pos_);
+      pos_ = text_.size();
+      done_ = true;
+    } else {
+      token = text_.substr(pos_, space - pos_);
+      pos_ = space + 1;
+    }
+    return token;
+  }
+
+  int position() const { return position_; }
+
+  // How many tokens are left, counted without reading them (linear in the rest).
+  std::size_t Remaining() const;
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  int position_ = 0;
+  bool done_ = false;
+};
+
+// The flags an opcode carries, and the prefix MS code writes for them.
+enum class TxtFlags : std::uint8_t { kNone, kThisOrNext, kNeg, kThisOrNextNeg };
+// "this_or_next|neg|", "neg|", "this_or_next|" or the empty text.
+std::string_view FlagPrefix(TxtFlags flags);
+
+enum class OpcodeFault : std::uint8_t {
+  kNone,
+  kNotANumber,   // not one or more digits
+  kTooLong,      // more digits than the caller lets be converted
+  kAboveLimit,   // the operation number is above 3000
+};
+
+// An opcode token decoded. Below 3000 the token is the operation number
+// itself; from 3000 on its hexadecimal form carries the flags in the first
+// digit ("C" both, "8" neg, "4" this_or_next) and the operation number in
+// the last five.
+struct TxtOpcode {
+  OpcodeFault fault = OpcodeFault::kNone;
+  int number = 0;     // valid unless the fault is kNotANumber or kTooLong
+  TxtFlags flags = TxtFlags::kNone;
+  bool viaHex = false;  // 3000 or more: read through its hexadecimal form
+};
+
+// Decodes `token`. A token of more than `longest` digits (leading zeros not
+// counted) that would need the conversion is not decoded (kTooLong): the
+// conversion's cost grows with the square of the length. Never throws.
+TxtOpcode DecodeOpcode(std::string_view token, std::size_t longest = kMaxConvertibleLength);
+
+// What stops the reading of a block, at the token that shows it.
+enum class TxtFault : std::uint8_t {
+  kNone,
+  kOpcodeNotANumber,
+  kOpcodeTooLong,
+  kOpcodeAboveLimit,
+  kNoCount,          // the block ends after an opcode
+  kCountNotANumber,  // the operand count is not one or more digits
+  kTooFewOperands,   // the count asks for more tokens than are left
+};
+
+// One operation's head, as TxtBlockReader::ReadOperation leaves it.
+struct TxtOperation {
+  std::string_view opcodeToken;
+  int opcodePosition = 0;  // 1-based, over all tokens
+  TxtOpcode opcode;
+  std::string_view countToken;  // empty before it is read
+  int countPosition = 0;
+  // The operand count: "0" and "00" alike ask for none; a count of very
+  // many digits saturates, and then asks for more than any text holds.
+  std::size_t wanted = 0;
+};
+
+// Reads a block operation by operation.
+class TxtBlockReader {
+ public:
+  // `text` is a TxtBlockText's text(); with `isCodeNum` its first token is
+  // the operation count, skipped and never checked. `longestOpcode` as for
+  // DecodeOpcode.
+  TxtBlockReader(std::string_view text, bool isCodeNum, std::size_t longestOpcode = kMaxConvertibleLength);
+
+  // The skipped leading count, or nothing without `isCodeNum`.
+  std::string_view leadingCount() const { return leadingCount_; }
+
+  bool AtEnd() const { return tokens_.AtEnd(); }
+
+  // Reads the next opcode and its operand count into `op` (call only when
+  // !AtEnd()). On a fault `op` holds what was read up to it; the offending
+  // token is the opcode for opcode faults and kNoCount, the count otherwise.
+  TxtFault ReadOperation(TxtOperation& op);
+
+  // The next operand of the operation just read, or false when the tokens
+  // ran out first (kTooFewOperands, shown at the count).
+  bool NextOperand(std::string_view& token) {
+    if (tokens_.AtEnd()) return false;
+    token = tokens_.Next();
+    return true;
+  }
+
+  // The 1-based place of the token read last.
+  int position() const { return tokens_.position(); }
+  // How many tokens are left (linear in the rest).
+  std::size_t Remaining() const { return tokens_.Remaining(); }
+
+ private:
+  TxtTokenReader tokens_;
+  std::string_view leadingCount_;
+  std::size_t longestOpcode_;
+};
+
+}  // namespace torvane
+
+#endif  // TORVANE_TRANSLATE_TXT_BLOCK_H_
