@@ -520,6 +520,7 @@ int Run(int argc, char** argv) {
 
   TranslateOptions options;
   options.IsCodeNum = args.count;
+  options.countSwitchHint = "加上 --count ";
   options.IsCrlf = args.crlf;
   options.messageBox = PrintMessageBox;
   const Translation t = args.command == "to-ms" ? TxtToMs(input, tables, options, console)

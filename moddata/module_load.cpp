@@ -49,12 +49,14 @@ void RunLoad(const LoadRequest& request, SymbolTables& tables, Console& console)
   console.PrintMsg("成功加载操作号共" + std::to_string(vocabularyLines) + "条。", kWhite);
   AddGeneratedEntries(tables);
 
+  std::vector<SharedName> shared;
   for (const ObjectFileRow& row : ObjectFileRows()) {
-    LoadObjectFile(row, request.modPath, tables, console);
+    LoadObjectFile(row, request.modPath, tables, console, &shared);
   }
 
   LoadCustomOps(CompanionFolder(request, kModuleConstantsFile), *tables.dicNameToCode, console);
   console.PrintMsg("成功加载module所有数据，可以编译。", kGreen);
+  if (!shared.empty()) console.PrintMsg(SharedNamesLine(shared), kYellow);
   console.PrintMsg(std::string(70, '-'), kRed);
   // Only whether it is zero is ever read; it stays non-zero from here on.
   if (tables.IsDataLoaded < INT_MAX) ++tables.IsDataLoaded;
@@ -64,6 +66,20 @@ void RunLoad(const LoadRequest& request, SymbolTables& tables, Console& console)
 }
 
 }  // namespace
+
+std::string SharedNamesLine(const std::vector<SharedName>& shared) {
+  std::string line = "有" + std::to_string(shared.size()) + "个名字由多条记录共用，MS码里的名字只指第一条：";
+  for (std::size_t k = 0; k < shared.size(); ++k) {
+    if (k > 0) line += "；";
+    line += shared[k].name;
+    const std::vector<std::size_t>& ids = shared[k].ids;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      line += i == 0 ? " " : i + 1 == ids.size() ? " 和 " : "、";
+      line += std::to_string(ids[i]);
+    }
+  }
+  return line;
+}
 
 std::string CompanionFolder(const LoadRequest& request, std::string_view name) {
   const std::string* const folders[] = {

@@ -3,6 +3,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "moddata/object_files.h"
 
 namespace torvane {
 
@@ -36,6 +39,11 @@ bool LoadModuleData(const LoadRequest& request, SymbolTables& tables, Console& c
 // for Module_constants.py the user's configuration folder before both; the
 // program folder when none does, so a missing file is reported there.
 std::string CompanionFolder(const LoadRequest& request, std::string_view name);
+
+// The yellow line a load prints when records of one file share a name:
+// how many names, and each with the ids of its records, so the user knows
+// why such a name always goes back to the first.
+std::string SharedNamesLine(const std::vector<SharedName>& shared);
 
 }  // namespace torvane
 

@@ -18,6 +18,8 @@
 #include "support/console.h"
 #include "support/text_files.h"
 #include "support/utf8_path.h"
+#include "translate/ms_to_txt.h"
+#include "translate/txt_to_ms.h"
 
 namespace torvane {
 namespace {
@@ -130,6 +132,49 @@ TEST_F(ModuleLoad, RunsEveryStepInOrder) {
   EXPECT_EQ(Lookup(names, "slot_troop_age"), "18");  // from Module_constants.py
   EXPECT_EQ(tables_.objectNames[ScriptNames], (std::vector<std::string>{"script_game_start"}));
   EXPECT_EQ(tables_.objectNames[FactionNames], (std::vector<std::string>{"fac_no_faction", "fac_kingdom_1"}));
+}
+
+// The tool's own output comes back: TXT-to-MS writes the object of a slot
+// operation of these four kinds (and the scene of jump_to_scene) by its bare
+// name, and MS-to-TXT reads that name as the object's id.
+TEST_F(ModuleLoad, BareNamesOfQuestsTemplatesScenesAndPropsComeBack) {
+  module_.Write("quests.txt", "questsfile version 1\r\n2\r\nqst_deliver 送信 2 \r\nqst_find 找 0 \r\n");
+  module_.Write("scenes.txt", "scenesfile version 1\r\n 2\r\nscn_town town 0\r\nscn_castle castle 0\r\n");
+  ASSERT_TRUE(Load()) << ::testing::PrintToString(load_test::Texts(console_));
+  const TextMap& names = *tables_.dicNameToCode;
+  EXPECT_EQ(Lookup(names, "qst_find"), "1");
+  EXPECT_EQ(Lookup(names, "pt_none"), "0");
+  EXPECT_EQ(Lookup(names, "scn_castle"), "1");
+  EXPECT_EQ(Lookup(names, "spr_chest"), "0");
+
+  // quest_set_slot, party_template_get_slot, scene_set_slot, scene_prop_get_slot, jump_to_scene.
+  const std::string txt = "506 3 1 7 9 524 3 1224979098644774912 0 2 503 3 1 3 4 530 3 1224979098644774912 0 5 1910 1 1 ";
+  TranslateOptions options;
+  options.clock = [] { return std::uint32_t{0}; };
+  Console quiet = load_test::KeepingConsole();
+  const Translation ms = TxtToMs(txt, tables_, options, quiet);
+  ASSERT_TRUE(ms.text) << ::testing::PrintToString(load_test::Texts(quiet));
+  for (const char* bare : {"qst_find", "pt_none", "scn_castle", "spr_chest"}) {
+    EXPECT_NE(ms.text->find(std::string(",") + bare + ","), std::string::npos) << bare << " in " << *ms.text;
+  }
+  const Translation back = MsToTxt(*ms.text, tables_, options, quiet);
+  ASSERT_TRUE(back.text) << ::testing::PrintToString(load_test::Texts(quiet));
+  EXPECT_EQ(*back.text, txt);
+}
+
+TEST_F(ModuleLoad, NamesThatRecordsShareAreCountedInOneYellowLine) {
+  module_.Write("item_kinds1.txt",
+                "itemsfile version 3\r\n4\r\n itm_spear Spear 1\r\n itm_axe Axe 1\r\n itm_spear Spear 1\r\n"
+                " itm_spear Spear 1\r\n itm_axe Axe 1\r\n itm_bow Bow 1\r\n");
+  ASSERT_TRUE(Load()) << ::testing::PrintToString(load_test::Texts(console_));
+  const std::vector<ConsoleLine>& lines = console_.lines();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[lines.size() - 3].text, "成功加载module所有数据，可以编译。");
+  EXPECT_EQ(lines[lines.size() - 2],
+            (ConsoleLine{"有2个名字由多条记录共用，MS码里的名字只指第一条：itm_spear 0、2 和 3；itm_axe 1 和 4", kYellow}));
+  EXPECT_EQ(lines.back().text, std::string(70, '-'));
+  // Without shared names there is no such line (the small module).
+  EXPECT_EQ(SharedNamesLine({{"x", {5, 9}}}), "有1个名字由多条记录共用，MS码里的名字只指第一条：x 5 和 9");
 }
 
 TEST_F(ModuleLoad, CustomOperationsComeLastAndSeeTheObjects) {
@@ -416,7 +461,14 @@ TEST(ModuleLoadNative, EveryCountLineMatchesTheRecordCounts) {
   EXPECT_EQ(Snapshot(native), before);
 
   const std::vector<std::string> texts = load_test::Texts(console);
-  ASSERT_EQ(texts.size(), 2u + kObjectFileCount + 4u);
+  ASSERT_EQ(texts.size(), 2u + kObjectFileCount + 5u) << texts.back();
+  // The names records share: 15 of items, the rest of strings; yellow, after the success line.
+  const ConsoleLine& shared = console.lines()[2 + kObjectFileCount + 3];
+  EXPECT_EQ(shared.colour, kYellow);
+  EXPECT_TRUE(shared.text.starts_with("有46个名字由多条记录共用，MS码里的名字只指第一条：itm_tutorial_sword 13 和 128；"))
+      << shared.text;
+  EXPECT_NE(shared.text.find("；itm_tutorial_spear 1 和 130；"), std::string::npos);
+  EXPECT_NE(shared.text.find("；itm_voulge 398 和 428；str_npc2_kingsupport_2 947 和 995；"), std::string::npos);
   for (std::size_t k = 0; k < kObjectFileCount; ++k) {
     const ObjectFileRow& row = ObjectFileRows()[k];
     EXPECT_EQ(texts[2 + k], row.countText + std::to_string(counts.at(row.fileName)) + "条。") << row.fileName;

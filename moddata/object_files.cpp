@@ -1,5 +1,8 @@
 #include "moddata/object_files.h"
 
+#include <optional>
+#include <unordered_map>
+
 #include "moddata/symbol_tables.h"
 #include "moddata/load_text.h"
 #include "support/console.h"
@@ -20,7 +23,7 @@ const std::array<ObjectFileRow, kObjectFileCount> kRows = {{
   {"troops.txt",             kAnsi, kCrLf, R::kBeginsWith,    "trp_",   0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagTroop,         true,  TroopNames,          "成功加载兵种数据共"},
   {"item_kinds1.txt",        kAnsi, kCrLf, R::kBeginsWith,    " itm_",  1, "",        nullptr, nullptr,  nullptr, nullptr,   kTagItem,          true,  ItemNames,           "成功加载物品数据共"},
   {"parties.txt",            kAnsi, kCrLf, R::kParty,         "",       4, "",        nullptr, nullptr,  nullptr, nullptr,   kTagParty,         true,  PartyNames,          "成功加载队伍数据共"},
-  {"party_templates.txt",    kAnsi, kCrLf, R::kBeginsWith,    "pt_",    0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagPartyTpl,      false, PartyTemplateNames,  "成功加载队伍模板数据共"},
+  {"party_templates.txt",    kAnsi, kCrLf, R::kBeginsWith,    "pt_",    0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagPartyTpl,      true , PartyTemplateNames,  "成功加载队伍模板数据共"},
   {"meshes.txt",             kAnsi, kCrLf, R::kBeginsWith,    "mesh_",  0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagMesh,          false, kNoNameArray,        "成功加载模型素材数据共"},
   {"factions.txt",           kAnsi, kLf,   R::kFactions,      "",       0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagFaction,       true,  FactionNames,        "成功加载阵营数据共"},
   {"scripts.txt",            kAnsi, kCrLf, R::kScriptHeader,  "",       0, "script_", nullptr, nullptr,  nullptr, nullptr,   kTagScript,        true,  ScriptNames,         "成功加载脚本数据共"},
@@ -29,11 +32,11 @@ const std::array<ObjectFileRow, kObjectFileCount> kRows = {{
   {"quick_strings.txt",      kAnsi, kLf,   R::kBeginsWith,    "qstr_",  0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagQuickString,   false, kNoNameArray,        "成功加载快速字符串共"},
   {"variables.txt",          kAnsi, kCrLf, R::kWholeLine,     "",       0, "$",       nullptr, nullptr,  nullptr, nullptr,   kTagVariable,      false, kNoNameArray,        "成功加载全局变量共"},
   {"map_icons.txt",          kAnsi, kCrLf, R::kMapIcon,       "",       0, "icon_",   nullptr, nullptr,  nullptr, nullptr,   kTagMapIcon,       false, kNoNameArray,        "成功加载大地图图标数据共"},
-  {"scenes.txt",             kAnsi, kCrLf, R::kBeginsWith,    "scn_",   0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagScene,         false, SceneNames,          "成功加载场景数据共"},
-  {"scene_props.txt",        kAnsi, kLf,   R::kBeginsWith,    "spr_",   0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagSceneProp,     false, ScenePropNames,      "成功加载场景模型数据共"},
+  {"scenes.txt",             kAnsi, kCrLf, R::kBeginsWith,    "scn_",   0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagScene,         true , SceneNames,          "成功加载场景数据共"},
+  {"scene_props.txt",        kAnsi, kLf,   R::kBeginsWith,    "spr_",   0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagSceneProp,     true , ScenePropNames,      "成功加载场景模型数据共"},
   {"tableau_materials.txt",  kAnsi, kCrLf, R::kBeginsWith,    "tableau_", 0, "",      nullptr, nullptr,  "tab_",  "tableau_", kTagTableau,       false, kNoNameArray,        "成功加载tableau信息共"},
   {"presentations.txt",      kAnsi, kCrLf, R::kBeginsWith,    "prsnt_", 0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagPresentation,  true,  PresentationNames,   "成功加载界面数据共"},
-  {"quests.txt",             kUtf8, kLf,   R::kBeginsWith,    "qst_",   0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagQuest,         false, QuestNames,          "成功加载任务信息共"},
+  {"quests.txt",             kUtf8, kLf,   R::kBeginsWith,    "qst_",   0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagQuest,         true , QuestNames,          "成功加载任务信息共"},
   {"sounds.txt",             kAnsi, kCrLf, R::kBeginsWith,    "snd_",   0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagSound,         true,  kNoNameArray,        "成功加载声音数据共"},
   {"menus.txt",              kAnsi, kCrLf, R::kBeginsWith,    "menu_",  0, "",        "menu_", "mnu_",   nullptr, nullptr,   kTagMenu,          true,  kNoNameArray,        "成功加载菜单数据共"},
   {"mission_templates.txt",  kAnsi, kCrLf, R::kBeginsWith,    "mst_",   0, "",        "mst_",  "mt_",    nullptr, nullptr,   kTagMissionTpl,    true,  kNoNameArray,        "成功加载战场触发器数据共"},
@@ -42,6 +45,11 @@ const std::array<ObjectFileRow, kObjectFileCount> kRows = {{
   {"particle_systems.txt",   kAnsi, kCrLf, R::kBeginsWith,    "psys_",  0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagParticleSys,   true,  kNoNameArray,        "成功加载粒子数据共"},
 }};
 // clang-format on
+//
+// The four kinds whose object-name arrays TXT-to-MS writes as bare names
+// (quests, party templates, scenes and scene props: slot operands and the
+// scene of jump_to_scene) have plain entries too, so that MS-to-TXT takes
+// the tool's own output back.
 
 // Only the head of a script line is looked at: the operation lines between
 // the headers run to many kilobytes and are never cut in full.
@@ -105,6 +113,24 @@ bool RecordToken(const ObjectFileRow& row, std::string_view line, std::string_vi
   return false;
 }
 
+// The id of a code string of `tag` as MakeCodeString builds it, if it is one.
+std::optional<std::size_t> IdOfCode(int tag, std::string_view code) {
+  const OperandTag& info = OperandTagInfo(tag);
+  const std::string_view prefix = info.prefix;
+  if (!code.starts_with(prefix)) return std::nullopt;
+  std::size_t suffix = 0;
+  const std::string_view digits = code.substr(prefix.size());
+  if (digits.empty() || digits.size() > 9) return std::nullopt;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    suffix = suffix * 10 + static_cast<std::size_t>(c - '0');
+  }
+  if (suffix < static_cast<std::size_t>(info.suffixBase)) return std::nullopt;
+  const std::size_t id = suffix - static_cast<std::size_t>(info.suffixBase);
+  if (MakeCodeString(tag, id) != code) return std::nullopt;
+  return id;
+}
+
 }  // namespace
 
 bool ReadScriptHeader(std::string_view line, std::string_view& name) {
@@ -116,7 +142,8 @@ bool ReadScriptHeader(std::string_view line, std::string_view& name) {
 
 const std::array<ObjectFileRow, kObjectFileCount>& ObjectFileRows() { return kRows; }
 
-int AddObjectRecords(const ObjectFileRow& row, std::string_view text, SymbolTables& tables) {
+int AddObjectRecords(const ObjectFileRow& row, std::string_view text, SymbolTables& tables,
+                     std::vector<SharedName>* shared) {
   if (!tables.HasMaps()) throw TorvaneError(kErrObjectNotSet, row.fileName);
   TextMap& nameToCode = *tables.dicNameToCode;
   TextMap& codeToName = *tables.dicCodeToName;
@@ -126,6 +153,8 @@ int AddObjectRecords(const ObjectFileRow& row, std::string_view text, SymbolTabl
   std::string name;
   std::string quoted;
   std::size_t index = 0;
+  // Where in `shared` each name of this file that is shared stands.
+  std::unordered_map<std::string, std::size_t> sharedAt;
   std::size_t lineNumber = 0;
   Cutter lines(text, row.separator);
   std::string_view line;
@@ -153,7 +182,15 @@ int AddObjectRecords(const ObjectFileRow& row, std::string_view text, SymbolTabl
     quoted.append(name);
     quoted.push_back('"');
     std::string code = MakeCodeString(row.tag, index);
-    AddIfAbsent(nameToCode, quoted, code);
+    if (!AddIfAbsent(nameToCode, quoted, code) && shared != nullptr) {
+      // A record of this file came first under this name: MS code can name
+      // only that one.
+      if (const auto first = IdOfCode(row.tag, Lookup(nameToCode, quoted))) {
+        auto [at, isNew] = sharedAt.try_emplace(name, shared->size());
+        if (isNew) shared->push_back({name, {*first}});
+        (*shared)[at->second].ids.push_back(index);
+      }
+    }
     AddIfAbsent(codeToName, code, quoted);
     if (names != nullptr) {
       // Emptied at the start of the load, so element `index` is the next one.
@@ -166,10 +203,10 @@ int AddObjectRecords(const ObjectFileRow& row, std::string_view text, SymbolTabl
 }
 
 int LoadObjectFile(const ObjectFileRow& row, const std::string& modPath, SymbolTables& tables,
-                   Console& console) {
+                   Console& console, std::vector<SharedName>* shared) {
   std::string text = ReadNamedFile(modPath, row.fileName, row.reader);
   if (row.textFrom != nullptr) ReplaceAll(text, row.textFrom, row.textTo);
-  const int count = AddObjectRecords(row, text, tables);
+  const int count = AddObjectRecords(row, text, tables, shared);
   console.PrintMsg(std::string(row.countText) + std::to_string(count) + "条。", kWhite);
   return count;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "moddata/load_text.h"
 
@@ -62,17 +63,28 @@ const std::array<ObjectFileRow, kObjectFileCount>& ObjectFileRows();
 // empty and token 1 is "-1". The script's body is the line after it.
 bool ReadScriptHeader(std::string_view line, std::string_view& name);
 
+// A name that two or more records of one file share, with their ids in
+// file order. Its quoted (and plain) entry names the first; MS code cannot
+// name the others.
+struct SharedName {
+  std::string name;
+  std::vector<std::size_t> ids;
+  bool operator==(const SharedName&) const = default;
+};
+
 // Adds the records of one file's text to the maps (which must exist) and to
 // the row's name array, and returns their number. A music record whose token
-// 0 is empty throws TorvaneError(9).
-int AddObjectRecords(const ObjectFileRow& row, std::string_view text, SymbolTables& tables);
+// 0 is empty throws TorvaneError(9). Names the file's records share are
+// appended to `shared` when it is given.
+int AddObjectRecords(const ObjectFileRow& row, std::string_view text, SymbolTables& tables,
+                     std::vector<SharedName>* shared = nullptr);
 
 // Reads `modPath` + the row's file with the row's reader, adds its records
 // and prints the white count line. A missing or empty file throws
 // TorvaneError(9) before any line is printed, except for the UTF-8 reader,
 // which reads a missing file as empty text.
 int LoadObjectFile(const ObjectFileRow& row, const std::string& modPath, SymbolTables& tables,
-                   Console& console);
+                   Console& console, std::vector<SharedName>* shared = nullptr);
 
 }  // namespace torvane
 

@@ -139,9 +139,21 @@ TEST(ObjectFiles, EachRecordWritesItsEntries) {
   EXPECT_EQ(t.objectNames[TroopNames], (Names{"trp_a", "trp_b", "trp_a"}));
 
   // Kinds without a plain entry add only the quoted name.
+  ASSERT_EQ(AddObjectRecords(Row("meshes.txt"), "mesh_a 0\r\n", t), 1);
+  EXPECT_EQ(names.count("mesh_a"), 0u);
+  EXPECT_EQ(Lookup(names, "\"mesh_a\""), MakeCodeString(kTagMesh, 0));
   ASSERT_EQ(AddObjectRecords(Row("scenes.txt"), "scn_a 0\r\n", t), 1);
-  EXPECT_EQ(names.count("scn_a"), 0u);
   EXPECT_EQ(Lookup(names, "\"scn_a\""), "720575940379279360");
+
+  // Which kinds have plain entries: the ones MS code names by their bare names.
+  std::vector<std::string> plain;
+  for (const ObjectFileRow& row : ObjectFileRows()) {
+    if (row.plainEntry) plain.push_back(row.fileName);
+  }
+  EXPECT_EQ(plain, (Names{"troops.txt", "item_kinds1.txt", "parties.txt", "party_templates.txt", "factions.txt",
+                          "scripts.txt", "scenes.txt", "scene_props.txt", "presentations.txt", "quests.txt",
+                          "sounds.txt", "menus.txt", "mission_templates.txt", "skills.txt", "actions.txt",
+                          "particle_systems.txt"}));
 }
 
 TEST(ObjectFiles, AFileCutAtCrLfWithLfLinesIsOneLine) {

@@ -20,6 +20,9 @@ struct TranslateOptions {
   bool IsCodeNum = false;  // "显示数字": TXT code begins with the operation count
   TickClock clock = MonotonicTicks;
   MessageBoxSink messageBox;  // Str10to16's failure box
+  // How the front end's user turns IsCodeNum on, for the hint after a block
+  // that fails because it begins with its operation count.
+  std::string countSwitchHint = "勾选“显示数字”";
 };
 
 // What a translation gives its front end.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "moddata/symbol_tables.h"
@@ -291,6 +292,32 @@ class Translator {
   mutable std::string scratch_;
 };
 
+// The block's first token, where the tokens after it are exactly that many
+// whole operations: a script copied from scripts.txt with its operation
+// count in front.
+std::optional<std::size_t> LeadingCount(std::string_view text) {
+  TxtBlockReader reader(text, /*isCodeNum=*/true);
+  const std::string_view count = reader.leadingCount();
+  if (!IsAllDigits(count)) return std::nullopt;
+  // Past nine digits no block of this size holds that many operations.
+  const std::string_view digits = count.substr(std::min(count.find_first_not_of('0'), count.size()));
+  if (digits.size() > 9) return std::nullopt;
+  std::size_t expected = 0;
+  for (char c : digits) expected = expected * 10 + static_cast<std::size_t>(c - '0');
+  std::size_t operations = 0;
+  TxtOperation op;
+  std::string_view operand;
+  while (!reader.AtEnd()) {
+    if (reader.ReadOperation(op) != TxtFault::kNone) return std::nullopt;
+    for (std::size_t k = 0; k < op.wanted; ++k) {
+      if (!reader.NextOperand(operand)) return std::nullopt;
+    }
+    if (++operations > expected) return std::nullopt;
+  }
+  if (operations != expected) return std::nullopt;
+  return expected;
+}
+
 }  // namespace
 
 Translation TxtToMs(std::string_view source, const SymbolTables& tables,
@@ -316,6 +343,13 @@ Translation TxtToMs(std::string_view source, const SymbolTables& tables,
                        kRed);
       result.faultToken = fault.position;
       block.SourceSpan(fault.token, result.faultOffset, result.faultLength);
+      // The usual cause of a failure far into a script: its count read as
+      // an opcode. The translation stays as it is; the user is told the way.
+      if (const auto count = options.IsCodeNum ? std::nullopt : LeadingCount(text)) {
+        console.PrintMsg("这段TXT码的第一个数据似乎是它的操作条数（后面正好有" + std::to_string(*count) + "条操作）；" +
+                             options.countSwitchHint + "就按条数读它。",
+                         kYellow);
+      }
       return;
     }
 

@@ -207,6 +207,43 @@ TEST(TxtToMsTest, MalformedBlocksStopAtTheOffendingToken) {
   }
 }
 
+TEST(TxtToMsTest, AFailingBlockThatStartsWithItsCountSaysSo) {
+  const std::string hint = "这段TXT码的第一个数据似乎是它的操作条数（后面正好有2条操作）；勾选“显示数字”就按条数读它。";
+  const struct {
+    std::string input;
+    bool hinted;
+  } cases[] = {
+      {"2 4 0 31 2 1 1", true},              // try_begin, eq: the 2 read as an opcode asks for 4 operands
+      {"  002 4 0 \r\n31 2 1 1 ", true},     // leading zeros, blanks and a line break
+      {"3 4 0 31 2 1 1", false},             // 3 is not the number of operations
+      {"2 4 0 31 2 1 1 5", false},           // the rest is no whole operations
+      {"2 4 0 31 x 1 1", false},
+      {"99999999999 4 0 31 2 1 1", false},
+  };
+  const SymbolTables tables = SmallTables();
+  for (const auto& c : cases) {
+    Console console = RoomyConsole();
+    EXPECT_FALSE(TxtToMs(c.input, tables, FixedClockOptions(), console).text) << c.input;
+    ASSERT_GE(console.lines().size(), 2u) << c.input;
+    EXPECT_EQ(console.lines()[1].colour, kRed) << c.input;
+    EXPECT_EQ(console.lines().size(), c.hinted ? 3u : 2u) << c.input;
+    if (c.hinted) EXPECT_EQ(console.lines()[2], (ConsoleLine{hint, kYellow})) << c.input;
+  }
+  // With the count ticked the block translates; nothing else changes.
+  Console console = RoomyConsole();
+  const Translation t = TxtToMs("2 4 0 31 2 1 1", tables, FixedClockOptions(false, true), console);
+  ASSERT_TRUE(t.text);
+  EXPECT_EQ(console.lines().size(), 2u);
+  // The command line names its own switch.
+  TranslateOptions cli = FixedClockOptions();
+  cli.countSwitchHint = "加上 --count ";
+  Console cliConsole = RoomyConsole();
+  TxtToMs("2 4 0 31 2 1 1", tables, cli, cliConsole);
+  ASSERT_EQ(cliConsole.lines().size(), 3u);
+  EXPECT_EQ(cliConsole.lines()[2].text,
+            "这段TXT码的第一个数据似乎是它的操作条数（后面正好有2条操作）；加上 --count 就按条数读它。");
+}
+
 TEST(TxtToMsTest, LongTokensAreShortenedInTheFaultLine) {
   const SymbolTables tables = SmallTables();
   Console console = RoomyConsole();
