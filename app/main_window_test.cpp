@@ -193,7 +193,7 @@ class MainWindowTest : public QObject {
     QCoreApplication::setApplicationName(QStringLiteral("Torvane"));
     const QString window = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     QCoreApplication::setApplicationName(name);
-    QCOMPARE(QString::fromStdString(torvane::UserConfigFolder()), window);
+    QCOMPARE(QString::fromStdString(torvane::UserConfigFolder()), QDir::toNativeSeparators(window));
   }
 
   void cancellingTheFolderChooserChangesNothing() {

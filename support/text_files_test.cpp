@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #endif
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -137,6 +138,23 @@ TEST_F(TextFiles, OrdinaryFiles) {
   EXPECT_FALSE(HasOrdinaryFile((dir_ / "only_folders").string()));
   EXPECT_FALSE(HasOrdinaryFile(Path("missing")));
 }
+
+#ifdef _WIN32
+// On Windows the hidden and the system attribute make a file no ordinary file.
+TEST_F(TextFiles, HiddenOrSystemFilesAreNotOrdinary) {
+  for (const char* attribute : {"+h", "+s"}) {
+    SCOPED_TRACE(attribute);
+    const std::string file = Write("module.ini", "x");
+    ASSERT_TRUE(IsOrdinaryFile(file));
+    ASSERT_EQ(std::system(("attrib " + std::string(attribute) + " \"" + file + "\"").c_str()), 0);
+    EXPECT_FALSE(IsOrdinaryFile(file));
+    EXPECT_FALSE(HasOrdinaryFile(dir_.string()));
+    EXPECT_EQ(ReadTextUtf8(file), "");
+    ASSERT_EQ(std::system(("attrib -h -s \"" + file + "\"").c_str()), 0);
+    fs::remove(file);
+  }
+}
+#endif
 
 TEST_F(TextFiles, EncodeAnsiRoundTripsThroughTheAnsiReader) {
   const std::string text = "/home/用户/模组\r\nNative\r\n";
