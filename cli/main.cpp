@@ -118,7 +118,7 @@ void WriteConsoleLine(std::string_view text, Colour colour) {
   line += text;
   if (ansi) line += "\033[0m";
   line += '\n';
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  platform::WriteStandardError(line);
 }
 
 // Console lines go out as they are printed, so a long load shows its steps.
@@ -144,7 +144,7 @@ void PrintMessageBox(const std::string& title, const std::string& text) {
   }
 }
 
-void WriteStdout(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
+void WriteStdout(std::string_view bytes) { platform::WriteStandardOutput(bytes); }
 
 std::string BlockFileList() {
   std::string list;
@@ -499,7 +499,7 @@ int Run(int argc, char** argv) {
     args = ParseArgs(argc, argv);
     if (args.command == "to-ms" || args.command == "to-txt" || args.command == "patch") input = ReadInput(args.file);
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "torvane-cli: %s (see torvane-cli --help)\n", e.reason.c_str());
+    platform::WriteStandardError("torvane-cli: " + e.reason + " (see torvane-cli --help)\n");
     return 2;
   }
 

@@ -105,6 +105,13 @@ class StandardStreams {
 // True when standard error is a terminal that shows ANSI colour sequences.
 bool StandardErrorIsColourTerminal();
 
+// Writes UTF-8 text to standard output or standard error. Redirected to a
+// file or a pipe, the bytes go as they are. A Windows console gets the text
+// as UTF-16 in one call, so neither its code page nor a character split
+// between two writes can garble it.
+void WriteStandardOutput(std::string_view utf8);
+void WriteStandardError(std::string_view utf8);
+
 // The program's arguments as UTF-8 text, the program's name first. On Windows
 // the narrow `argv` holds the ANSI code page, so the wide command line is read
 // instead.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -281,6 +282,10 @@ StandardStreams::StandardStreams() = default;
 StandardStreams::~StandardStreams() = default;
 
 bool StandardErrorIsColourTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+void WriteStandardOutput(std::string_view utf8) { std::fwrite(utf8.data(), 1, utf8.size(), stdout); }
+
+void WriteStandardError(std::string_view utf8) { std::fwrite(utf8.data(), 1, utf8.size(), stderr); }
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);

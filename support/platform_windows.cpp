@@ -401,6 +401,35 @@ bool StandardErrorIsColourTerminal() {
          (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
 }
 
+namespace {
+
+void WriteStream(std::FILE* stream, DWORD which, std::string_view utf8) {
+  const HANDLE h = ::GetStdHandle(which);
+  DWORD mode = 0;
+  if (h == INVALID_HANDLE_VALUE || h == nullptr || !::GetConsoleMode(h, &mode)) {
+    std::fwrite(utf8.data(), 1, utf8.size(), stream);
+    return;
+  }
+  // The C library writes an unbuffered stream byte by byte, and a console
+  // shows each lone byte of a UTF-8 character as garbage.
+  std::fflush(stream);
+  const std::wstring wide = Widen(utf8);
+  std::wstring_view rest = wide;
+  while (!rest.empty()) {
+    std::size_t n = std::min<std::size_t>(rest.size(), 8192);
+    if (n < rest.size() && rest[n - 1] >= 0xD800 && rest[n - 1] <= 0xDBFF) --n;  // keep a pair whole
+    DWORD written = 0;
+    if (!::WriteConsoleW(h, rest.data(), static_cast<DWORD>(n), &written, nullptr) || written == 0) return;
+    rest.remove_prefix(written);
+  }
+}
+
+}  // namespace
+
+void WriteStandardOutput(std::string_view utf8) { WriteStream(stdout, STD_OUTPUT_HANDLE, utf8); }
+
+void WriteStandardError(std::string_view utf8) { WriteStream(stderr, STD_ERROR_HANDLE, utf8); }
+
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
   int n = 0;
   LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &n);
