@@ -84,6 +84,8 @@ BlockChooser::BlockChooser(QWidget* parent) : QDialog(parent) {
 }
 
 void BlockChooser::SetModule(ModuleBlocks module, const std::string& folder) {
+  // A block shown from another module is none of this one's.
+  if (folder != folder_) SetShownBlock({});
   module_ = std::move(module);
   folder_ = folder;
   entries_.clear();

@@ -435,7 +435,7 @@ void ReadMenus(Reader& r) {
     r.Space();
     r.Int("the menu flags");
     r.Space();
-    r.Word("the menu text");
+    r.Word("the menu text", true);  // an empty text leaves two blanks
     r.Space();
     std::size_t options = 0;
     r.RawField("the menu mesh", [&] {
@@ -449,7 +449,7 @@ void ReadMenus(Reader& r) {
       r.Space();
       r.Block(option + "/conditions");
       r.Space();
-      r.Word("the option text");
+      r.Word("the option text", true);
       r.Space();
       r.Block(option + "/consequences");
       r.Space();
@@ -528,9 +528,9 @@ void ReadItems(Reader& r) {
     r.Space();
     const std::string owner = r.Prefix() + Indexed(r.Word("an item id"), i);
     r.Space();
-    r.Word("the item name");
+    r.Word("the item name", true);
     r.Space();
-    r.Word("the item's second name");
+    r.Word("the item's second name", true);
     r.Space();
     const std::size_t meshes = r.Count("the mesh count");
     r.Space();

@@ -110,6 +110,15 @@ const SmallFile kSmallFiles[] = {
      "tab_banner 0 banner mat 512 256 0 0 0 0 0 \n",
      {{"tableau_materials.txt/tableau_sheet[0]", "1 21 1 1224979098644774912 "},
       {"tableau_materials.txt/tableau_banner[1]", "0 "}}},
+    // Texts the source left empty: two blanks where the text would stand.
+    {"menus.txt",
+     "menusfile version 1\n 1\nmenu_blank 0  none 0 1\n mno_x  1 31 0    0  . \n",
+     {{"menus.txt/mnu_blank[0]", "0 "},
+      {"menus.txt/mnu_blank[0]/option 0 mno_x/conditions", "1 31 0 "},
+      {"menus.txt/mnu_blank[0]/option 0 mno_x/consequences", "0 "}}},
+    {"item_kinds1.txt",
+     "itemsfile version 3\n1\n itm_x   1  m 0  1 2 3 0 4.500000 100 0 0 0 0 0 80 0 158 0 275 0\n 0\n1\n-50.000000  0 \n\n",
+     {{"item_kinds1.txt/itm_x[0]/trigger 0 (-50)", "0 "}}},
 };
 
 TEST(BlockFiles, EachKindOfFileGivesItsBlocksWithNamesCountsAndBytes) {
