@@ -22,6 +22,7 @@
 #include "app/code_editor.h"
 #include "app/main_window.h"
 #include "app/qt_translations.h"
+#include "app/trapping_application.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ bool SaveScreenshot(torvane::MainWindow& window, const QString& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  torvane::TrappingApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Torvane"));
   QApplication::setApplicationVersion(QStringLiteral(TORVANE_VERSION));
   // The desktop entry the window belongs to, for its icon and name in docks.
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
   torvane::InstallQtTranslations(app);
 
   torvane::MainWindow window;
+  app.report = [&window](const torvane::TorvaneError& error) { window.console().ReportError(error); };
   window.show();
 
   const QString smokeShot = SwitchValue(argc, argv, QStringLiteral("smoke-test"));

@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 #include "app/about_window.h"
@@ -305,6 +306,7 @@ class MainWindowTest : public QObject {
     QTest::newRow("unlistable") << 0 << QString() << 75;
     QTest::newRow("our error") << 1 << QStringLiteral("没有权限（x）") << 70;
     QTest::newRow("any exception") << 2 << QStringLiteral("无效的过程调用或参数（boom）") << 5;
+    QTest::newRow("memory runs out") << 3 << QStringLiteral("内存不足") << 7;
   }
   void errorsWhileChoosingEndInTheTwoRedLines() {
     QFETCH(int, mode);
@@ -315,6 +317,7 @@ class MainWindowTest : public QObject {
     h.chooser = [&]() -> std::string {
       if (mode == 1) throw torvane::TorvaneError(torvane::kErrPermissionDenied, "x");
       if (mode == 2) throw std::runtime_error("boom");
+      if (mode == 3) throw std::bad_alloc();
       return missing.string();
     };
     auto window = h.Open();

@@ -147,5 +147,22 @@ grep -Eq '^([0-9]+) of \1 scripts identical$' "$tmp/out" || fail "scripts --chec
 expect 0 "scripts" -- run scripts
 head -n 1 "$tmp/out" | grep -q $'^#script_[^ ]*\r$' || fail "scripts begins with a name line: $(head -n 1 "$tmp/out" | cat -A)"
 
+# An input past 1 GiB is refused before it is read; a plain file says its size.
+truncate -s 1073741825 "$tmp/huge.txt"
+expect 1 "an input over 1 GiB" -- run to-ms "$tmp/huge.txt"
+grep -q 'holds more than 1 GiB' "$tmp/err" || fail "the refusal says why: $(cat "$tmp/err")"
+rm -f "$tmp/huge.txt"
+# Memory running out is error 7 in the two red lines, not an abort. Builds
+# that reserve address space at start (sanitizers) or run under an emulator
+# cannot be limited so.
+if [ ${#emulator[@]} -eq 0 ] && (ulimit -v 400000 && "$cli" --help >/dev/null 2>&1); then
+  yes "4 0" | head -c 100000000 | tr '\n' ' ' >"$tmp/many.txt"
+  (ulimit -v 400000 && exec "$cli" --program-dir "$prog" --module "$example" to-ms "$tmp/many.txt") >"$tmp/out" 2>"$tmp/err"
+  status=$?
+  [ "$status" -eq 1 ] || fail "memory running out: exit $status, expected 1; stderr: $(tail -c 300 "$tmp/err")"
+  tail -n 2 "$tmp/err" | tr '\n' '|' | grep -q '^出错了：内存不足|错误号：7|$' || fail "error 7: $(tail -n 2 "$tmp/err")"
+  rm -f "$tmp/many.txt"
+fi
+
 [ "$failures" -eq 0 ] && echo "all command-line checks passed"
 [ "$failures" -eq 0 ]

@@ -76,8 +76,9 @@ constexpr const char* kUsage =
     "  --help                         show this text\n"
     "\n"
     "The result goes to standard output as UTF-8, console lines to standard error.\n"
-    "Exit status: 0 success, 1 the load or the translation refused or failed,\n"
-    "2 usage error.\n";
+    "FILE or standard input is read up to 1 GiB; a larger input is refused.\n"
+    "Exit status: 0 success, 1 the load or the translation refused or failed\n"
+    "(an input over 1 GiB, memory running out), 2 usage error.\n";
 
 struct Args {
   std::string programDir;
@@ -219,14 +220,42 @@ Args ParseArgs(int argc, char** argv) {
 }
 
 // The whole of FILE, or of standard input for none or "-".
+// Far more than any code block; an endless input (/dev/zero, a pipe that
+// never ends) stops here instead of taking every byte of memory.
+constexpr std::size_t kMaxInputBytes = std::size_t{1} << 30;
+
+struct InputTooLarge {
+  std::string name;
+};
+
+std::string ReadAtMost(std::istream& in, const std::string& name, std::size_t sizeHint) {
+  std::string bytes;
+  bytes.reserve(std::min(sizeHint, kMaxInputBytes));
+  std::vector<char> buffer(std::size_t{1} << 16);
+  while (in) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (got == 0) break;
+    if (got > kMaxInputBytes - bytes.size()) throw InputTooLarge{name};
+    bytes.append(buffer.data(), got);
+  }
+  return bytes;
+}
+
 std::string ReadInput(const std::optional<std::string>& file) {
   std::string bytes;
   if (!file || *file == "-") {
-    bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    bytes = ReadAtMost(std::cin, "standard input", 0);
   } else {
     std::ifstream in(Utf8Path(*file), std::ios::binary);
     if (!in || std::filesystem::is_directory(Utf8Path(*file))) throw UsageError{"cannot read " + *file};
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // A plain file says its size: one too large is refused unread.
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::is_regular_file(Utf8Path(*file), ec)
+                                    ? std::filesystem::file_size(Utf8Path(*file), ec)
+                                    : 0;
+    if (!ec && size > kMaxInputBytes) throw InputTooLarge{*file};
+    bytes = ReadAtMost(in, *file, ec ? 0 : static_cast<std::size_t>(size));
   }
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
   return bytes;
@@ -485,6 +514,12 @@ int RunPatch(const Args& args, const std::string& ms, const SymbolTables& tables
   return PatchModuleBlock(request, tables, options, console).ok ? 0 : 1;
 }
 
+void ReportFatal(const std::exception& error) {
+  Console console;
+  AttachToStderr(console);
+  console.ReportError(AsTorvaneError(error));
+}
+
 int Run(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -501,6 +536,10 @@ int Run(int argc, char** argv) {
   } catch (const UsageError& e) {
     platform::WriteStandardError("torvane-cli: " + e.reason + " (see torvane-cli --help)\n");
     return 2;
+  } catch (const InputTooLarge& e) {
+    WriteConsoleLine("torvane-cli: " + e.name + " holds more than 1 GiB, more than any code block; not translated",
+                     kRed);
+    return 1;
   }
 
   // Listing blocks and showing one needs no tables.
@@ -541,7 +580,14 @@ int main(int argc, char** argv) {
   std::vector<char*> utf8Argv;
   for (std::string& arg : args) utf8Argv.push_back(arg.data());
   utf8Argv.push_back(nullptr);
-  const int status = torvane::Run(static_cast<int>(args.size()), utf8Argv.data());
+  int status = 1;
+  try {
+    status = torvane::Run(static_cast<int>(args.size()), utf8Argv.data());
+  } catch (const std::exception& e) {
+    // The window's trap, for the command line: memory running out anywhere
+    // is error 7 in the two red lines, never an abort.
+    torvane::ReportFatal(e);
+  }
   std::fflush(stdout);
   return status;
 }
