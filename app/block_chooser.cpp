@@ -162,9 +162,16 @@ void BlockChooser::ApplyFilter() {
   // laid open, without one the tree stays as the user left it.
   for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
     QTreeWidgetItem* file = tree_->topLevelItem(i);
-    bool any = words.isEmpty();
-    for (int c = 0; c < file->childCount() && !any; ++c) any = !file->child(c)->isHidden();
-    file->setHidden(!any);
+    int shown = 0;
+    for (int c = 0; c < file->childCount(); ++c) shown += file->child(c)->isHidden() ? 0 : 1;
+    file->setHidden(!words.isEmpty() && shown == 0);
+    const BlockFile& blocks = module_.files[static_cast<std::size_t>(i)];
+    file->setText(0, words.isEmpty() || blocks.error || !blocks.found
+                         ? FileLabel(blocks)
+                         : QStringLiteral("%1（%2/%3个块）")
+                               .arg(QString::fromStdString(blocks.name))
+                               .arg(shown)
+                               .arg(blocks.blocks.size()));
     if (!words.isEmpty()) file->setExpanded(true);
   }
   tree_->setUpdatesEnabled(true);

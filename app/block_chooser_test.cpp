@@ -79,6 +79,7 @@ class BlockChooserTest : public QObject {
     QCOMPARE(chooser->VisibleBlockCount(), 1);
     QVERIFY(tree->topLevelItem(0)->isHidden());
     QVERIFY(!tree->topLevelItem(6)->isHidden());
+    QCOMPARE(tree->topLevelItem(6)->text(0), QStringLiteral("presentations.txt（1/2个块）"));
     CodeEditor* txt = Child<CodeEditor>(*window, "tTxtCode");
     CodeEditor* ms = Child<CodeEditor>(*window, "tMsCode");
     const QString before = Text(txt);
