@@ -25,6 +25,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QRect>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -170,6 +171,8 @@ LongLineWindow& TheLongLineWindow() {
     services.programFolder = lw->program.path().toStdString();
     services.userConfigFolder = lw->config.path().toStdString();
     services.messageBox = [](QWidget*, const QString&, const QString&) {};
+    // The window at its designed size, whatever screen the platform has.
+    services.availableArea = [](const QWidget*) { return QRect(0, 0, 1920, 1080); };
     lw->window = std::make_unique<MainWindow>(std::move(services));
     lw->window->show();
     if (!QTest::qWaitForWindowExposed(lw->window.get())) return lw;
