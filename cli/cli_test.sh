@@ -40,7 +40,7 @@ expect() {
 }
 
 expect 0 "--help" -- "$cli" --help
-grep -q '^Usage: torvane-cli \[--program-dir DIR\] --module DIR COMMAND \[OPTIONS\] \[FILE\]' "$tmp/out" \
+grep -q '^Usage: torvane-cli \[--program-dir DIR\] \[--lang LANG\] --module DIR COMMAND \[OPTIONS\] \[FILE\]' "$tmp/out" \
   || fail "--help prints the interface"
 for args in "" "--module $tmp" "--module $tmp frobnicate" "--module $tmp to-ms --crlf" \
             "--module $tmp scripts extra" "to-txt" "--module $tmp to-ms a b" "--module $tmp to-ms $tmp/missing" \
@@ -119,6 +119,25 @@ printf 'mine = try_begin\r\n' >"$user_config/Module_constants.py"
 expect 0 "load with the user's Module_constants.py" -- run load
 grep -q '成功加载mod自定义操作号共1条。' "$tmp/err" || fail "the user's Module_constants.py is read"
 rm -r "$user_config"
+
+# English on request, Chinese whatever the system's language.
+chinese='[\x{2E80}-\x{9FFF}\x{FF00}-\x{FFEF}]'
+LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 expect 0 "load under an English locale" -- run load
+grep -q '^成功加载module所有数据，可以编译。$' "$tmp/err" || fail "Chinese stays the default"
+expect 0 "load --lang en" -- "$cli" --lang en --program-dir "$prog" --module "$example" load
+grep -q '^All module data loaded, ready to compile.$' "$tmp/err" || fail "English load lines: $(tail -n 3 "$tmp/err")"
+grep -qP "$chinese" "$tmp/err" && fail "no Chinese in English lines: $(grep -P "$chinese" "$tmp/err" | head -n 3)"
+TORVANE_LANG=en expect 1 "TORVANE_LANG=en, a failing translation" -- run to-txt <<<"(no_such_operation, 1),"
+grep -q '^Compiling failed! Operation not found: no_such_operation$' "$tmp/err" || fail "English failure: $(cat "$tmp/err")"
+grep -qP "$chinese" "$tmp/err" && fail "no Chinese in English lines: $(grep -P "$chinese" "$tmp/err" | head -n 3)"
+TORVANE_LANG=en expect 0 "--lang zh_CN wins over TORVANE_LANG" -- "$cli" --lang zh_CN --program-dir "$prog" --module "$example" load
+grep -q '^成功加载操作号共3113条。$' "$tmp/err" || fail "--lang zh_CN gives Chinese"
+expect 2 "--lang with an unknown language" -- "$cli" --lang xx --module "$example" load
+expect 1 "an English failed load" -- "$cli" --lang en --program-dir "$prog" --module "$tmp" load
+[ "$(tail -n 2 "$tmp/err")" = $'Error: Subscript out of range (troops.txt)\nError number: 9' ] \
+  || fail "English error report: $(tail -n 2 "$tmp/err")"
+TORVANE_LANG=en expect 0 "scripts --check in English" -- run scripts --check
+grep -qP "$chinese" "$tmp/err" && fail "no Chinese in English lines of scripts --check"
 
 sample='520 3 1224979098644774912 360287970189639874 18 '
 printf '%s' "$sample" >"$tmp/sample.txt"

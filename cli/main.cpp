@@ -21,6 +21,7 @@
 #include "moddata/symbol_tables.h"
 #include "support/console.h"
 #include "support/errors.h"
+#include "support/messages.h"
 #include "support/platform.h"
 #include "support/program_folder.h"
 #include "support/text_files.h"
@@ -34,7 +35,7 @@ namespace torvane {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: torvane-cli [--program-dir DIR] --module DIR COMMAND [OPTIONS] [FILE]\n"
+    "Usage: torvane-cli [--program-dir DIR] [--lang LANG] --module DIR COMMAND [OPTIONS] [FILE]\n"
     "\n"
     "Loads the module's data (the operation vocabulary, the companion files and\n"
     "the module's object files), then runs COMMAND.\n"
@@ -73,6 +74,8 @@ constexpr const char* kUsage =
     "                                 the folder of this program); then in the installed\n"
     "                                 share/torvane; a Module_constants.py in\n"
     "                                 ~/.config/Torvane wins over both\n"
+    "  --lang LANG                    the language of the console lines: zh_CN (the\n"
+    "                                 default) or en; without it, TORVANE_LANG decides\n"
     "  --help                         show this text\n"
     "\n"
     "The result goes to standard output as UTF-8, console lines to standard error.\n"
@@ -82,6 +85,7 @@ constexpr const char* kUsage =
 
 struct Args {
   std::string programDir;
+  Language language = LanguageFromEnvironment().value_or(Language::kChinese);
   std::string module;
   std::string command;
   bool count = false;
@@ -145,6 +149,12 @@ void PrintMessageBox(const std::string& title, const std::string& text) {
   }
 }
 
+MessageBoxSink MessageBoxIn(Language language) {
+  return [language](const std::string& title, const std::string& text) {
+    PrintMessageBox(Translate(language, title), Translate(language, text));
+  };
+}
+
 void WriteStdout(std::string_view bytes) { platform::WriteStandardOutput(bytes); }
 
 std::string BlockFileList() {
@@ -173,6 +183,11 @@ Args ParseArgs(int argc, char** argv) {
       args.module = value(i, arg, "--module");
     } else if (is(arg, "--program-dir")) {
       args.programDir = value(i, arg, "--program-dir");
+    } else if (is(arg, "--lang")) {
+      const std::string name = value(i, arg, "--lang", "a language (zh_CN or en)");
+      const std::optional<Language> language = ParseLanguage(name);
+      if (!language) throw UsageError{"unknown language " + name + " (zh_CN or en)"};
+      args.language = *language;
     } else if (args.command.empty() && arg.size() > 1 && arg[0] == '-') {
       throw UsageError{"unknown option " + std::string(arg)};
     } else if (args.command.empty()) {
@@ -318,21 +333,21 @@ int RunScripts(const Args& args, const SymbolTables& tables, Console& console) {
   const std::vector<ScriptBody> scripts = SplitScriptBodies(text);
   TranslateOptions options;
   options.IsCodeNum = true;
-  options.messageBox = PrintMessageBox;
+  options.messageBox = MessageBoxIn(args.language);
   std::size_t identical = 0;
   bool allTranslated = true;
   for (std::size_t i = 0; i < scripts.size(); ++i) {
     Progress(i, scripts.size());
     const ScriptBody& script = scripts[i];
     if (args.check) {
-      const RoundTrip r = CheckRoundTrip(script.body, tables, PrintMessageBox);
+      const RoundTrip r = CheckRoundTrip(script.body, tables, MessageBoxIn(args.language));
       if (r.identical) {
         ++identical;
         continue;
       }
       std::string line = script.name + ": ";
       if (!r.failure.empty()) {
-        line += r.failure;
+        line += Translate(args.language, r.failure);
       } else {
         line += "token " + std::to_string(r.token) + " \"" + r.original + "\" came back as \"" + r.back + "\"";
       }
@@ -343,6 +358,7 @@ int RunScripts(const Args& args, const SymbolTables& tables, Console& console) {
     // Each script reports on a console of its own; only a failure is shown.
     Console quiet;
     quiet.MsgLineMax = 1000;
+    quiet.SetLanguage(args.language);
     const Translation ms = TxtToMs(script.body, tables, options, quiet);
     WriteStdout("#" + script.name + "\r\n");
     if (ms.text) {
@@ -406,7 +422,7 @@ int RunBlocks(const Args& args, const SymbolTables& tables) {
   }
   TranslateOptions options;
   options.IsCodeNum = true;
-  options.messageBox = PrintMessageBox;
+  options.messageBox = MessageBoxIn(args.language);
   bool allGood = filesOk;
   std::size_t identical = 0, checked = 0;
   std::string summary;
@@ -419,14 +435,14 @@ int RunBlocks(const Args& args, const SymbolTables& tables) {
       if (args.check) {
         if (b.operations == 0) continue;
         ++fileChecked;
-        const RoundTrip r = CheckRoundTrip(text, tables, PrintMessageBox);
+        const RoundTrip r = CheckRoundTrip(text, tables, MessageBoxIn(args.language));
         if (r.identical) {
           ++fileIdentical;
           continue;
         }
         std::string line = b.name + ": ";
         if (!r.failure.empty()) {
-          line += r.failure;
+          line += Translate(args.language, r.failure);
         } else {
           line += "token " + std::to_string(r.token) + " \"" + r.original + "\" came back as \"" + r.back + "\"";
           if (!r.why.empty()) line += " (" + r.why + ")";
@@ -438,6 +454,7 @@ int RunBlocks(const Args& args, const SymbolTables& tables) {
       // Each block reports on a console of its own; only a failure is shown.
       Console quiet;
       quiet.MsgLineMax = 1000;
+      quiet.SetLanguage(args.language);
       out.clear();
       out += "#" + b.name + "\r\n";
       if (b.operations > 0) {
@@ -510,7 +527,7 @@ int RunPatch(const Args& args, const std::string& ms, const SymbolTables& tables
   request.ms = ms;
   request.outFolder = *args.out;
   TranslateOptions options;
-  options.messageBox = PrintMessageBox;
+  options.messageBox = MessageBoxIn(args.language);
   return PatchModuleBlock(request, tables, options, console).ok ? 0 : 1;
 }
 
@@ -549,6 +566,7 @@ int Run(int argc, char** argv) {
   }
 
   Console console;
+  console.SetLanguage(args.language);
   AttachToStderr(console);
   SymbolTables tables;
   if (!Load(args, tables, console)) return 1;
@@ -561,7 +579,7 @@ int Run(int argc, char** argv) {
   options.IsCodeNum = args.count;
   options.countSwitchHint = "加上 --count ";
   options.IsCrlf = args.crlf;
-  options.messageBox = PrintMessageBox;
+  options.messageBox = MessageBoxIn(args.language);
   const Translation t = args.command == "to-ms" ? TxtToMs(input, tables, options, console)
                                                 : MsToTxt(input, tables, options, console);
   if (!t.text) return 1;

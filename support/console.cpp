@@ -10,7 +10,7 @@ void Console::PrintMsg(std::string_view text, Colour colour) {
   // A full console is cleared by the next line, which then stands at the top;
   // comparing before counting keeps the counter near the limit.
   if (MsgLineCount > MsgLineMax) ClearConsole();
-  lines_.push_back(ConsoleLine{std::string(text), colour});
+  lines_.push_back(ConsoleLine{Translate(language_, text), colour});
   ++MsgLineCount;
   if (listener_) listener_(*this, Event::kLinePrinted);
 }

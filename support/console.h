@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/messages.h"
+
 namespace torvane {
 
 class TorvaneError;
@@ -53,6 +55,11 @@ class Console {
 
   void SetListener(Listener listener) { listener_ = std::move(listener); }
 
+  // The language lines are shown in. Every caller prints Chinese, the tool's
+  // own language; an English console keeps each line in its English form.
+  void SetLanguage(Language language) { language_ = language; }
+  Language language() const { return language_; }
+
   // Lines drawn since the last clear, oldest first; lines().size() == MsgLineCount.
   const std::vector<ConsoleLine>& lines() const { return lines_; }
 
@@ -62,6 +69,7 @@ class Console {
  private:
   std::vector<ConsoleLine> lines_;
   Listener listener_;
+  Language language_ = Language::kChinese;
 };
 
 // Where lines start and how far apart they stand, in twips.

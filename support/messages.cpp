@@ -1,0 +1,273 @@
+#include "support/messages.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <vector>
+
+namespace torvane {
+
+namespace {
+
+// Every message text of the core and the console with its English form. The
+// most specific entry that matches a text wins, so the general ones at the
+// end (a detail in brackets, a text after a colon) only catch what nothing
+// else names.
+constexpr MessageText kMessages[] = {
+    // The error report and the error descriptions.
+    {"出错了：{}", "Error: {}"},
+    {"错误号：{}", "Error number: {}"},
+    {"无效的过程调用或参数", "Invalid procedure call or argument"},
+    {"溢出", "Overflow"},
+    {"内存不足", "Out of memory"},
+    {"下标越界", "Subscript out of range"},
+    {"类型不匹配", "Type mismatch"},
+    {"文件未找到", "File not found"},
+    {"设备 I/O 错误", "Device I/O error"},
+    {"没有权限", "Permission denied"},
+    {"路径/文件访问错误", "Path/file access error"},
+    {"对象变量未设置", "Object variable not set"},
+    {"未知错误", "Unknown error"},
+    {"{} 第{}行：{}", "{}, line {}: {}"},
+    {"{} 第{}行", "{}, line {}"},
+    // Str10to16's message box.
+    {"出错了", "Error"},
+    {"函数：Str10to16", "Function: Str10to16"},  // the box's text, line by line
+    {"错误代号：{}", "Error code: {}"},
+    {"错误描述：{}", "Description: {}"},
+
+    // The load.
+    {"开始加载mod，请稍候……", "Loading the mod, please wait…"},
+    {"成功加载操作号共{}条。", "Operation numbers loaded: {}."},
+    {"成功加载兵种数据共{}条。", "Troops loaded: {}."},
+    {"成功加载物品数据共{}条。", "Items loaded: {}."},
+    {"成功加载队伍数据共{}条。", "Parties loaded: {}."},
+    {"成功加载队伍模板数据共{}条。", "Party templates loaded: {}."},
+    {"成功加载模型素材数据共{}条。", "Meshes loaded: {}."},
+    {"成功加载阵营数据共{}条。", "Factions loaded: {}."},
+    {"成功加载脚本数据共{}条。", "Scripts loaded: {}."},
+    {"成功加载音乐共{}条。", "Music tracks loaded: {}."},
+    {"成功加载字符串共{}条。", "Strings loaded: {}."},
+    {"成功加载快速字符串共{}条。", "Quick strings loaded: {}."},
+    {"成功加载全局变量共{}条。", "Global variables loaded: {}."},
+    {"成功加载大地图图标数据共{}条。", "Map icons loaded: {}."},
+    {"成功加载场景数据共{}条。", "Scenes loaded: {}."},
+    {"成功加载场景模型数据共{}条。", "Scene props loaded: {}."},
+    {"成功加载tableau信息共{}条。", "Tableaus loaded: {}."},
+    {"成功加载界面数据共{}条。", "Presentations loaded: {}."},
+    {"成功加载任务信息共{}条。", "Quests loaded: {}."},
+    {"成功加载声音数据共{}条。", "Sounds loaded: {}."},
+    {"成功加载菜单数据共{}条。", "Menus loaded: {}."},
+    {"成功加载战场触发器数据共{}条。", "Mission templates loaded: {}."},
+    {"成功加载技能数据共{}条。", "Skills loaded: {}."},
+    {"成功加载动作数据共{}条。", "Animations loaded: {}."},
+    {"成功加载粒子数据共{}条。", "Particle systems loaded: {}."},
+    {"正在加载MOD自定义操作号……", "Loading the MOD's custom operation numbers…"},
+    {"成功加载mod自定义操作号共{}条。", "Custom operation numbers loaded: {}."},
+    {"成功加载module所有数据，可以编译。", "All module data loaded, ready to compile."},
+
+    // The translations.
+    {"没有加载任何MOD！", "No MOD loaded!"},
+    {"开始编译，请稍候……", "Compiling, please wait…"},
+    {"成功编译{}条txt代码！用时{}毫秒。", "TXT code compiled! Lines: {}, time: {} ms."},
+    {"成功编译{}条ms代码！用时{}毫秒。", "MS code compiled! Lines: {}, time: {} ms."},
+    {"无可用TXT代码。", "No usable TXT code."},
+    {"没有可编译的txt代码！", "No TXT code to compile!"},
+    {"没有可编译的MS代码！", "No MS code to compile!"},
+    {"没有可编译的ms代码！", "No MS code to compile!"},
+    {"编译失败！{}：第{}个数据“{}”", "Compiling failed! {}: token {} “{}”"},
+    {"操作码之后缺少参数个数", "no operand count after the opcode"},
+    {"参数个数不是数字", "the operand count is not a number"},
+    {"参数个数超过剩余的数据", "the operand count exceeds the tokens left"},
+    {"操作码不是数字", "the opcode is not a number"},
+    {"操作码超过3000", "the opcode is above 3000"},
+    {"编译失败！未找到操作码：{}", "Compiling failed! Operation not found: {}"},
+    {"编译失败！未找到数据：{}", "Compiling failed! Name not found: {}"},
+    {"错误行号：{}", "Error in line: {}"},
+    {"请仔细检查ms代码，确保代码格式正确。", "Please check the MS code carefully and make sure it is well formed."},
+
+    // Writing a block back.
+    {"写回失败！没有这个块：{}", "Writing back failed! No such block: {}"},
+    {"写回失败！不能写入MOD文件夹本身，请另选一个文件夹。",
+     "Writing back failed! The MOD folder itself is never written; please choose another folder."},
+    {"写回失败！MOD中没有文件{}。", "Writing back failed! The MOD has no file {}."},
+    {"写回失败！{}", "Writing back failed! {}"},
+    {"已写入{}（在此前写回的副本上）：块{}，{}条操作。", "Written to {} (on the copy written back before): block {}, {} operations."},
+    {"已写入{}：块{}，{}条操作。", "Written to {}: block {}, {} operations."},
+
+    // What a number of TXT code means, shown when the mouse rests on it.
+    {"操作码", "Opcode"},
+    {"操作码 {}", "Opcode {}"},
+    {"操作码 {}：{}", "Opcode {}: {}"},
+    {"操作码 {} = 0x{}", "Opcode {} = 0x{}"},
+    {"标志：无", "Flags: none"},
+    {"标志：{}", "Flags: {}"},
+    {"操作 {}", "Operation {}"},
+    {"操作 {}：{}", "Operation {}: {}"},
+    {"载入的数据里没有它的名字", "not named in the loaded data"},
+    {"名字：{}", "Name: {}"},
+    {"{}（{}），编号 {}", "{} ({}), id {}"},
+    {"普通数字", "plain number"},
+    {"不是数字：原样照抄", "not a number: copied as it stands"},
+    {"{} 的参数个数", "{}, operand count"},
+    {"{} 的参数个数：{}", "{}, operand count: {}"},
+    {"{} 的第{}个参数", "{}, operand {}"},
+    {"操作条数：读时跳过，不作检查", "Operation count: skipped when read, not checked"},
+    {"编译到这里就会停下：{}", "Compiling stops here: {}"},
+    {"读不到这里：编译停在第{}个数据，{}", "Not reached: compiling stops at token {}, {}"},
+    {"操作码不是整数", "the opcode is not a whole number"},
+    {"操作码太长，无法解释", "the opcode is too long to explain"},
+    {"操作号超过3000", "the operation number is above 3000"},
+    {"参数个数不是整数", "the operand count is not a whole number"},
+    {"后面没有数据了", "no tokens follow"},
+    {"后面只剩{}个数据", "only {} tokens follow"},
+
+    // The window's console lines.
+    {"当前选择MOD：{}", "Selected MOD: {}"},
+    {"MOD路径：{}", "MOD path: {}"},
+    {"文件太大，未载入：{}", "File too large, not loaded: {}"},
+    {"没有选择MOD！请先点“选择MOD文件夹”，选中放MOD的文件夹。",
+     "No MOD selected! Press “Choose MOD folder” first and choose the folder that holds your MODs."},
+
+    // The round trip's report of a failed way there or back.
+    {"TXT→MS: {}", "TXT→MS: {}"},
+    {"MS→TXT: {}", "MS→TXT: {}"},
+
+    // General forms, for details the entries above do not name.
+    {"{} / {}", "{} / {}"},
+    {"{}（{}）", "{} ({})"},
+    {"{}：{}", "{}: {}"},
+    {"{}，{}", "{}, {}"},
+};
+
+constexpr std::string_view kHole = "{}";
+
+// A hole holds whole bracketed parts, so "下标越界（a 第1行：b）" splits at its
+// outer brackets and never inside them.
+bool Balanced(std::string_view text) {
+  constexpr std::string_view kOpen = "（", kClose = "）";
+  int depth = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, kOpen.size(), kOpen) == 0) {
+      ++depth;
+    } else if (text.compare(i, kClose.size(), kClose) == 0 && --depth < 0) {
+      return false;
+    }
+  }
+  return depth == 0;
+}
+
+// The literal pieces of an entry around its holes.
+std::vector<std::string_view> Pieces(std::string_view pattern) {
+  std::vector<std::string_view> pieces;
+  for (std::size_t at; (at = pattern.find(kHole)) != std::string_view::npos;) {
+    pieces.push_back(pattern.substr(0, at));
+    pattern.remove_prefix(at + kHole.size());
+  }
+  pieces.push_back(pattern);
+  return pieces;
+}
+
+// Whether `text` has the shape of `pattern`, each hole at least one byte,
+// every literal piece but the last taken at its first place after the hole
+// before it. Fills `holes` and the number of literal bytes matched.
+bool Match(std::string_view pattern, std::string_view text, std::vector<std::string_view>& holes,
+           std::size_t& literal) {
+  const std::vector<std::string_view> pieces = Pieces(pattern);
+  holes.clear();
+  literal = 0;
+  if (pieces.size() == 1) {
+    literal = text.size();
+    return text == pattern;
+  }
+  if (!text.starts_with(pieces.front()) || !text.ends_with(pieces.back())) return false;
+  const std::size_t end = text.size() - pieces.back().size();
+  std::size_t pos = pieces.front().size();
+  for (std::size_t k = 1; k + 1 < pieces.size(); ++k) {
+    const std::size_t at = text.find(pieces[k], pos + 1);
+    if (at == std::string_view::npos || at + pieces[k].size() > end) return false;
+    holes.push_back(text.substr(pos, at - pos));
+    pos = at + pieces[k].size();
+  }
+  if (end <= pos) return false;
+  holes.push_back(text.substr(pos, end - pos));
+  for (std::string_view hole : holes) {
+    if (!Balanced(hole)) return false;
+  }
+  for (std::string_view p : pieces) literal += p.size();
+  return true;
+}
+
+std::string TranslateLine(std::string_view line) {
+  const MessageText* best = nullptr;
+  std::size_t bestLiteral = 0;
+  std::vector<std::string_view> bestHoles, holes;
+  for (const MessageText& m : kMessages) {
+    std::size_t literal = 0;
+    if (Match(m.chinese, line, holes, literal) && (best == nullptr || literal > bestLiteral)) {
+      best = &m;
+      bestLiteral = literal;
+      bestHoles = holes;
+    }
+  }
+  if (best == nullptr) return std::string(line);
+  // Each hole is shorter than the line, so the recursion ends.
+  std::string out;
+  std::string_view english = best->english;
+  for (std::string_view hole : bestHoles) {
+    const std::size_t at = english.find(kHole);
+    out.append(english.substr(0, at)).append(TranslateLine(hole));
+    english.remove_prefix(at + kHole.size());
+  }
+  out.append(english);
+  return out;
+}
+
+bool StartsWithWord(std::string_view name, std::string_view word) {
+  if (name.size() < word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(name[i])) != word[i]) return false;
+  }
+  return name.size() == word.size() || name[word.size()] == '_' || name[word.size()] == '-' ||
+         name[word.size()] == '.' || word.size() > 2;
+}
+
+}  // namespace
+
+std::optional<Language> ParseLanguage(std::string_view name) {
+  if (StartsWithWord(name, "english") || StartsWithWord(name, "en")) return Language::kEnglish;
+  if (StartsWithWord(name, "chinese") || StartsWithWord(name, "zh")) return Language::kChinese;
+  return std::nullopt;
+}
+
+const char* LanguageCode(Language language) { return language == Language::kEnglish ? "en" : "zh_CN"; }
+
+std::optional<Language> LanguageFromEnvironment() {
+  const char* value = std::getenv("TORVANE_LANG");
+  if (value == nullptr) return std::nullopt;
+  return ParseLanguage(value);
+}
+
+std::string Translate(Language language, std::string_view text) {
+  if (language == Language::kChinese) return std::string(text);
+  std::string out;
+  out.reserve(text.size() + text.size() / 2);
+  for (;;) {
+    const std::size_t lf = text.find('\n');
+    std::string_view line = text.substr(0, lf);
+    const bool cr = !line.empty() && line.back() == '\r';
+    if (cr) line.remove_suffix(1);
+    out.append(TranslateLine(line));
+    if (lf == std::string_view::npos) break;
+    out.append(cr ? "\r\n" : "\n");
+    text.remove_prefix(lf + 1);
+  }
+  return out;
+}
+
+const MessageText* MessageTable(std::size_t& count) {
+  count = std::size(kMessages);
+  return kMessages;
+}
+
+}  // namespace torvane

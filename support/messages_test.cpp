@@ -1,0 +1,137 @@
+#include "support/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+#include "support/chinese_for_tests.h"
+#include "support/console.h"
+#include "support/errors.h"
+
+namespace torvane {
+namespace {
+
+using testing::HasChinese;
+
+std::size_t Holes(std::string_view text) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find("{}"); at != std::string_view::npos; at = text.find("{}", at + 2)) ++n;
+  return n;
+}
+
+TEST(Messages, EveryEntryHasAnEnglishFormWithItsHoles) {
+  std::size_t count = 0;
+  const MessageText* table = MessageTable(count);
+  ASSERT_GT(count, 50u);
+  for (std::size_t i = 0; i < count; ++i) {
+    EXPECT_FALSE(HasChinese(table[i].english)) << table[i].english;
+    EXPECT_EQ(Holes(table[i].chinese), Holes(table[i].english)) << table[i].chinese;
+    EXPECT_EQ(std::string(table[i].chinese).find("{}{}"), std::string::npos) << table[i].chinese;
+    for (std::size_t j = 0; j < i; ++j) EXPECT_STRNE(table[i].chinese, table[j].chinese);
+  }
+}
+
+TEST(Messages, EnglishLinesKeepWhatTheTableDoesNotKnow) {
+  const struct {
+    const char* chinese;
+    const char* english;
+  } cases[] = {
+      {"开始加载mod，请稍候……", "Loading the mod, please wait…"},
+      {"成功加载兵种数据共1072条。", "Troops loaded: 1072."},
+      {"成功编译3条ms代码！用时15毫秒。", "MS code compiled! Lines: 3, time: 15 ms."},
+      {"出错了：下标越界（sounds.txt）", "Error: Subscript out of range (sounds.txt)"},
+      {"出错了：类型不匹配（Module_constants.py 第3行：x=y+1）",
+       "Error: Type mismatch (Module_constants.py, line 3: x=y+1)"},
+      {"出错了：下标越界（slot_code.py：slot_x=1025）", "Error: Subscript out of range (slot_code.py: slot_x=1025)"},
+      {"错误号：-9", "Error number: -9"},
+      {"编译失败！参数个数不是数字：第2个数据“x”", "Compiling failed! the operand count is not a number: token 2 “x”"},
+      {"编译失败！未找到数据：\"trp_无名\"", "Compiling failed! Name not found: \"trp_无名\""},  // module data
+      {"当前选择MOD：模组 一", "Selected MOD: 模组 一"},
+      {"函数：Str10to16\r\n错误代号：6\r\n错误描述：溢出", "Function: Str10to16\r\nError code: 6\r\nDescription: Overflow"},
+      {"操作码 520：troop_get_slot", "Opcode 520: troop_get_slot"},
+      {"troop_get_slot 的第2个参数", "troop_get_slot, operand 2"},
+      {"tag_troop（5），编号 194", "tag_troop (5), id 194"},
+      {"操作 3001，载入的数据里没有它的名字", "Operation 3001, not named in the loaded data"},
+      {"no Chinese at all", "no Chinese at all"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Translate(Language::kEnglish, c.chinese), c.english);
+    EXPECT_EQ(Translate(Language::kChinese, c.chinese), c.chinese);
+  }
+}
+
+TEST(Messages, AnEnglishConsoleKeepsEnglishLines) {
+  Console console;
+  console.MsgLineMax = 10;
+  console.SetLanguage(Language::kEnglish);
+  console.ReportError(TorvaneError(kErrSubscriptOutOfRange, "troops.txt"));
+  ASSERT_EQ(console.lines().size(), 2u);
+  EXPECT_EQ(console.lines()[0].text, "Error: Subscript out of range (troops.txt)");
+  EXPECT_EQ(console.lines()[1].text, "Error number: 9");
+  EXPECT_EQ(console.lines()[1].colour, kRed);
+}
+
+TEST(Messages, LanguageNames) {
+  const struct {
+    const char* name;
+    std::optional<Language> language;
+  } cases[] = {
+      {"en", Language::kEnglish},     {"EN", Language::kEnglish},   {"en_US.UTF-8", Language::kEnglish},
+      {"en-GB", Language::kEnglish},  {"english", Language::kEnglish}, {"zh", Language::kChinese},
+      {"zh_CN", Language::kChinese},  {"Chinese", Language::kChinese}, {"", std::nullopt},
+      {"de", std::nullopt},           {"enx", std::nullopt},         {"C", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseLanguage(c.name), c.language) << c.name;
+  EXPECT_STREQ(LanguageCode(Language::kEnglish), "en");
+  EXPECT_EQ(ParseLanguage(LanguageCode(Language::kChinese)), Language::kChinese);
+}
+
+// A message added to the core or the command line without its English form
+// would show in Chinese in the English interface: every Chinese string
+// literal of their sources must stand in the table.
+TEST(Messages, EveryChineseLiteralOfTheSourcesStandsInTheTable) {
+  namespace fs = std::filesystem;
+  const fs::path source(TORVANE_SOURCE_DIR);
+  std::size_t count = 0;
+  const MessageText* table = MessageTable(count);
+  const std::regex literal(R"re("((?:[^"\\\n]|\\.)*)")re");
+  std::size_t checked = 0;
+  for (const char* folder : {"support", "moddata", "translate", "cli"}) {
+    for (const auto& entry : fs::directory_iterator(source / folder)) {
+      const std::string name = entry.path().filename().string();
+      if (name.find("_test") != std::string::npos || name.find("for_tests") != std::string::npos ||
+          name == "test_tables.h" || (!name.ends_with(".cpp") && !name.ends_with(".h"))) {
+        continue;
+      }
+      std::ifstream in(entry.path());
+      for (std::string line; std::getline(in, line);) {
+        const std::size_t comment = line.find("//");
+        const std::string code = line.substr(0, comment == std::string::npos ? line.size() : comment);
+        for (std::sregex_iterator m(code.begin(), code.end(), literal), end; m != end; ++m) {
+          // Texts are translated line by line, so each line of a literal counts.
+          const std::string text = std::regex_replace(std::string((*m)[1]), std::regex(R"(\\r\\n|\\n)"), "\n");
+          std::size_t from = 0;
+          for (std::size_t to; from <= text.size(); from = to + 1) {
+            to = text.find('\n', from);
+            if (to == std::string::npos) to = text.size();
+            const std::string piece = text.substr(from, to - from);
+            if (!HasChinese(piece)) continue;
+            bool found = false;
+            for (std::size_t i = 0; i < count && !found; ++i) found = std::string(table[i].chinese).find(piece) != std::string::npos;
+            EXPECT_TRUE(found) << folder << "/" << name << ": \"" << piece << "\" has no English form";
+            ++checked;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 50u);
+}
+
+}  // namespace
+}  // namespace torvane

@@ -1,0 +1,63 @@
+// The English console end to end: a load, a failed load, both translations
+// with their refusals and failures; no line holds a Chinese character.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "moddata/module_load.h"
+#include "moddata/symbol_tables.h"
+#include "support/chinese_for_tests.h"
+#include "support/console.h"
+#include "support/program_folder.h"
+#include "translate/ms_to_txt.h"
+#include "translate/txt_to_ms.h"
+
+namespace torvane {
+namespace {
+
+TEST(EnglishConsole, NoLineHoldsAChineseCharacter) {
+  const std::string example = std::string(TORVANE_SOURCE_DIR) + "/examples/modules/Example/";
+  if (!std::filesystem::exists(example + "module.ini")) GTEST_SKIP() << "no example module at " << example;
+  Console console;
+  console.MsgLineMax = 1 << 20;
+  console.SetLanguage(Language::kEnglish);
+  SymbolTables tables;
+  TranslateOptions options;
+  options.clock = [] { return std::uint32_t{0}; };
+  std::vector<std::string> boxes;
+  options.messageBox = [&](const std::string& title, const std::string& text) {
+    boxes.push_back(Translate(Language::kEnglish, title + "\n" + text));
+  };
+
+  EXPECT_FALSE(TxtToMs("520 3 1 2 3 ", tables, options, console).text);  // nothing loaded yet
+  LoadRequest request;
+  request.programFolder = ProgramFolder();
+  request.modPath = example + "missing/";
+  EXPECT_FALSE(LoadModuleData(request, tables, console));
+  request.modPath = example;
+  ASSERT_TRUE(LoadModuleData(request, tables, console));
+
+  const auto ms = TxtToMs("520 3 1224979098644774912 360287970189639874 18 ", tables, options, console);
+  ASSERT_TRUE(ms.text);
+  EXPECT_TRUE(MsToTxt(*ms.text, tables, options, console).text);
+  for (const char* txt : {"", "x", "520 x 1", "520 9 1 2", "99999 0 ", "520 3 1 ", "1 2133 2 0xZZ 1 "}) {
+    TxtToMs(txt, tables, options, console);
+  }
+  options.IsCrlf = true;
+  options.IsCodeNum = true;
+  for (const char* code : {"", "# only a comment\r\n", "(no_such_operation, 1),\r\n", "(assign, no_such_name, 1),\r\n",
+                           "(assign, reg0, 0xFFFFFFFFFFFFFFFFFFFFF),\r\n"}) {
+    MsToTxt(code, tables, options, console);
+  }
+
+  ASSERT_GT(console.lines().size(), 40u);
+  if (std::getenv("TORVANE_DUMP")) for (const ConsoleLine& l : console.lines()) std::printf("%s\n", l.text.c_str());
+  for (const ConsoleLine& line : console.lines()) EXPECT_FALSE(testing::HasChinese(line.text)) << line.text;
+  for (const std::string& box : boxes) EXPECT_FALSE(testing::HasChinese(box)) << box;
+  EXPECT_EQ(console.lines()[0].text, "No MOD loaded!");
+  EXPECT_EQ(console.lines()[1].text, "Loading the mod, please wait…");
+}
+
+}  // namespace
+}  // namespace torvane
