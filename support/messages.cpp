@@ -65,6 +65,11 @@ constexpr MessageText kMessages[] = {
     {"正在加载MOD自定义操作号……", "Loading the MOD's custom operation numbers…"},
     {"成功加载mod自定义操作号共{}条。", "Custom operation numbers loaded: {}."},
     {"成功加载module所有数据，可以编译。", "All module data loaded, ready to compile."},
+    {"有{}个名字由多条记录共用，MS码里的名字只指第一条：{}",
+     "{} names are shared by several records; such a name in MS code means the first of them: {}"},
+    {"{} 和 {}", "{} and {}"},
+    {"{}、{}", "{}, {}"},
+    {"{}；{}", "{}; {}"},
 
     // The translations.
     {"没有加载任何MOD！", "No MOD loaded!"},
@@ -81,6 +86,10 @@ constexpr MessageText kMessages[] = {
     {"参数个数超过剩余的数据", "the operand count exceeds the tokens left"},
     {"操作码不是数字", "the opcode is not a number"},
     {"操作码超过3000", "the opcode is above 3000"},
+    {"这段TXT码的第一个数据似乎是它的操作条数（后面正好有{}条操作）；{}就按条数读它。",
+     "The first number of this TXT code seems to be its operation count (exactly {} operations follow); {} to read it as the count."},
+    {"勾选“显示数字”", "tick “Show count”"},
+    {"加上 --count ", "add --count"},
     {"编译失败！未找到操作码：{}", "Compiling failed! Operation not found: {}"},
     {"编译失败！未找到数据：{}", "Compiling failed! Name not found: {}"},
     {"错误行号：{}", "Error in line: {}"},

@@ -56,6 +56,9 @@ TEST(Messages, EnglishLinesKeepWhatTheTableDoesNotKnow) {
       {"troop_get_slot 的第2个参数", "troop_get_slot, operand 2"},
       {"tag_troop（5），编号 194", "tag_troop (5), id 194"},
       {"操作 3001，载入的数据里没有它的名字", "Operation 3001, not named in the loaded data"},
+      {"有2个名字由多条记录共用，MS码里的名字只指第一条：trp_a 1 和 2；itm_b 3、4 和 5",
+       "2 names are shared by several records; such a name in MS code means the first of them: "
+       "trp_a 1 and 2; itm_b 3, 4 and 5"},
       {"no Chinese at all", "no Chinese at all"},
       {"", ""},
   };
