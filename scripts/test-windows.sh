@@ -24,13 +24,13 @@ cmake_args=(
   -DCMAKE_BUILD_TYPE=RelWithDebInfo
   -DTORVANE_BUILD_BENCH=OFF
   -DTORVANE_BUILD_APP="${TORVANE_BUILD_APP:-OFF}"
-  -DTORVANE_HOST_CLI="$source_dir/$host_build/cli/torvane-cli"
+  -DTORVANE_HOST_CLI="$(cd "$host_build" && pwd)/cli/torvane-cli"
 )
 cmake -S . -B "$build" "${cmake_args[@]}" >/dev/null
 
 # The prefix is made once, before the build's test discovery and the tests
 # start wine in parallel.
-./scripts/wine-run.sh "$PWD/$build/wine" cmd /c exit >/dev/null
+./scripts/wine-run.sh "$(cd "$build" && pwd)/wine" cmd /c exit >/dev/null
 cmake --build "$build" -j "$jobs"
 cd "$build"
 ctest --output-on-failure -j "$jobs"
