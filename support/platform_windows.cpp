@@ -150,10 +150,18 @@ PathInfo Inspect(const std::string& path) {
   PathInfo info;
   DWORD attributes = 0;
   std::uint64_t size = 0;
-  if (path.empty() || !Attributes(Widen(path), attributes, size)) return info;
+  const std::wstring wide = Widen(path);
+  if (path.empty() || !Attributes(wide, attributes, size)) return info;
   info.exists = true;
   info.isFolder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   info.isRegularFile = !info.isFolder && !(attributes & FILE_ATTRIBUTE_DEVICE);
+  if (info.isRegularFile) {
+    // "NUL", "CON" or "COM1" (on older systems also "nul.txt" in any folder)
+    // can pass for a file in the attributes; only a disk file is one.
+    Handle h(::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, 0, nullptr));
+    if (h.valid() && ::GetFileType(h.get()) != FILE_TYPE_DISK) info.isRegularFile = false;
+  }
   info.hidden = (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
   if (info.isRegularFile) info.size = size;
   return info;
