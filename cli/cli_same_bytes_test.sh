@@ -20,19 +20,15 @@ failures=0
 ran=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# Each program reads the companion files of its own build.
-host_prog=$(dirname "$host_cli")
-windows_prog=$(dirname "$windows_cli")
-
 # same NAME MODULE ARGS...: runs both programs on MODULE and compares exit
-# status, standard output and standard error byte for byte.
+# status, standard output and standard error byte for byte. Each program
+# reads the companion files beside it, as a user's copy does.
 same() {
   local name=$1 module=$2
   shift 2
-  "$host_cli" --program-dir "$host_prog" --module "$module" "$@" >"$tmp/linux.out" 2>"$tmp/linux.err"
+  "$host_cli" --module "$module" "$@" >"$tmp/linux.out" 2>"$tmp/linux.err"
   local host_status=$?
-  "${emulator[@]}" "$windows_cli" --program-dir "$windows_prog" --module "$module" "$@" \
-    >"$tmp/windows.out" 2>"$tmp/windows.err"
+  "${emulator[@]}" "$windows_cli" --module "$module" "$@" >"$tmp/windows.out" 2>"$tmp/windows.err"
   local windows_status=$?
   ran=$((ran + 1))
   [ "$host_status" -eq "$windows_status" ] || fail "$name: exit $windows_status on Windows, $host_status on Linux"
@@ -64,6 +60,18 @@ if [ -d "$example" ]; then
   pushd "$(dirname "$chinese")" >/dev/null
   same "load by a relative Chinese path" "示例 模组" load
   popd >/dev/null
+
+  # Programs in folders with Chinese names and blanks find their companion
+  # files there.
+  for side in linux windows; do
+    mkdir -p "$tmp/程序 $side"
+    if [ $side = linux ]; then from=$host_cli; else from=$windows_cli; fi
+    cp "$from" "$(dirname "$from")"/*.py "$tmp/程序 $side/"
+  done
+  host_cli="$tmp/程序 linux/$(basename "$host_cli")"
+  windows_cli="$tmp/程序 windows/$(basename "$windows_cli")"
+  same "programs in Chinese-named folders" "$chinese" load
+  grep -q '成功加载module所有数据，可以编译。' "$tmp/windows.err" || fail "Windows program in $(dirname "$windows_cli"): $(tail -n 3 "$tmp/windows.err")"
 else
   echo "SKIP: no example module at $example"
 fi
