@@ -25,18 +25,18 @@ QRect PxRect(double left, double top, double width, double height, double ppt) {
 
 QString AboutWindow::LabelText() {
   return QStringList{
-      QStringLiteral("程序名称：Torvane"),
-      QStringLiteral("当前版本：V" TORVANE_VERSION),
-      QStringLiteral("发布时间：2024年10月28日"),
-      QStringLiteral("作    者：Brannoc"),
+      tr("程序名称：Torvane"),
+      tr("当前版本：V%1").arg(QStringLiteral(TORVANE_VERSION)),
+      tr("发布时间：2024年10月28日"),
+      tr("作    者：Brannoc"),
       // A no-break space keeps "issue tracker" together when the line wraps.
-      QStringLiteral("联系方式：项目的问题跟踪器（issue\u00A0tracker）"),
+      tr("联系方式：项目的问题跟踪器（issue\u00A0tracker）"),
   }.join(QLatin1Char('\n'));
 }
 
 AboutWindow::AboutWindow(QWidget* owner, double ppt) : QDialog(owner) {
   setObjectName(QStringLiteral("Form2"));
-  setWindowTitle(QStringLiteral("关于程序"));
+  setWindowTitle(tr("关于程序"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setModal(true);
@@ -58,7 +58,7 @@ AboutWindow::AboutWindow(QWidget* owner, double ppt) : QDialog(owner) {
   label->setWordWrap(true);  // the contact line is longer than the label is wide
   label->setText(LabelText());
 
-  auto* close = new QPushButton(QStringLiteral("关 闭"), this);
+  auto* close = new QPushButton(tr("关 闭"), this);
   close->setObjectName(QStringLiteral("Command1"));
   close->setGeometry(PxRect(5760, 3240, 975, 375, ppt));
   close->setDefault(true);

@@ -10,6 +10,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/interface_language.h"
+
 namespace torvane {
 
 namespace {
@@ -19,22 +21,21 @@ constexpr int kNameRole = Qt::UserRole;
 
 QString FileLabel(const BlockFile& file) {
   const QString name = QString::fromStdString(file.name);
-  if (!file.found) return name + QStringLiteral("（没有此文件）");
-  if (file.error) return name + QStringLiteral("（读取失败）");
-  return name + QStringLiteral("（%1个块）").arg(file.blocks.size());
+  if (!file.found) return name + QCoreApplication::translate("torvane::BlockChooser", "（没有此文件）");
+  if (file.error) return name + QCoreApplication::translate("torvane::BlockChooser", "（读取失败）");
+  return name + QCoreApplication::translate("torvane::BlockChooser", "（%1个块）").arg(file.blocks.size());
 }
 
 }  // namespace
 
 BlockChooser::BlockChooser(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("BlockChooser"));
-  setWindowTitle(QStringLiteral("代码块"));
+
   setModal(false);
   resize(620, 720);
 
   filter_ = new QLineEdit(this);
   filter_->setObjectName(QStringLiteral("BlockFilter"));
-  filter_->setPlaceholderText(QStringLiteral("筛选：输入名称中的文字，如 menus mno_ 或 lord_talk conditions"));
   filter_->setClearButtonEnabled(true);
   connect(filter_, &QLineEdit::textChanged, this, [this] { ApplyFilter(); });
   connect(filter_, &QLineEdit::returnPressed, this, [this] { OpenSelected(); });
@@ -43,7 +44,6 @@ BlockChooser::BlockChooser(QWidget* parent) : QDialog(parent) {
   tree_ = new QTreeWidget(this);
   tree_->setObjectName(QStringLiteral("BlockTree"));
   tree_->setColumnCount(2);
-  tree_->setHeaderLabels({QStringLiteral("代码块"), QStringLiteral("操作数")});
   tree_->header()->setStretchLastSection(false);
   tree_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   tree_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
@@ -56,17 +56,27 @@ BlockChooser::BlockChooser(QWidget* parent) : QDialog(parent) {
   shownLabel_->setWordWrap(true);
   shownLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-  open_ = new QPushButton(QStringLiteral("打开"), this);
+  open_ = new QPushButton(this);
   open_->setObjectName(QStringLiteral("Cmd_OpenBlock"));
   open_->setAutoDefault(false);
   connect(open_, &QPushButton::clicked, this, [this] { OpenSelected(); });
-  writeBack_ = new QPushButton(QStringLiteral("写回文件…"), this);
+  writeBack_ = new QPushButton(this);
   writeBack_->setObjectName(QStringLiteral("Cmd_WriteBack"));
   writeBack_->setAutoDefault(false);
-  writeBack_->setToolTip(QStringLiteral("把MS代码框中的代码编译后替换当前块，写入另选的文件夹（不会写入MOD文件夹）"));
   connect(writeBack_, &QPushButton::clicked, this, [this] { emit writeBackRequested(); });
-  auto* reload = new QPushButton(QStringLiteral("重新读取"), this);
+  auto* reload = new QPushButton(this);
   reload->setObjectName(QStringLiteral("Cmd_ReloadBlocks"));
+  FollowLanguage(this, [=, this] {
+    setWindowTitle(tr("代码块"));
+    filter_->setPlaceholderText(tr("筛选：输入名称中的文字，如 menus mno_ 或 lord_talk conditions"));
+    tree_->setHeaderLabels({tr("代码块"), tr("操作数")});
+    open_->setText(tr("打开"));
+    writeBack_->setText(tr("写回文件…"));
+    writeBack_->setToolTip(tr("把MS代码框中的代码编译后替换当前块，写入另选的文件夹（不会写入MOD文件夹）"));
+    reload->setText(tr("重新读取"));
+    SetShownBlock(shown_);
+    ApplyFilter();
+  });
   reload->setAutoDefault(false);
   connect(reload, &QPushButton::clicked, this, [this] { emit reloadRequested(); });
 
@@ -133,7 +143,7 @@ bool BlockChooser::eventFilter(QObject* watched, QEvent* event) {
 
 void BlockChooser::SetShownBlock(const QString& name) {
   shown_ = name;
-  shownLabel_->setText(name.isEmpty() ? QStringLiteral("当前块：（尚未打开）") : QStringLiteral("当前块：") + name);
+  shownLabel_->setText(name.isEmpty() ? tr("当前块：（尚未打开）") : tr("当前块：") + name);
   writeBack_->setEnabled(!name.isEmpty());
 }
 
@@ -168,7 +178,7 @@ void BlockChooser::ApplyFilter() {
     const BlockFile& blocks = module_.files[static_cast<std::size_t>(i)];
     file->setText(0, words.isEmpty() || blocks.error || !blocks.found
                          ? FileLabel(blocks)
-                         : QStringLiteral("%1（%2/%3个块）")
+                         : tr("%1（%2/%3个块）")
                                .arg(QString::fromStdString(blocks.name))
                                .arg(shown)
                                .arg(blocks.blocks.size()));

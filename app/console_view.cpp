@@ -147,10 +147,10 @@ void ConsoleView::keyPressEvent(QKeyEvent* event) {
 
 void ConsoleView::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
-  QAction* copy = menu.addAction(QStringLiteral("复制"), this, [this] { CopySelection(); });
+  QAction* copy = menu.addAction(tr("复制"), this, [this] { CopySelection(); });
   copy->setShortcut(QKeySequence::Copy);
   copy->setEnabled(HasSelection());
-  QAction* all = menu.addAction(QStringLiteral("全部复制"), this, [this] { CopyAll(); });
+  QAction* all = menu.addAction(tr("全部复制"), this, [this] { CopyAll(); });
   all->setEnabled(!console_.lines().empty());
   menu.exec(event->globalPos());
 }

@@ -16,6 +16,7 @@
 #include <iterator>
 
 #include "app/code_editor.h"
+#include "app/interface_language.h"
 
 namespace torvane {
 
@@ -26,31 +27,39 @@ FindBar::FindBar(CodeEditor* editor, QWidget* parent) : QWidget(parent), editor_
   row->setContentsMargins(4, 2, 4, 2);
   row->setSpacing(6);
 
-  auto* label = new QLabel(QStringLiteral("查找："), this);
+  auto* label = new QLabel(this);
   text_ = new QLineEdit(this);
   text_->setObjectName(QStringLiteral("FindText"));
   text_->setClearButtonEnabled(true);
   label->setBuddy(text_);
-  auto* previous = new QPushButton(QStringLiteral("上一个"), this);
+  auto* previous = new QPushButton(this);
   previous->setObjectName(QStringLiteral("FindPrevious"));
-  previous->setToolTip(QStringLiteral("上一个（Shift+Enter）"));
-  auto* next = new QPushButton(QStringLiteral("下一个"), this);
+  auto* next = new QPushButton(this);
   next->setObjectName(QStringLiteral("FindNext"));
-  next->setToolTip(QStringLiteral("下一个（Enter）"));
   for (QPushButton* b : {previous, next}) {
     b->setAutoDefault(false);
     b->setFocusPolicy(Qt::NoFocus);
   }
-  matchCase_ = new QCheckBox(QStringLiteral("区分大小写"), this);
+  matchCase_ = new QCheckBox(this);
   matchCase_->setObjectName(QStringLiteral("FindMatchCase"));
   matchCase_->setFocusPolicy(Qt::NoFocus);
   count_label_ = new QLabel(this);
   count_label_->setObjectName(QStringLiteral("FindCount"));
-  count_label_->setMinimumWidth(count_label_->fontMetrics().horizontalAdvance(QStringLiteral("第 00000 处，共 00000 处")));
+
   auto* close = new QToolButton(this);
   close->setObjectName(QStringLiteral("FindClose"));
   close->setText(QStringLiteral("×"));
-  close->setToolTip(QStringLiteral("关闭（Esc）"));
+  FollowLanguage(this, [=, this] {
+    label->setText(tr("查找："));
+    previous->setText(tr("上一个"));
+    previous->setToolTip(tr("上一个（Shift+Enter）"));
+    next->setText(tr("下一个"));
+    next->setToolTip(tr("下一个（Enter）"));
+    matchCase_->setText(tr("区分大小写"));
+    close->setToolTip(tr("关闭（Esc）"));
+    count_label_->setMinimumWidth(count_label_->fontMetrics().horizontalAdvance(tr("第 %1 处，共 %2 处").arg(99999).arg(99999)));
+    ShowCount();
+  });
   close->setAutoRaise(true);
   close->setFocusPolicy(Qt::NoFocus);
 
@@ -185,11 +194,11 @@ void FindBar::ShowCount() {
   if (needle.isEmpty()) {
     count_label_->clear();
   } else if (count == 0) {
-    count_label_->setText(QStringLiteral("无匹配"));
+    count_label_->setText(tr("无匹配"));
   } else if (current_ > 0) {
-    count_label_->setText(QStringLiteral("第 %1 处，共 %2 处").arg(current_).arg(count));
+    count_label_->setText(tr("第 %1 处，共 %2 处").arg(current_).arg(count));
   } else {
-    count_label_->setText(QStringLiteral("共 %1 处").arg(count));
+    count_label_->setText(tr("共 %1 处").arg(count));
   }
 }
 

@@ -21,7 +21,6 @@
 
 #include "app/code_editor.h"
 #include "app/main_window.h"
-#include "app/qt_translations.h"
 #include "app/trapping_application.h"
 
 namespace {
@@ -40,8 +39,10 @@ void Press(torvane::MainWindow& window, const char* button) {
 }
 
 // Names of the bundled example module.
+// The demo's comments, in the window's language.
+const char kDemoComment[] = "# 付工资：老兵多拿一份\n";
+const char kDemoCommentEn[] = "# Pay day: veterans get one share more\n";
 const char kDemoMsCode[] =
-    "# 付工资：老兵多拿一份\n"
     "(try_begin),\n"
     "    (this_or_next|eq, \"$g_day\", 1),\n"
     "    (ge, \"$g_player_gold\", 50),\n"
@@ -52,7 +53,9 @@ const char kDemoMsCode[] =
     "(else_try),\n"
     "    (assign, \"$g_player_gold\", 0),\n"
     "(try_end),\n";
-const char kDemoMisspelt[] = "(troop_get_slto, \":age\", \"trp_hero_brenna\", slot_troop_age), # 拼错了\n";
+const char kDemoMisspelt[] = "(troop_get_slto, \":age\", \"trp_hero_brenna\", slot_troop_age),";
+const char kDemoMisspeltComment[] = " # 拼错了\n";
+const char kDemoMisspeltCommentEn[] = " # misspelt\n";
 
 // A tooltip over the first character of `text` in `editor`, as hovering there does.
 void Hover(torvane::CodeEditor* editor, const QString& text) {
@@ -85,7 +88,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QStringLiteral(TORVANE_VERSION));
   // The desktop entry the window belongs to, for its icon and name in docks.
   QGuiApplication::setDesktopFileName(QStringLiteral("torvane"));
-  torvane::InstallQtTranslations(app);
+  // The window puts Qt's own texts into its language (qtbase_zh_CN for Chinese).
 
   torvane::MainWindow window;
   app.report = [&window](const torvane::TorvaneError& error) { window.console().ReportError(error); };
@@ -119,10 +122,12 @@ int main(int argc, char** argv) {
       auto* txt = window.findChild<torvane::CodeEditor*>(QStringLiteral("tTxtCode"));
       if (auto* lines = window.findChild<QRadioButton*>(QStringLiteral("Opt_isCrlf_1"))) lines->click();
       if (ms && txt) {
-        ms->setPlainText(QString::fromUtf8(kDemoMsCode));
+        const bool english = window.language() == torvane::Language::kEnglish;
+        ms->setPlainText(QString::fromUtf8(english ? kDemoCommentEn : kDemoComment) + QString::fromUtf8(kDemoMsCode));
         Press(window, "Cmd_MsToTxt");
         ms->moveCursor(QTextCursor::End);
-        ms->insertPlainText(QString::fromUtf8(kDemoMisspelt));
+        ms->insertPlainText(QString::fromUtf8(kDemoMisspelt) +
+                            QString::fromUtf8(english ? kDemoMisspeltCommentEn : kDemoMisspeltComment));
         Hover(txt, QStringLiteral("360287970189"));
       }
       // Let the last paints reach the display before it is read back.

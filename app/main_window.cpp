@@ -16,6 +16,9 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
+#include <QToolButton>
+#include <QMenu>
+#include <QActionGroup>
 #include <QShowEvent>
 #include <QStandardPaths>
 #include <QTextBlock>
@@ -31,6 +34,7 @@
 #include "app/code_editor.h"
 #include "app/console_view.h"
 #include "app/find_bar.h"
+#include "app/interface_language.h"
 #include "app/module_list.h"
 #include "app/ms_highlighter.h"
 #include "moddata/module_load.h"
@@ -48,7 +52,6 @@ namespace torvane {
 namespace {
 
 const char kCaption[] = "Torvane V" TORVANE_VERSION;
-const char kMsPrompt[] = "#请在此输入MS代码";
 const char kTxtSample[] = "520 3 1224979098644774912 360287970189639874 18 ";
 const char kNoModuleChosen[] = "没有选择MOD！请先点“选择MOD文件夹”，选中放MOD的文件夹。";
 
@@ -70,6 +73,7 @@ constexpr QRectF kCmdPicCls(3240, 120, 1215, 495);
 constexpr QRectF kCmdMsToTxt(6120, 120, 1215, 495);
 constexpr QRectF kCmdTxttoMs(7440, 120, 1215, 495);
 constexpr QRectF kCommand4(10800, 120, 1335, 495);
+constexpr QRectF kCmdLanguage(8760, 120, 1935, 495);
 
 QString FirstInstalled(std::initializer_list<const char*> families) {
   for (const char* family : families) {
@@ -106,8 +110,9 @@ CodeEditor* MakeEditor(const char* name, QWidget* parent) {
   return editor;
 }
 
-QPushButton* MakeButton(const char* name, const char* caption, QWidget* parent) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+// Captions are set where the window's texts follow its language.
+QPushButton* MakeButton(const char* name, QWidget* parent) {
+  auto* button = new QPushButton(parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setAutoDefault(false);
   return button;
@@ -244,7 +249,14 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
 
   setObjectName(QStringLiteral("Form1"));
   setWindowIcon(QIcon(QStringLiteral(":/torvane/torvane.png")));
+  // TORVANE_LANG, else the remembered choice, else Chinese.
+  language_ = LanguageFromEnvironment().value_or(
+      ReadLanguageIni(SettingsFolderToRead(services_.programFolder, services_.userConfigFolder, kLanguageIniFile))
+          .value_or(Language::kChinese));
+  console_.SetLanguage(language_);
+  UseLanguage(language_);
   BuildControls();
+  ShowLanguageChoice();
   resize(ToPixels(kDesignInnerWidthTwips), ToPixels(kDesignInnerHeightTwips));
   FitIntoScreen(true);
   StartUp();
@@ -315,19 +327,19 @@ void MainWindow::BuildControls() {
   // SelectModule itself, so filling the list selects nothing by accident.
   connect(cmbSelectmod_, &QComboBox::activated, this, [this](int index) { SelectModule(index); });
 
-  cmdSelectMod_ = MakeButton("Cmd_Select_mod", "选择MOD文件夹", this);
+  cmdSelectMod_ = MakeButton("Cmd_Select_mod", this);
   Place(cmdSelectMod_, kCmdSelectMod);
   connect(cmdSelectMod_, &QPushButton::clicked, this, [this] { ChooseModuleRoot(); });
 
-  cmdSetDic_ = MakeButton("Cmd_SetDic", "载入MOD数据", this);
+  cmdSetDic_ = MakeButton("Cmd_SetDic", this);
   Place(cmdSetDic_, kCmdSetDic);
   connect(cmdSetDic_, &QPushButton::clicked, this, [this] { LoadModule(); });
 
-  cmdBlocks_ = MakeButton("Cmd_Blocks", "代码块……", this);
+  cmdBlocks_ = MakeButton("Cmd_Blocks", this);
   Place(cmdBlocks_, kCmdBlocks);
   connect(cmdBlocks_, &QPushButton::clicked, this, [this] { OpenBlockChooser(); });
 
-  cmdAbout_ = MakeButton("Cmd_about", "关于……", this);
+  cmdAbout_ = MakeButton("Cmd_about", this);
   Place(cmdAbout_, kCmdAbout);
   connect(cmdAbout_, &QPushButton::clicked, this, [this] { ShowAbout(); });
 
@@ -340,38 +352,61 @@ void MainWindow::BuildControls() {
   frame1_->setFrameShape(QFrame::NoFrame);
   Place(frame1_, kFrame1);
 
-  optNoCrlf_ = new QRadioButton(QStringLiteral("不换行"), frame1_);
+  optNoCrlf_ = new QRadioButton(frame1_);
   optNoCrlf_->setObjectName(QStringLiteral("Opt_isCrlf_0"));
   Place(optNoCrlf_, kOptNoCrlf);
-  optCrlf_ = new QRadioButton(QStringLiteral("换行"), frame1_);
+  optCrlf_ = new QRadioButton(frame1_);
   optCrlf_->setObjectName(QStringLiteral("Opt_isCrlf_1"));
   Place(optCrlf_, kOptCrlf);
   // Both share Frame1 as parent, so Qt groups them: one clears the other.
   connect(optNoCrlf_, &QRadioButton::clicked, this, [this] { isCrlf_ = false; });
   connect(optCrlf_, &QRadioButton::clicked, this, [this] { isCrlf_ = true; });
 
-  chkIsCodeNum_ = new QCheckBox(QStringLiteral("显示数字"), frame1_);
+  chkIsCodeNum_ = new QCheckBox(frame1_);
   chkIsCodeNum_->setObjectName(QStringLiteral("Chk_IsCodeNum"));
   Place(chkIsCodeNum_, kChkIsCodeNum);
   connect(chkIsCodeNum_, &QCheckBox::clicked, this, [this](bool ticked) { isCodeNum_ = ticked; });
 
-  cmdPicCls_ = MakeButton("Cmd_PicCls", "清屏", frame1_);
+  cmdPicCls_ = MakeButton("Cmd_PicCls", frame1_);
   Place(cmdPicCls_, kCmdPicCls);
   connect(cmdPicCls_, &QPushButton::clicked, this, [this] { console_.ClearConsole(); });
 
-  cmdMsToTxt_ = MakeButton("Cmd_MsToTxt", "编译MS码", frame1_);
+  cmdMsToTxt_ = MakeButton("Cmd_MsToTxt", frame1_);
   Place(cmdMsToTxt_, kCmdMsToTxt);
   connect(cmdMsToTxt_, &QPushButton::clicked, this, [this] { TranslateMsToTxt(); });
 
-  cmdTxttoMs_ = MakeButton("Cmd_TxttoMs", "编译TXT码", frame1_);
+  cmdTxttoMs_ = MakeButton("Cmd_TxttoMs", frame1_);
   Place(cmdTxttoMs_, kCmdTxttoMs);
   connect(cmdTxttoMs_, &QPushButton::clicked, this, [this] { TranslateTxtToMs(); });
 
-  command4_ = MakeButton("Command4", "Test", frame1_);
+  command4_ = MakeButton("Command4", frame1_);
   Place(command4_, kCommand4);
   connect(command4_, &QPushButton::clicked, this, [this] {
-    services_.messageBox(this, QStringLiteral("提示"), QStringLiteral("这只是个测试按钮。^-^ "));
+    services_.messageBox(this, tr("提示"), tr("这只是个测试按钮。^-^ "));
   });
+
+  // Named in both languages, so a reader of either finds it; each entry
+  // names its language in that language.
+  cmdLanguage_ = new QToolButton(frame1_);
+  cmdLanguage_->setObjectName(QStringLiteral("Cmd_language"));
+  cmdLanguage_->setText(QStringLiteral("语言 / Language"));  // both languages
+  cmdLanguage_->setPopupMode(QToolButton::InstantPopup);
+  cmdLanguage_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  auto* languages = new QMenu(cmdLanguage_);
+  auto* chosen = new QActionGroup(languages);
+  const std::pair<Language, const char*> names[] = {
+      {Language::kChinese, "中文"},  // both languages
+      {Language::kEnglish, "English"},
+  };
+  for (const auto& [language, name] : names) {
+    QAction* action = languages->addAction(QString::fromUtf8(name));
+    action->setCheckable(true);
+    action->setData(static_cast<int>(language));
+    chosen->addAction(action);
+    connect(action, &QAction::triggered, this, [this, language = language] { ChooseLanguage(language); });
+  }
+  cmdLanguage_->setMenu(languages);
+  Place(cmdLanguage_, kCmdLanguage);
 
   tTxtCode_ = MakeEditor("tTxtCode", this);
   // The default output and every script of scripts.txt are one line,
@@ -388,6 +423,7 @@ void MainWindow::BuildControls() {
     editor->fileDropped = [this, editor](const QString& path) { LoadDroppedFile(editor, path); };
   }
   BuildShortcuts();
+  FollowLanguage(this, [this] { SetTexts(); });
 
   setTabOrder(cmbSelectmod_, cmdSelectMod_);
   setTabOrder(cmdSelectMod_, cmdSetDic_);
@@ -413,10 +449,43 @@ void MainWindow::BuildShortcuts() {
   for (const auto& k : keys) {
     QPushButton* button = k.button;
     new QShortcut(k.key, this, button, [button] { button->click(); });
-    button->setToolTip(button->text() + QStringLiteral("（") + k.key.toString(QKeySequence::NativeText) +
-                       QStringLiteral("）"));
+    shortcutKeys_.push_back({button, k.key});
   }
   new QShortcut(QKeySequence::Find, this, this, [this] { OpenFindBar(); });
+}
+
+void MainWindow::SetTexts() {
+  cmdSelectMod_->setText(tr("选择MOD文件夹"));
+  cmdSetDic_->setText(tr("载入MOD数据"));
+  cmdBlocks_->setText(tr("代码块……"));
+  cmdAbout_->setText(tr("关于……"));
+  optNoCrlf_->setText(tr("不换行"));
+  optCrlf_->setText(tr("换行"));
+  chkIsCodeNum_->setText(tr("显示数字"));
+  cmdPicCls_->setText(tr("清屏"));
+  cmdMsToTxt_->setText(tr("编译MS码"));
+  cmdTxttoMs_->setText(tr("编译TXT码"));
+  command4_->setText(QStringLiteral("Test"));
+  for (const ShortcutKey& k : shortcutKeys_) {
+    k.button->setToolTip(tr("%1（%2）").arg(k.button->text(), k.key.toString(QKeySequence::NativeText)));
+  }
+}
+
+void MainWindow::ShowLanguageChoice() {
+  for (QAction* action : cmdLanguage_->menu()->actions()) {
+    action->setChecked(action->data().toInt() == static_cast<int>(language_));
+  }
+}
+
+void MainWindow::ChooseLanguage(Language language) {
+  language_ = language;
+  console_.SetLanguage(language);
+  ShowLanguageChoice();
+  UseLanguage(language);
+  SetTexts();  // at once; the toolkit's own notice comes later
+  Trap([&] {
+    WriteLanguageIni(SettingsFolderToWrite(services_.programFolder, services_.userConfigFolder), language);
+  });
 }
 
 void MainWindow::OpenFindBar() {
@@ -453,7 +522,7 @@ QString MainWindow::TxtToolTip(int position) const {
     }
   }
   const auto meaning = ExplainTxtToken(tipSource_, offset, tables_, isCodeNum_);
-  return meaning ? QString::fromStdString(meaning->text) : QString();
+  return meaning ? QString::fromStdString(torvane::Translate(language_, meaning->text)) : QString();
 }
 
 void MainWindow::LoadDroppedFile(CodeEditor* editor, const QString& path) {
@@ -509,7 +578,7 @@ void MainWindow::StartUp() {
   optNoCrlf_->setChecked(true);
   isCrlf_ = false;
   isCodeNum_ = false;
-  tMsCode_->setPlainText(QString::fromUtf8(kMsPrompt));
+  tMsCode_->setPlainText(tr("#请在此输入MS代码"));
   tTxtCode_->clear();
   // The selection's two lines were drawn before the window is seen.
   console_.ClearConsole();
@@ -531,7 +600,7 @@ void MainWindow::SelectModule(int index) {
 void MainWindow::ChooseModuleRoot() {
   Trap([this] {
     const std::string chosen =
-        services_.browseForFolder(this, QStringLiteral("请选择Module目录"),
+        services_.browseForFolder(this, tr("请选择Module目录"),
                                   QString::fromStdString(ModuleRootFolder(services_.programFolder, modRootPath_)));
     if (chosen.empty()) return;
     modRootPath_ = chosen;
@@ -583,7 +652,8 @@ TranslateOptions MainWindow::CurrentOptions() {
   options.IsCodeNum = isCodeNum_;
   options.clock = services_.clock;
   options.messageBox = [this](const std::string& title, const std::string& text) {
-    services_.messageBox(this, QString::fromStdString(title), CrLfToEditorText(text));
+    services_.messageBox(this, QString::fromStdString(torvane::Translate(language_, title)),
+                         CrLfToEditorText(torvane::Translate(language_, text)));
   };
   return options;
 }
@@ -663,7 +733,7 @@ void MainWindow::WriteBackBlock() {
   tMsCode_->ClearFaultMark();
   Trap([this] {
     const std::string folder = services_.browseForFolder(
-        this, QStringLiteral("请选择写回文件的文件夹（不能是MOD文件夹）"), QString::fromStdString(writeBackFolder_));
+        this, tr("请选择写回文件的文件夹（不能是MOD文件夹）"), QString::fromStdString(writeBackFolder_));
     if (folder.empty()) return;
     writeBackFolder_ = folder;
     BlockPatchRequest request;

@@ -1,6 +1,7 @@
 #ifndef TORVANE_APP_MAIN_WINDOW_H_
 #define TORVANE_APP_MAIN_WINDOW_H_
 
+#include <QKeySequence>
 #include <QRect>
 #include <QRectF>
 #include <QString>
@@ -20,6 +21,7 @@ class QComboBox;
 class QFrame;
 class QPushButton;
 class QRadioButton;
+class QToolButton;
 
 namespace torvane {
 
@@ -108,6 +110,11 @@ class MainWindow : public QWidget {
   Console& console() { return console_; }
   const SymbolTables& tables() const { return tables_; }
   const std::string& programFolder() const { return services_.programFolder; }
+
+  // The 语言 / Language choice: the window, its console and Qt's own dialogs
+  // in `language` from now on, remembered for the next start.
+  void ChooseLanguage(Language language);
+  Language language() const { return language_; }
   // The chooser of "代码块……"; null until first opened.
   BlockChooser* blockChooser() const { return blockChooser_; }
 
@@ -154,6 +161,10 @@ class MainWindow : public QWidget {
   void WriteBackBlock();
   void FillModuleList(const std::vector<std::string>& names);
   void BuildShortcuts();
+  // Every caption of the window in its language.
+  void SetTexts();
+  // Ticks the current language in the 语言 / Language menu.
+  void ShowLanguageChoice();
   void OpenFindBar();
   // Gives the editor its designed place, less the room of its open find bar.
   void FitEditor(CodeEditor* editor);
@@ -177,6 +188,7 @@ class MainWindow : public QWidget {
   bool isCrlf_ = false;
   bool isCodeNum_ = false;
   bool snapping_ = false;
+  Language language_ = Language::kChinese;
   bool shownOnce_ = false;
 
   ConsoleView* picMsg_ = nullptr;
@@ -196,6 +208,12 @@ class MainWindow : public QWidget {
   QPushButton* cmdTxttoMs_ = nullptr;
   QPushButton* command4_ = nullptr;
   CodeEditor* tTxtCode_ = nullptr;
+  QToolButton* cmdLanguage_ = nullptr;
+  struct ShortcutKey {
+    QPushButton* button;
+    QKeySequence key;
+  };
+  std::vector<ShortcutKey> shortcutKeys_;
   MsHighlighter* msHighlighter_ = nullptr;
   FindBar* msFind_ = nullptr;
   FindBar* txtFind_ = nullptr;

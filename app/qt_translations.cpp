@@ -16,6 +16,7 @@ bool InstallQtTranslations(QCoreApplication& app, const QString& folder) {
                                   : QStringList{folder};
   // Owned by the application, so it lives as long as the texts it gives.
   auto* translator = new QTranslator(&app);
+  translator->setObjectName(QLatin1String(kQtTranslator));
   for (const QString& from : folders) {
     if (translator->load(QStringLiteral("qtbase_zh_CN"), from) && QCoreApplication::installTranslator(translator)) {
       return true;

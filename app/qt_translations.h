@@ -12,7 +12,10 @@ namespace torvane {
 // qtbase_zh_CN catalogue in `folder` (default: where this Qt keeps its
 // translations). Without the catalogue Qt keeps its English texts and the
 // program runs as before. Returns whether the catalogue was installed.
+// The catalogue's translator is a child of `app` named kQtTranslator.
 bool InstallQtTranslations(QCoreApplication& app, const QString& folder = {});
+
+inline constexpr char kQtTranslator[] = "torvane_qt_translator";
 
 }  // namespace torvane
 

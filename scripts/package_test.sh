@@ -83,6 +83,8 @@ if ! run "$cli" --module "$example" load >"$tmp/out" 2>"$tmp/err"; then
 fi
 grep -q '^成功加载操作号共3113条。$' "$tmp/err" || fail "the vocabulary line: $(head -n 3 "$tmp/err")"
 grep -q '^成功加载module所有数据，可以编译。$' "$tmp/err" || fail "the load's closing line"
+run "$cli" --lang en --module "$example" load >"$tmp/out" 2>"$tmp/err" || fail "installed torvane-cli --lang en"
+grep -q '^All module data loaded, ready to compile.$' "$tmp/err" || fail "English console lines: $(tail -n 2 "$tmp/err")"
 printf '520 3 1224979098644774912 360287970189639874 18 ' >"$tmp/sample.txt"
 run "$cli" --module "$example" to-ms "$tmp/sample.txt" >"$tmp/out" 2>"$tmp/err" || fail "installed to-ms: $(cat "$tmp/err")"
 grep -q '^(troop_get_slot,":var_0","trp_' "$tmp/out" || fail "installed to-ms result: $(cat "$tmp/out")"

@@ -135,6 +135,9 @@ constexpr MessageText kMessages[] = {
     {"当前选择MOD：{}", "Selected MOD: {}"},
     {"MOD路径：{}", "MOD path: {}"},
     {"文件太大，未载入：{}", "File too large, not loaded: {}"},
+    {"读取代码块失败！{}", "Reading the code blocks failed! {}"},
+    {"成功读取代码块共{}个。", "Code blocks read: {}."},
+    {"代码块：{}（{}条操作）", "Code block: {} ({} operations)"},
     {"没有选择MOD！请先点“选择MOD文件夹”，选中放MOD的文件夹。",
      "No MOD selected! Press “Choose MOD folder” first and choose the folder that holds your MODs."},
 

@@ -94,9 +94,10 @@ TEST(Messages, LanguageNames) {
   EXPECT_EQ(ParseLanguage(LanguageCode(Language::kChinese)), Language::kChinese);
 }
 
-// A message added to the core or the command line without its English form
-// would show in Chinese in the English interface: every Chinese string
-// literal of their sources must stand in the table.
+// A message added without its English form would show in Chinese in the
+// English interface: every Chinese string literal of the sources must stand
+// in the table, but for the window's own texts, which go through tr() and
+// its translation file, the demo's MS code and the language choice.
 TEST(Messages, EveryChineseLiteralOfTheSourcesStandsInTheTable) {
   namespace fs = std::filesystem;
   const fs::path source(TORVANE_SOURCE_DIR);
@@ -104,18 +105,21 @@ TEST(Messages, EveryChineseLiteralOfTheSourcesStandsInTheTable) {
   const MessageText* table = MessageTable(count);
   const std::regex literal(R"re("((?:[^"\\\n]|\\.)*)")re");
   std::size_t checked = 0;
-  for (const char* folder : {"support", "moddata", "translate", "cli"}) {
+  for (const char* folder : {"support", "moddata", "translate", "cli", "app"}) {
     for (const auto& entry : fs::directory_iterator(source / folder)) {
       const std::string name = entry.path().filename().string();
       if (name.find("_test") != std::string::npos || name.find("for_tests") != std::string::npos ||
-          name == "test_tables.h" || (!name.ends_with(".cpp") && !name.ends_with(".h"))) {
+          name == "test_tables.h" || name == "main.cpp" || (!name.ends_with(".cpp") && !name.ends_with(".h"))) {
         continue;
       }
       std::ifstream in(entry.path());
       for (std::string line; std::getline(in, line);) {
+        if (line.ends_with("// both languages")) continue;  // the language choice names each in its own
         const std::size_t comment = line.find("//");
         const std::string code = line.substr(0, comment == std::string::npos ? line.size() : comment);
         for (std::sregex_iterator m(code.begin(), code.end(), literal), end; m != end; ++m) {
+          const std::string before = code.substr(0, static_cast<std::size_t>(m->position()));
+          if (before.ends_with("tr(") || before.ends_with("translate(\"torvane::BlockChooser\", ")) continue;
           // Texts are translated line by line, so each line of a literal counts.
           const std::string text = std::regex_replace(std::string((*m)[1]), std::regex(R"(\\r\\n|\\n)"), "\n");
           std::size_t from = 0;

@@ -1,0 +1,185 @@
+// The English interface: chosen in the window, remembered, or asked for with
+// TORVANE_LANG; no widget text and no console line holds a Chinese
+// character, but for a module's own data; Qt's own texts follow; back in
+// Chinese every caption is the Chinese one again.
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <cstdlib>
+#include <memory>
+
+#include "app/about_window.h"
+#include "app/block_chooser.h"
+#include "app/code_editor.h"
+#include "app/interface_language.h"
+#include "app/window_test_support.h"
+#include "support/chinese_for_tests.h"
+
+namespace fs = std::filesystem;
+using torvane::Language;
+using torvane::MainWindow;
+using torvane::testing::Child;
+using torvane::testing::Harness;
+
+namespace {
+
+bool HasChinese(const QString& text) { return torvane::testing::HasChinese(text.toStdString()); }
+
+// Every text `root` and its children show: captions, tooltips, titles,
+// placeholders, list entries, tree entries and headers.
+QStringList ChineseTexts(const QWidget& root) {
+  QStringList found;
+  auto check = [&](const QString& what, const QString& text) {
+    if (HasChinese(text)) found << what + QStringLiteral(": ") + text;
+  };
+  QList<const QWidget*> widgets{&root};
+  for (const QWidget* w : root.findChildren<QWidget*>()) widgets << w;
+  for (const QWidget* w : widgets) {
+    const QString name = w->objectName();
+    // The module list shows folder names: the module's own data.
+    if (name == QLatin1String("Cmb_selectmod")) continue;
+    if (name == QLatin1String("Cmd_language")) continue;  // "语言 / Language", "中文", "English": both languages
+    if (qobject_cast<const QPlainTextEdit*>(w)) continue;  // the user's code
+    check(name + QStringLiteral(" tooltip"), w->toolTip());
+    if (w->isWindow()) check(name + QStringLiteral(" title"), w->windowTitle());
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w)) check(name, b->text());
+    if (const auto* l = qobject_cast<const QLabel*>(w)) check(name, l->text());
+    if (const auto* e = qobject_cast<const QLineEdit*>(w)) check(name, e->placeholderText());
+    if (const auto* c = qobject_cast<const QComboBox*>(w)) {
+      for (int i = 0; i < c->count(); ++i) check(name, c->itemText(i));
+    }
+    if (const auto* t = qobject_cast<const QTreeWidget*>(w)) {
+      for (int c = 0; c < t->columnCount(); ++c) check(name + QStringLiteral(" header"), t->headerItem()->text(c));
+      for (int i = 0; i < t->topLevelItemCount(); ++i) check(name, t->topLevelItem(i)->text(0));
+    }
+  }
+  return found;
+}
+
+QString ToolTipAt(torvane::CodeEditor* editor, int position) {
+  QTextCursor c(editor->document());
+  c.setPosition(position);
+  return editor->toolTipText ? editor->toolTipText(position) : QString();
+}
+
+void Settle() {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+class EnglishInterfaceTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cleanup() { torvane::UseLanguage(Language::kChinese); }
+
+  void noTextOfTheEnglishWindowIsChinese() {
+    Harness h;
+    if (!h.RememberExampleModule()) QSKIP("the example module is not in this checkout");
+    auto window = h.Open();
+    QCOMPARE(window->language(), Language::kChinese);  // whatever the system's language
+    const QList<QAction*> choices = Child<QToolButton>(*window, "Cmd_language")->menu()->actions();
+    QCOMPARE(choices.size(), 2);
+    QVERIFY(choices[0]->isChecked() && !choices[1]->isChecked());
+    QCOMPARE(choices[1]->text(), QStringLiteral("English"));
+    choices[1]->trigger();  // the user picks English from the 语言 / Language menu
+    Settle();
+    QCOMPARE(window->language(), Language::kEnglish);
+    QVERIFY(!choices[0]->isChecked() && choices[1]->isChecked());
+    QCOMPARE(Child<QPushButton>(*window, "Cmd_SetDic")->text(), QStringLiteral("Load MOD data"));
+
+    // A load, both translations, a refusal and failures, the tooltips of a
+    // number, the block chooser, the find bar and the About window.
+    auto* ms = Child<torvane::CodeEditor>(*window, "tMsCode");
+    auto* txt = Child<torvane::CodeEditor>(*window, "tTxtCode");
+    Child<QPushButton>(*window, "Cmd_TxttoMs")->click();
+    Child<QPushButton>(*window, "Cmd_SetDic")->click();
+    QVERIFY(window->tables().IsReady());
+    Child<QPushButton>(*window, "Cmd_TxttoMs")->click();
+    Child<QPushButton>(*window, "Cmd_MsToTxt")->click();
+    ms->setPlainText(QStringLiteral("(no_such_operation, 1),\n(assign, unknown_name, 1),\n"));
+    Child<QPushButton>(*window, "Cmd_MsToTxt")->click();
+    txt->setPlainText(QStringLiteral("520 3 1224979098644774912 360287970189639874 18 99999 0 "));
+    Child<QPushButton>(*window, "Cmd_TxttoMs")->click();
+    QStringList tips;
+    for (int at : {1, 4, 8, 30, 46, 50}) tips << ToolTipAt(txt, at);
+    Child<QPushButton>(*window, "Cmd_Blocks")->click();
+    QVERIFY(window->blockChooser() != nullptr);
+    QTest::keyClick(ms, Qt::Key_F, Qt::ControlModifier);
+    Settle();
+
+    QStringList chinese = ChineseTexts(*window);
+    chinese << ChineseTexts(*window->blockChooser());
+    torvane::AboutWindow about(window.get(), window->pixelsPerTwip());
+    chinese << ChineseTexts(about);
+    for (const QString& tip : tips) {
+      QVERIFY(!tip.isEmpty());
+      if (HasChinese(tip)) chinese << QStringLiteral("tooltip: ") + tip;
+    }
+    for (const torvane::ConsoleLine& line : window->console().lines()) {
+      const QString text = QString::fromStdString(line.text);
+      if (HasChinese(text)) chinese << QStringLiteral("console: ") + text;
+    }
+    QVERIFY2(chinese.isEmpty(), qPrintable(chinese.join(QLatin1Char('\n'))));
+    QVERIFY(window->console().lines().size() > 20);
+
+    // Qt's own texts are its English ones.
+    std::unique_ptr<QMenu> menu(txt->createStandardContextMenu());
+    QStringList entries;
+    for (const QAction* a : menu->actions()) entries << a->text();
+    QVERIFY2(!HasChinese(entries.join(QLatin1Char(' '))), qPrintable(entries.join(QLatin1Char(' '))));
+
+    // Back in Chinese, every caption is the Chinese one again.
+    window->ChooseLanguage(Language::kChinese);
+    Settle();
+    QCOMPARE(Child<QPushButton>(*window, "Cmd_SetDic")->text(), QStringLiteral("载入MOD数据"));
+    QCOMPARE(Child<QPushButton>(*window, "Cmd_SetDic")->toolTip(), QStringLiteral("载入MOD数据（F5）"));
+    QCOMPARE(Child<QAbstractButton>(*window, "Opt_isCrlf_0")->text(), QStringLiteral("不换行"));
+    QCOMPARE(Child<QPushButton>(*window->blockChooser(), "Cmd_OpenBlock")->text(), QStringLiteral("打开"));
+    QCOMPARE(window->blockChooser()->windowTitle(), QStringLiteral("代码块"));
+    QVERIFY(!ChineseTexts(*window).isEmpty());  // the check sees Chinese where there is some
+  }
+
+  void theChoiceIsRememberedBesideModulePathIni() {
+    Harness h;
+    {
+      auto window = h.Open(false);
+      window->ChooseLanguage(Language::kEnglish);
+    }
+    QCOMPARE(torvane::testing::ReadFile(h.programFolder() / torvane::kLanguageIniFile), std::string("en\r\n"));
+    {
+      auto window = h.Open(false);
+      QCOMPARE(window->language(), Language::kEnglish);
+      QCOMPARE(Child<QPlainTextEdit>(*window, "tMsCode")->toPlainText(), QStringLiteral("# Enter MS code here"));
+      window->ChooseLanguage(Language::kChinese);
+    }
+    QCOMPARE(torvane::testing::ReadFile(h.programFolder() / torvane::kLanguageIniFile), std::string("zh_CN\r\n"));
+    auto window = h.Open(false);
+    QCOMPARE(window->language(), Language::kChinese);
+    QCOMPARE(Child<QPlainTextEdit>(*window, "tMsCode")->toPlainText(), QStringLiteral("#请在此输入MS代码"));
+  }
+
+  void torvaneLangAsksForEnglish() {
+    Harness h;
+    ::setenv("TORVANE_LANG", "en", 1);
+    auto window = h.Open(false);
+    ::unsetenv("TORVANE_LANG");
+    QCOMPARE(window->language(), Language::kEnglish);
+    QCOMPARE(Child<QPushButton>(*window, "Cmd_MsToTxt")->text(), QStringLiteral("Compile MS"));
+  }
+};
+
+QTEST_MAIN(EnglishInterfaceTest)
+#include "english_interface_test.moc"

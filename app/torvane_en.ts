@@ -1,0 +1,211 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>torvane::AboutWindow</name>
+    <message>
+        <source>程序名称：Torvane</source>
+        <translation>Program: Torvane</translation>
+    </message>
+    <message>
+        <source>当前版本：V%1</source>
+        <translation>Version: V%1</translation>
+    </message>
+    <message>
+        <source>发布时间：2024年10月28日</source>
+        <translation>Released: 28 October 2024</translation>
+    </message>
+    <message>
+        <source>作    者：Brannoc</source>
+        <translation>Author: Brannoc</translation>
+    </message>
+    <message>
+        <source>联系方式：项目的问题跟踪器（issue&#xa0;tracker）</source>
+        <translation>Contact: the project's issue&#xa0;tracker</translation>
+    </message>
+    <message>
+        <source>关于程序</source>
+        <translation>About the program</translation>
+    </message>
+    <message>
+        <source>关 闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>torvane::BlockChooser</name>
+    <message>
+        <source>（没有此文件）</source>
+        <translation> (no such file)</translation>
+    </message>
+    <message>
+        <source>（读取失败）</source>
+        <translation> (could not be read)</translation>
+    </message>
+    <message>
+        <source>（%1个块）</source>
+        <translation> (%1 blocks)</translation>
+    </message>
+    <message>
+        <source>代码块</source>
+        <translation>Code blocks</translation>
+    </message>
+    <message>
+        <source>筛选：输入名称中的文字，如 menus mno_ 或 lord_talk conditions</source>
+        <translation>Filter: type part of a name, such as menus mno_ or lord_talk conditions</translation>
+    </message>
+    <message>
+        <source>操作数</source>
+        <translation>Operations</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>写回文件…</source>
+        <translation>Write back…</translation>
+    </message>
+    <message>
+        <source>把MS代码框中的代码编译后替换当前块，写入另选的文件夹（不会写入MOD文件夹）</source>
+        <translation>Compiles the code of the MS editor in place of the current block and writes the file to a folder you choose (never into the MOD folder)</translation>
+    </message>
+    <message>
+        <source>重新读取</source>
+        <translation>Read again</translation>
+    </message>
+    <message>
+        <source>当前块：（尚未打开）</source>
+        <translation>Current block: (none opened yet)</translation>
+    </message>
+    <message>
+        <source>当前块：</source>
+        <translation>Current block: </translation>
+    </message>
+    <message>
+        <source>%1（%2/%3个块）</source>
+        <translation>%1 (%2/%3 blocks)</translation>
+    </message>
+</context>
+<context>
+    <name>torvane::ConsoleView</name>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>全部复制</source>
+        <translation>Copy all</translation>
+    </message>
+</context>
+<context>
+    <name>torvane::FindBar</name>
+    <message>
+        <source>查找：</source>
+        <translation>Find:</translation>
+    </message>
+    <message>
+        <source>上一个</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>上一个（Shift+Enter）</source>
+        <translation>Previous (Shift+Enter)</translation>
+    </message>
+    <message>
+        <source>下一个</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>下一个（Enter）</source>
+        <translation>Next (Enter)</translation>
+    </message>
+    <message>
+        <source>区分大小写</source>
+        <translation>Match case</translation>
+    </message>
+    <message>
+        <source>关闭（Esc）</source>
+        <translation>Close (Esc)</translation>
+    </message>
+    <message>
+        <source>第 %1 处，共 %2 处</source>
+        <translation>%1 of %2</translation>
+    </message>
+    <message>
+        <source>无匹配</source>
+        <translation>No match</translation>
+    </message>
+    <message>
+        <source>共 %1 处</source>
+        <translation>%1 found</translation>
+    </message>
+</context>
+<context>
+    <name>torvane::MainWindow</name>
+    <message>
+        <source>提示</source>
+        <translation>Hint</translation>
+    </message>
+    <message>
+        <source>这只是个测试按钮。^-^ </source>
+        <translation>This is just a test button. ^-^ </translation>
+    </message>
+    <message>
+        <source>选择MOD文件夹</source>
+        <translation>MOD folder…</translation>
+    </message>
+    <message>
+        <source>载入MOD数据</source>
+        <translation>Load MOD data</translation>
+    </message>
+    <message>
+        <source>代码块……</source>
+        <translation>Code blocks…</translation>
+    </message>
+    <message>
+        <source>关于……</source>
+        <translation>About…</translation>
+    </message>
+    <message>
+        <source>不换行</source>
+        <translation>1 line</translation>
+    </message>
+    <message>
+        <source>换行</source>
+        <translation>Lines</translation>
+    </message>
+    <message>
+        <source>显示数字</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>清屏</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>编译MS码</source>
+        <translation>Compile MS</translation>
+    </message>
+    <message>
+        <source>编译TXT码</source>
+        <translation>Compile TXT</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>#请在此输入MS代码</source>
+        <translation># Enter MS code here</translation>
+    </message>
+    <message>
+        <source>请选择Module目录</source>
+        <translation>Choose the Module folder</translation>
+    </message>
+    <message>
+        <source>请选择写回文件的文件夹（不能是MOD文件夹）</source>
+        <translation>Choose the folder to write the file to (not the MOD folder)</translation>
+    </message>
+</context>
+</TS>
