@@ -88,7 +88,7 @@ constexpr MessageText kMessages[] = {
     {"操作码超过3000", "the opcode is above 3000"},
     {"这段TXT码的第一个数据似乎是它的操作条数（后面正好有{}条操作）；{}就按条数读它。",
      "The first number of this TXT code seems to be its operation count (exactly {} operations follow); {} to read it as the count."},
-    {"勾选“显示数字”", "tick “Show count”"},
+    {"勾选“显示数字”", "tick “Count”"},
     {"加上 --count ", "add --count"},
     {"编译失败！未找到操作码：{}", "Compiling failed! Operation not found: {}"},
     {"编译失败！未找到数据：{}", "Compiling failed! Name not found: {}"},
