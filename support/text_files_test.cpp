@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#undef DeleteFile  // the test calls the tool's own
+#else
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #endif
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "support/errors.h"
 
@@ -190,10 +195,56 @@ TEST_F(TextFiles, ReplaceFileAtomically) {
 // A writer killed half-way through leaves the old file whole: the bytes go
 // to a temporary first, and only a finished temporary is renamed over it.
 TEST_F(TextFiles, ReplaceFileAtomicallyKilledHalfWayKeepsTheOldFile) {
-#ifdef _WIN32
-  GTEST_SKIP() << "needs fork and kill; on Windows the failed-move case above covers the temporary";
-#else
   const std::string path = Path("Module_path.ini");
+  constexpr std::size_t kBig = 256u << 20;
+  // Waits until the temporary exists and has started to fill.
+  const auto waitForTemporary = [&] {
+    for (int i = 0; i < 5000; ++i) {
+      for (const auto& e : fs::directory_iterator(dir_)) {
+        std::error_code ec;
+        if (e.path().filename().string().find(".tmp-") != std::string::npos && fs::file_size(e.path(), ec) > 0) {
+          return true;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  };
+#ifdef _WIN32
+  // The writer is this test program again, running only this test, told by
+  // the environment which file to replace.
+  constexpr const char* kWriterVariable = "TORVANE_TEST_KILLED_WRITER";
+  if (const char* target = std::getenv(kWriterVariable)) {
+    ReplaceFileAtomically(target, std::string(kBig, 'x'));
+    return;
+  }
+  ReplaceFileAtomically(path, "/old/root\r\nNative\r\n");
+  wchar_t exe[MAX_PATH] = {};
+  ASSERT_GT(::GetModuleFileNameW(nullptr, exe, MAX_PATH), 0u);
+  std::wstring command = L"\"" + std::wstring(exe) +
+                         L"\" --gtest_filter=TextFiles.ReplaceFileAtomicallyKilledHalfWayKeepsTheOldFile";
+  ASSERT_TRUE(::SetEnvironmentVariableA(kWriterVariable, path.c_str()));
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION child{};
+  const BOOL started = ::CreateProcessW(exe, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                                        nullptr, &startup, &child);
+  ::SetEnvironmentVariableA(kWriterVariable, nullptr);
+  ASSERT_TRUE(started);
+  const bool writing = waitForTemporary();
+  ::TerminateProcess(child.hProcess, 9);
+  ::WaitForSingleObject(child.hProcess, INFINITE);
+  ::CloseHandle(child.hThread);
+  ::CloseHandle(child.hProcess);
+  // The child's own empty test folder, which it had no time to remove.
+  std::error_code ignored;
+  fs::remove_all(fs::temp_directory_path() /
+                     ("torvane_text_files_" + std::to_string(child.dwProcessId) +
+                      "_ReplaceFileAtomicallyKilledHalfWayKeepsTheOldFile"),
+                 ignored);
+  EXPECT_TRUE(writing) << "the writer never began its temporary";
+  EXPECT_EQ(ReadTextAnsi(path), "/old/root\r\nNative\r\n");
+#else
   ReplaceFileAtomically(path, "/old/root\r\nNative\r\n");
   int pipefd[2];
   ASSERT_EQ(::pipe(pipefd), 0);
@@ -201,7 +252,7 @@ TEST_F(TextFiles, ReplaceFileAtomicallyKilledHalfWayKeepsTheOldFile) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::close(pipefd[0]);
-    const std::string big(256u << 20, 'x');
+    const std::string big(kBig, 'x');
     ::write(pipefd[1], "s", 1);  // about to write
     ReplaceFileAtomically(path, big);
     ::_exit(0);
@@ -209,21 +260,12 @@ TEST_F(TextFiles, ReplaceFileAtomicallyKilledHalfWayKeepsTheOldFile) {
   ::close(pipefd[1]);
   char c;
   ASSERT_EQ(::read(pipefd[0], &c, 1), 1);
-  // Wait until the temporary exists and has started to fill, then kill.
-  for (int i = 0; i < 2000; ++i) {
-    bool started = false;
-    for (const auto& e : fs::directory_iterator(dir_)) {
-      if (e.path().filename().string().find(".tmp-") != std::string::npos && fs::file_size(e.path()) > 0) {
-        started = true;
-      }
-    }
-    if (started) break;
-    ::usleep(1000);
-  }
+  const bool writing = waitForTemporary();
   ::kill(child, SIGKILL);
   int status = 0;
   ::waitpid(child, &status, 0);
   ::close(pipefd[0]);
+  EXPECT_TRUE(writing) << "the writer never began its temporary";
   EXPECT_EQ(ReadTextAnsi(path), "/old/root\r\nNative\r\n");
 #endif
 }
