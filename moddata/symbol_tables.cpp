@@ -1,5 +1,8 @@
 #include "moddata/symbol_tables.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "support/decimal_text.h"
 #include "support/errors.h"
 
@@ -16,23 +19,24 @@ TextMap::TextMap()
 
 TextMap::TextMap(const TextMap& other)
     : arena_(std::make_unique<std::pmr::monotonic_buffer_resource>()),
-      map_(std::make_unique<Map>(*other.map_, arena_.get())) {}
+      map_(std::make_unique<Map>(*other.map_, arena_.get())),
+      shortestKey_(other.shortestKey_),
+      longestKey_(other.longestKey_) {}
 
 TextMap& TextMap::operator=(const TextMap& other) {
   if (this != &other) *this = TextMap(other);
   return *this;
 }
 
-TextMap::TextMap(TextMap&& other) : TextMap() {
-  map_.swap(other.map_);
-  arena_.swap(other.arena_);
-}
+TextMap::TextMap(TextMap&& other) : TextMap() { *this = std::move(other); }
 
 // Swapping hands our old map and arena to `other`, whose destructor drops
 // them in the right order; until then `other` stays a usable map.
 TextMap& TextMap::operator=(TextMap&& other) noexcept {
   map_.swap(other.map_);
   arena_.swap(other.arena_);
+  std::swap(shortestKey_, other.shortestKey_);
+  std::swap(longestKey_, other.longestKey_);
   return *this;
 }
 
@@ -43,6 +47,8 @@ bool AddIfAbsent(TextMap& map, std::string_view key, std::string_view value) {
   // One hash and one walk of the bucket: the entry is built first and
   // dropped when the key is there. Nearly every key of a load is new, and a
   // dropped entry only leaves its bytes in the arena.
+  map.shortestKey_ = std::min(map.shortestKey_, key.size());
+  map.longestKey_ = std::max(map.longestKey_, key.size());
   return map.map_->emplace(key, value).second;
 }
 

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,11 +23,12 @@ namespace torvane {
 // One SymbolTables value is owned by whoever runs the load (the window, the
 // command line, a test); there is no global instance.
 
+// Not noexcept on purpose: the standard library then keeps each key's hash
+// in its node, so a lookup compares stored hashes instead of hashing the
+// keys of its bucket again.
 struct TextHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view text) const noexcept {
-    return std::hash<std::string_view>{}(text);
-  }
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
 
 // A hashed map from text to text: exact, case-sensitive keys, lookups by
@@ -51,9 +53,12 @@ class TextMap {
   TextMap& operator=(TextMap&& other) noexcept;
   ~TextMap();
 
-  iterator find(std::string_view key) { return map_->find(key); }
-  const_iterator find(std::string_view key) const { return map_->find(key); }
-  bool contains(std::string_view key) const { return map_->find(key) != map_->end(); }
+  // A key shorter or longer than every key held is answered without hashing:
+  // most operands of a TXT block are short numbers, and no code string is.
+  iterator find(std::string_view key) { return MayHold(key) ? map_->find(key) : map_->end(); }
+  const_iterator find(std::string_view key) const { return MayHold(key) ? map_->find(key) : map_->end(); }
+  bool contains(std::string_view key) const { return find(key) != end(); }
+  bool MayHold(std::string_view key) const { return key.size() >= shortestKey_ && key.size() <= longestKey_; }
   std::size_t count(std::string_view key) const { return contains(key) ? 1 : 0; }
   iterator begin() { return map_->begin(); }
   iterator end() { return map_->end(); }
@@ -69,6 +74,8 @@ class TextMap {
   // Both behind pointers, so a move hands over the arena with the nodes in it.
   std::unique_ptr<std::pmr::monotonic_buffer_resource> arena_;
   std::unique_ptr<Map> map_;
+  std::size_t shortestKey_ = SIZE_MAX;
+  std::size_t longestKey_ = 0;
 };
 
 // The one way into a TextMap: adds `key` -> `value` only when `key` is

@@ -1,7 +1,6 @@
 #include "support/text_util.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace torvane {
 
@@ -19,8 +18,7 @@ std::string_view FirstChars(std::string_view text, std::size_t chars) {
 }
 
 std::string_view NextLine(std::string_view text, std::size_t& pos) {
-  std::size_t brk = pos;
-  while (brk < text.size() && text[brk] != '\n' && text[brk] != '\r') ++brk;
+  const std::size_t brk = FindEither(text, pos, '\n', '\r');
   const std::string_view line = text.substr(pos, brk - pos);
   pos = brk == text.size() ? text.size() + 1 : brk + BreakWidth(text, brk);
   return line;

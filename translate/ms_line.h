@@ -47,6 +47,7 @@ class MsLineReader {
   std::string code_;
   std::size_t commentStart_ = std::string_view::npos;
   std::vector<std::string_view> fields_;
+  std::vector<std::size_t> commas_;  // where each comma stands in code_
   std::vector<std::size_t> at_;
 };
 
@@ -64,6 +65,9 @@ enum class MsOperationForm : std::uint8_t {
 // `names` is dicNameToCode, or null (nothing is a key). `code` gets the code
 // string of a key.
 MsOperationForm ReadOperationForm(std::string_view field, const TextMap* names, std::string_view& code);
+// The same for a field whose code string the caller has looked up (empty
+// when the field is no key).
+MsOperationForm OperationFormOf(std::string_view field, std::string_view code);
 
 // How an operand field resolves: the first of these that applies.
 enum class MsOperandForm : std::uint8_t {
@@ -74,6 +78,7 @@ enum class MsOperandForm : std::uint8_t {
   kUnknown,  // the line fails: data not found
 };
 MsOperandForm ReadOperandForm(std::string_view field, const TextMap* names, std::string_view& code);
+MsOperandForm OperandFormOf(std::string_view field, std::string_view code);
 
 // Calls `piece(text)` for each piece of a "|" operation, left to right,
 // empty pieces included.

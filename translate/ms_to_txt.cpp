@@ -8,7 +8,9 @@
 #include "support/console.h"
 #include "support/decimal_text.h"
 #include "support/text_util.h"
+#include "translate/lookup_memo.h"
 #include "translate/ms_line.h"
+#include "translate/text_writer.h"
 
 namespace torvane {
 
@@ -18,11 +20,14 @@ enum class LineFault { kNone, kOperation, kData };
 
 class Translator {
  public:
-  explicit Translator(const TextMap& names) : names_(names) { localVars_.reserve(64); }
+  Translator(const TextMap& names, std::size_t textSize)
+      : names_(names, textSize / 16), locals_(localVars_, 256) {
+    localVars_.reserve(64);
+  }
 
   // Appends the TXT form of one line's fields (at least one), or names the
   // field that failed.
-  LineFault Line(const std::vector<std::string_view>& fields, std::string& out, std::string_view& badField) {
+  LineFault Line(const std::vector<std::string_view>& fields, TextWriter& out, std::string_view& badField) {
     if (!AppendOperation(fields[0], out)) {
       badField = fields[0];
       return LineFault::kOperation;
@@ -41,7 +46,7 @@ class Translator {
   }
 
  private:
-  static void AppendCount(std::size_t n, std::string& out) {
+  static void AppendCount(std::size_t n, TextWriter& out) {
     char digits[24];
     int len = 0;
     do {
@@ -51,16 +56,16 @@ class Translator {
     while (len > 0) out += digits[--len];
   }
 
-  bool AppendOperation(std::string_view field, std::string& out) {
-    std::string_view code;
-    switch (ReadOperationForm(field, &names_, code)) {
+  bool AppendOperation(std::string_view field, TextWriter& out) {
+    const std::string_view code = names_.Find(field);
+    switch (OperationFormOf(field, code)) {
       case MsOperationForm::kKey:
         out += code;
         return true;
       case MsOperationForm::kSum: {
         // Flags and operation add up; a piece that names nothing adds nothing.
         std::string sum = "0";
-        ForEachSumPiece(field, [&](std::string_view piece) { sum = StrAdd(sum, Lookup(names_, piece)); });
+        ForEachSumPiece(field, [&](std::string_view piece) { sum = StrAdd(sum, names_.Find(piece)); });
         out += sum;
         return true;
       }
@@ -73,21 +78,22 @@ class Translator {
     return false;
   }
 
-  bool AppendOperand(std::string_view field, std::string& out) {
-    std::string_view code;
-    switch (ReadOperandForm(field, &names_, code)) {
+  bool AppendOperand(std::string_view field, TextWriter& out) {
+    const std::string_view code = names_.Find(field);
+    switch (OperandFormOf(field, code)) {
       case MsOperandForm::kKey:
         out += code;
         return true;
       case MsOperandForm::kLocal: {
         // Locals are numbered by first occurrence in this run, whatever
         // digits their names carry.
-        auto it = localVars_.find(field);
-        if (it == localVars_.end()) {
+        std::string_view local = locals_.Find(field);
+        if (local.data() == nullptr) {
           AddIfAbsent(localVars_, field, MakeCodeString(kTagLocalVariable, localVars_.size()));
-          it = localVars_.find(field);
+          local = Lookup(localVars_, field);
+          locals_.Remember(field, local);
         }
-        out += it->second;
+        out += local;
         return true;
       }
       case MsOperandForm::kHex:
@@ -102,8 +108,9 @@ class Translator {
     return false;
   }
 
-  const TextMap& names_;
+  LookupMemo names_;   // dicNameToCode
   TextMap localVars_;  // dicLocalVars: a local's field as written -> its code string
+  LookupMemo locals_;
 };
 
 }  // namespace
@@ -123,29 +130,32 @@ Translation MsToTxt(std::string_view source, const SymbolTables& tables,
     const std::uint32_t start = PrintCompileStart(options, console);
 
     std::string out;
-    out.reserve(source.size() + 64);
-    Translator translator(*tables.dicNameToCode);
+    // TXT code of a block runs to about three quarters of its MS code.
+    TextWriter writer(out, source.size() - source.size() / 4 + 64);
+    Translator translator(*tables.dicNameToCode, source.size());
     std::size_t outputLines = 0;
     int lineNumber = 1;
     while (true) {
       if (!line.fields().empty()) {
         std::string_view badField;
-        switch (translator.Line(line.fields(), out, badField)) {
+        switch (translator.Line(line.fields(), writer, badField)) {
           case LineFault::kNone:
             break;
           case LineFault::kOperation:
             console.PrintMsg("编译失败！未找到操作码：" + std::string(badField), kRed);
             console.PrintMsg("错误行号：" + std::to_string(lineNumber), kRed);
             result.faultLine = lineNumber;
+            writer.Finish();
             return;
           case LineFault::kData:
             console.PrintMsg("编译失败！未找到数据：" + std::string(badField), kRed);
             console.PrintMsg("错误行号：" + std::to_string(lineNumber), kRed);
             console.PrintMsg("请仔细检查ms代码，确保代码格式正确。", kRed);
             result.faultLine = lineNumber;
+            writer.Finish();
             return;
         }
-        if (options.IsCrlf) out += "\r\n";
+        if (options.IsCrlf) writer += "\r\n";
         ++outputLines;
       }
       if (pos > source.size()) break;
@@ -153,6 +163,7 @@ Translation MsToTxt(std::string_view source, const SymbolTables& tables,
       ++lineNumber;
     }
 
+    writer.Finish();
     if (outputLines == 0) {
       console.PrintMsg("没有可编译的ms代码！", kRed);
       return;

@@ -97,6 +97,19 @@ TxtFlags FlagsOfHexDigit(char first) {
 
 TxtOpcode DecodeOpcode(std::string_view token, std::size_t longest) {
   TxtOpcode op;
+  // Most opcodes are plain operation numbers of one to four digits.
+  if (!token.empty() && token.size() <= 4) {
+    int v = 0;
+    bool digits = true;
+    for (char c : token) {
+      digits = digits && c >= '0' && c <= '9';
+      v = v * 10 + (c - '0');
+    }
+    if (digits && v < 3000) {
+      op.number = v;
+      return op;
+    }
+  }
   if (!IsAllDigits(token)) {
     op.fault = OpcodeFault::kNotANumber;
     return op;
@@ -156,8 +169,9 @@ TxtFault TxtBlockReader::ReadOperation(TxtOperation& op) {
   if (tokens_.AtEnd()) return TxtFault::kNoCount;
   op.countToken = tokens_.Next();
   op.countPosition = tokens_.position();
-  if (!IsAllDigits(op.countToken)) return TxtFault::kCountNotANumber;
+  if (op.countToken.empty()) return TxtFault::kCountNotANumber;
   for (char c : op.countToken) {
+    if (c < '0' || c > '9') return TxtFault::kCountNotANumber;
     op.wanted = op.wanted > (SIZE_MAX - 9) / 10 ? SIZE_MAX : op.wanted * 10 + static_cast<std::size_t>(c - '0');
   }
   return TxtFault::kNone;

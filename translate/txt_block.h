@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "support/decimal_text.h"
+#include "support/text_util.h"
 
 namespace torvane {
 
@@ -64,9 +65,9 @@ class TxtTokenReader {
   // place among all tokens.
   std::string_view Next() {
     ++position_;
-    const std::size_t space = text_.find(' ', pos_);
+    const std::size_t space = FindEither(text_, pos_, ' ', ' ');
     std::string_view token;
-    if (space == std::string_view::npos) {
+    if (space == text_.size()) {
       token = text_.substr(pos_);
       pos_ = text_.size();
       done_ = true;

@@ -11,6 +11,8 @@
 #include "support/decimal_text.h"
 #include "support/text_util.h"
 #include "translate/decimal_form.h"
+#include "translate/lookup_memo.h"
+#include "translate/text_writer.h"
 #include "translate/txt_block.h"
 
 namespace torvane {
@@ -152,15 +154,15 @@ struct Fault {
 
 class Translator {
  public:
-  Translator(const SymbolTables& tables, const TranslateOptions& options)
+  Translator(const SymbolTables& tables, const TranslateOptions& options, std::size_t textSize)
       : tables_(tables),
         options_(options),
-        codeToName_(*tables.dicCodeToName),
+        names_(*tables.dicCodeToName, textSize / 16),
         rules_(Rules()) {}
 
   // Translates every operation of `text` into `out`; false with `fault` set
   // at the first malformed operation.
-  bool Run(std::string_view text, std::string& out, int& lines, Fault& fault) {
+  bool Run(std::string_view text, TextWriter& out, int& lines, Fault& fault) {
     TxtBlockReader reader(text, options_.IsCodeNum);
     TxtOperation op;
     int level = 0;
@@ -201,7 +203,7 @@ class Translator {
           return false;
         }
         std::string_view operand = token;
-        if (auto it = codeToName_.find(token); it != codeToName_.end()) operand = it->second;
+        if (const std::string_view name = names_.Find(token); name.data() != nullptr) operand = name;
         out += ',';
         if (k <= 3 && rules.at[k] != Rule::kNone) {
           AppendRuled(rules.at[k], rules.slotKind, operand, out);
@@ -223,7 +225,7 @@ class Translator {
     return scratch_;
   }
 
-  void AppendRuled(Rule rule, int slotKind, std::string_view text, std::string& out) const {
+  void AppendRuled(Rule rule, int slotKind, std::string_view text, TextWriter& out) const {
     const DecimalForm form = ReadDecimalForm(text, /*allowExponent=*/false);
     auto fromArray = [&](const std::vector<std::string>& names) {
       if (auto i = SmallIndex(form, names.size())) {
@@ -287,7 +289,7 @@ class Translator {
 
   const SymbolTables& tables_;
   const TranslateOptions& options_;
-  const TextMap& codeToName_;
+  LookupMemo names_;  // dicCodeToName
   const RuleTable& rules_;
   mutable std::string scratch_;
 };
@@ -333,11 +335,14 @@ Translation TxtToMs(std::string_view source, const SymbolTables& tables,
     const std::uint32_t start = PrintCompileStart(options, console);
 
     std::string out;
-    out.reserve(text.size() * 2 + 64);
     int lines = 0;
     Fault fault;
-    Translator translator(tables, options);
-    if (!translator.Run(text, out, lines, fault)) {
+    Translator translator(tables, options, text.size());
+    // MS code of a block runs to about 1.4 times its TXT code.
+    TextWriter writer(out, text.size() + text.size() / 2 + 64);
+    const bool ok = translator.Run(text, writer, lines, fault);
+    writer.Finish();
+    if (!ok) {
       console.PrintMsg("编译失败！" + fault.what + "：第" + std::to_string(fault.position) + "个数据“" +
                            ShownToken(fault.token) + "”",
                        kRed);

@@ -1,0 +1,62 @@
+#ifndef TORVANE_TRANSLATE_TEXT_WRITER_H_
+#define TORVANE_TRANSLATE_TEXT_WRITER_H_
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace torvane {
+
+// Builds a translation's output in one buffer, with the bound check and the
+// copy of each small piece inline: the output is made of millions of pieces
+// a few bytes long, where std::string's append costs more in its call than
+// in its copy. Finish() leaves the text in the string it was built in.
+class TextWriter {
+ public:
+  // `out` becomes the buffer; `expected` is a first guess at the size.
+  TextWriter(std::string& out, std::size_t expected) : out_(out) {
+    out_.resize(std::max<std::size_t>(expected, 64));
+    at_ = out_.data();
+    end_ = at_ + out_.size();
+  }
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  TextWriter& operator+=(std::string_view text) {
+    if (text.empty()) return *this;  // an empty view may have no bytes at all
+    if (static_cast<std::size_t>(end_ - at_) < text.size()) Grow(text.size());
+    std::memcpy(at_, text.data(), text.size());
+    at_ += text.size();
+    return *this;
+  }
+  TextWriter& operator+=(char c) {
+    if (at_ == end_) Grow(1);
+    *at_++ = c;
+    return *this;
+  }
+  void append(std::size_t count, char c) {
+    if (static_cast<std::size_t>(end_ - at_) < count) Grow(count);
+    std::memset(at_, c, count);
+    at_ += count;
+  }
+
+  void Finish() { out_.resize(static_cast<std::size_t>(at_ - out_.data())); }
+
+ private:
+  void Grow(std::size_t more) {
+    const std::size_t used = static_cast<std::size_t>(at_ - out_.data());
+    out_.resize(std::max(out_.size() * 2, used + more));
+    at_ = out_.data() + used;
+    end_ = out_.data() + out_.size();
+  }
+
+  std::string& out_;
+  char* at_;
+  char* end_;
+};
+
+}  // namespace torvane
+
+#endif  // TORVANE_TRANSLATE_TEXT_WRITER_H_
