@@ -154,8 +154,8 @@ constexpr MessageText kMessages[] = {
 
 constexpr std::string_view kHole = "{}";
 
-// A hole holds whole bracketed parts, so "下标越界（a 第1行：b）" splits at its
-// outer brackets and never inside them.
+// Whether a hole holds whole bracketed parts, so that "下标越界（a 第1行：b）"
+// splits at its outer brackets rather than inside them.
 bool Balanced(std::string_view text) {
   constexpr std::string_view kOpen = "（", kClose = "）";
   int depth = 0;
@@ -169,66 +169,74 @@ bool Balanced(std::string_view text) {
   return depth == 0;
 }
 
-// The literal pieces of an entry around its holes.
-std::vector<std::string_view> Pieces(std::string_view pattern) {
-  std::vector<std::string_view> pieces;
-  for (std::size_t at; (at = pattern.find(kHole)) != std::string_view::npos;) {
-    pieces.push_back(pattern.substr(0, at));
-    pattern.remove_prefix(at + kHole.size());
-  }
-  pieces.push_back(pattern);
-  return pieces;
-}
-
 // Whether `text` has the shape of `pattern`, each hole at least one byte,
 // every literal piece but the last taken at its first place after the hole
-// before it. Fills `holes` and the number of literal bytes matched.
+// before it. Fills `holes`, the number of literal bytes matched and whether
+// every hole holds whole bracketed parts. The pattern is walked in place:
+// this runs for every entry on every line.
 bool Match(std::string_view pattern, std::string_view text, std::vector<std::string_view>& holes,
-           std::size_t& literal) {
-  const std::vector<std::string_view> pieces = Pieces(pattern);
+           std::size_t& literal, bool& balanced) {
   holes.clear();
-  literal = 0;
-  if (pieces.size() == 1) {
+  balanced = true;
+  std::size_t cut = pattern.find(kHole);
+  if (cut == std::string_view::npos) {
     literal = text.size();
     return text == pattern;
   }
-  if (!text.starts_with(pieces.front()) || !text.ends_with(pieces.back())) return false;
-  const std::size_t end = text.size() - pieces.back().size();
-  std::size_t pos = pieces.front().size();
-  for (std::size_t k = 1; k + 1 < pieces.size(); ++k) {
-    const std::size_t at = text.find(pieces[k], pos + 1);
-    if (at == std::string_view::npos || at + pieces[k].size() > end) return false;
+  const std::string_view first = pattern.substr(0, cut);
+  const std::string_view last = pattern.substr(pattern.rfind(kHole) + kHole.size());
+  if (!text.starts_with(first) || !text.ends_with(last)) return false;
+  const std::size_t end = text.size() - last.size();
+  std::size_t pos = first.size();
+  literal = first.size() + last.size();
+  for (;;) {
+    pattern.remove_prefix(cut + kHole.size());
+    cut = pattern.find(kHole);
+    if (cut == std::string_view::npos) break;  // what is left is `last`
+    const std::string_view piece = pattern.substr(0, cut);
+    const std::size_t at = text.find(piece, pos + 1);
+    if (at == std::string_view::npos || at + piece.size() > end) return false;
     holes.push_back(text.substr(pos, at - pos));
-    pos = at + pieces[k].size();
+    pos = at + piece.size();
+    literal += piece.size();
   }
   if (end <= pos) return false;
   holes.push_back(text.substr(pos, end - pos));
-  for (std::string_view hole : holes) {
-    if (!Balanced(hole)) return false;
-  }
-  for (std::string_view p : pieces) literal += p.size();
+  for (std::string_view hole : holes) balanced = balanced && Balanced(hole);
   return true;
 }
 
-std::string TranslateLine(std::string_view line) {
+// How deep the parts of a message are looked up: a message, its detail, the
+// detail's parts. Deeper text is data, and the bound keeps the work linear in
+// the line whatever a module's names hold (a name of ten thousand "：" would
+// otherwise be cut ten thousand times).
+constexpr int kMaxNesting = 4;
+
+std::string TranslateLine(std::string_view line, int depth) {
+  if (depth > kMaxNesting) return std::string(line);
+  // The most specific match among those that split at whole bracketed
+  // parts; where brackets in the data leave none, the most specific of all.
   const MessageText* best = nullptr;
   std::size_t bestLiteral = 0;
+  bool bestBalanced = false;
   std::vector<std::string_view> bestHoles, holes;
   for (const MessageText& m : kMessages) {
     std::size_t literal = 0;
-    if (Match(m.chinese, line, holes, literal) && (best == nullptr || literal > bestLiteral)) {
+    bool balanced = true;
+    if (!Match(m.chinese, line, holes, literal, balanced)) continue;
+    if (best == nullptr || balanced > bestBalanced || (balanced == bestBalanced && literal > bestLiteral)) {
       best = &m;
       bestLiteral = literal;
+      bestBalanced = balanced;
       bestHoles = holes;
     }
   }
   if (best == nullptr) return std::string(line);
-  // Each hole is shorter than the line, so the recursion ends.
   std::string out;
   std::string_view english = best->english;
   for (std::string_view hole : bestHoles) {
     const std::size_t at = english.find(kHole);
-    out.append(english.substr(0, at)).append(TranslateLine(hole));
+    out.append(english.substr(0, at)).append(TranslateLine(hole, depth + 1));
     english.remove_prefix(at + kHole.size());
   }
   out.append(english);
@@ -269,7 +277,7 @@ std::string Translate(Language language, std::string_view text) {
     std::string_view line = text.substr(0, lf);
     const bool cr = !line.empty() && line.back() == '\r';
     if (cr) line.remove_suffix(1);
-    out.append(TranslateLine(line));
+    out.append(TranslateLine(line, 0));
     if (lf == std::string_view::npos) break;
     out.append(cr ? "\r\n" : "\n");
     text.remove_prefix(lf + 1);

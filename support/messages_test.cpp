@@ -68,6 +68,16 @@ TEST(Messages, EnglishLinesKeepWhatTheTableDoesNotKnow) {
   }
 }
 
+// Module data may hold any number of the table's own separators; the line
+// is still translated in one pass over it per level, and never hangs.
+TEST(Messages, DataFullOfSeparatorsStaysData) {
+  std::string name;
+  for (int i = 0; i < 20000; ++i) name += "：（，";
+  const std::string english = Translate(Language::kEnglish, "编译失败！未找到数据：" + name);
+  EXPECT_TRUE(english.starts_with("Compiling failed! Name not found: ")) << english.substr(0, 80);
+  EXPECT_GE(english.size(), name.size() / 3);
+}
+
 TEST(Messages, AnEnglishConsoleKeepsEnglishLines) {
   Console console;
   console.MsgLineMax = 10;
