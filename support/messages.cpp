@@ -275,7 +275,7 @@ std::string Translate(Language language, std::string_view text) {
   for (;;) {
     const std::size_t lf = text.find('\n');
     std::string_view line = text.substr(0, lf);
-    const bool cr = !line.empty() && line.back() == '\r';
+    const bool cr = lf != std::string_view::npos && !line.empty() && line.back() == '\r';
     if (cr) line.remove_suffix(1);
     out.append(TranslateLine(line, 0));
     if (lf == std::string_view::npos) break;

@@ -60,6 +60,8 @@ TEST(Messages, EnglishLinesKeepWhatTheTableDoesNotKnow) {
        "2 names are shared by several records; such a name in MS code means the first of them: "
        "trp_a 1 and 2; itm_b 3, 4 and 5"},
       {"no Chinese at all", "no Chinese at all"},
+      {"a CR that ends no line\r", "a CR that ends no line\r"},
+      {"溢出\n\n溢出\r\n", "Overflow\n\nOverflow\r\n"},
       {"", ""},
   };
   for (const auto& c : cases) {
