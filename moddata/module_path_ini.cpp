@@ -38,8 +38,12 @@ void WriteModulePathIni(const std::string& folder, std::string_view modRootPath,
 }
 
 std::string ModuleRootFolder(const std::string& programFolder, const std::string& modRootPath) {
-  if (modRootPath.empty() || Utf8Path(modRootPath).is_absolute()) return modRootPath;
-  return PathUtf8((Utf8Path(programFolder) / Utf8Path(modRootPath)).lexically_normal());
+  const std::filesystem::path root = Utf8Path(modRootPath);
+  // Only a path with neither drive nor leading separator counts from the
+  // program: on Windows \Games\Modules is on the current drive, not in
+  // the program's folder.
+  if (modRootPath.empty() || root.has_root_name() || root.has_root_directory()) return modRootPath;
+  return PathUtf8((Utf8Path(programFolder) / root).lexically_normal());
 }
 
 std::optional<RememberedModule> ReadModulePathIni(const std::string& folder, const std::string& programFolder) {

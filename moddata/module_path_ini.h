@@ -45,7 +45,8 @@ void WriteModulePathIni(const std::string& folder, std::string_view modRootPath,
 // the program's folder, not from wherever the program was started, so a
 // portable copy finds the modules it ships with wherever it is unpacked
 // (and keeps finding them when it is moved: the file keeps the root as
-// written). An absolute or empty root is returned as it stands.
+// written). A root with a drive or a leading separator, and an empty root,
+// are returned as they stand.
 std::string ModuleRootFolder(const std::string& programFolder, const std::string& modRootPath);
 
 // The remembered choice in `folder`/Module_path.ini, read as ANSI text and
