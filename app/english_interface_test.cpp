@@ -173,9 +173,9 @@ class EnglishInterfaceTest : public QObject {
 
   void torvaneLangAsksForEnglish() {
     Harness h;
-    ::setenv("TORVANE_LANG", "en", 1);
+    qputenv("TORVANE_LANG", "en");
     auto window = h.Open(false);
-    ::unsetenv("TORVANE_LANG");
+    qunsetenv("TORVANE_LANG");
     QCOMPARE(window->language(), Language::kEnglish);
     QCOMPARE(Child<QPushButton>(*window, "Cmd_MsToTxt")->text(), QStringLiteral("Compile MS"));
   }

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -172,7 +173,9 @@ std::string ReadDroppedText(const std::string& path) {
 }  // namespace
 
 std::string BrowseForFolder(QWidget* owner, const QString& title, const QString& startFolder) {
-  return QFileDialog::getExistingDirectory(owner, title, startFolder, QFileDialog::ShowDirsOnly).toStdString();
+  // Windows users read and type paths with backslashes.
+  return QDir::toNativeSeparators(QFileDialog::getExistingDirectory(owner, title, startFolder, QFileDialog::ShowDirsOnly))
+      .toStdString();
 }
 
 void ShowMessageBox(QWidget* owner, const QString& title, const QString& text) {

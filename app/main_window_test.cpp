@@ -38,6 +38,7 @@ using torvane::MainWindow;
 using torvane::testing::Child;
 using torvane::testing::Harness;
 using torvane::testing::kSample;
+using torvane::testing::kSeparator;
 using torvane::testing::WriteFile;
 
 namespace {
@@ -151,7 +152,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(combo->currentIndex(), selected);
     QCOMPARE(window->ModRootPath(), rootKept ? used.string() : std::string());
     if (selected >= 0) {
-      QCOMPARE(window->ModPath(), (used / listed[selected].toStdString()).string() + "/");
+      QCOMPARE(window->ModPath(), (used / listed[selected].toStdString()).string() + kSeparator);
     } else {
       QVERIFY(window->ModPath().empty());
     }
@@ -165,9 +166,9 @@ class MainWindowTest : public QObject {
     const fs::path root = MakeRoot(h.workFolder() / "Modules", {"Alpha", "Beta"});
     fs::create_directories(h.configFolder());
     WriteFile(h.configFolder() / "Module_path.ini", root.string() + "\r\nBeta\r\n");
-    QCOMPARE(h.Open(false)->ModPath(), (root / "Beta").string() + "/");
+    QCOMPARE(h.Open(false)->ModPath(), (root / "Beta").string() + kSeparator);
     h.WriteIni(root.string() + "\r\nAlpha\r\n");  // both there: the program folder's wins
-    QCOMPARE(h.Open(false)->ModPath(), (root / "Alpha").string() + "/");
+    QCOMPARE(h.Open(false)->ModPath(), (root / "Alpha").string() + kSeparator);
 
     // A load writes beside the program while it can, else in the config folder.
     fs::remove(h.configFolder() / "Module_path.ini");
@@ -207,7 +208,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(Items(Child<QComboBox>(*window, "Cmb_selectmod")), (QStringList{"Alpha", "Beta"}));
     QCOMPARE(Child<QComboBox>(*window, "Cmb_selectmod")->currentIndex(), 1);
     QCOMPARE(window->ModRootPath(), root.string());
-    QCOMPARE(window->ModPath(), (root / "Beta").string() + "/");
+    QCOMPARE(window->ModPath(), (root / "Beta").string() + kSeparator);
     QVERIFY(window->console().lines().empty());
   }
 
@@ -234,9 +235,12 @@ class MainWindowTest : public QObject {
     fs::current_path(started);
     QCOMPARE(Items(Child<QComboBox>(*window, "Cmb_selectmod")), (QStringList{"Alpha", "Beta"}));
     QCOMPARE(window->ModRootPath(), std::string("examples/modules"));  // written back as it was read
-    QCOMPARE(window->ModPath(), (root / "Beta").string() + "/");
+    // Resolved, the path is in the system's own form throughout.
+    const auto native = [](const std::string& path) { return QDir::toNativeSeparators(QString::fromStdString(path)); };
+    QCOMPARE(native(window->ModPath()), native((root / "Beta").string() + kSeparator));
     Child<QPushButton>(*window, "Cmd_Select_mod")->click();
-    QCOMPARE(h.chooserStarts, QStringList{QString::fromStdString(root.string())});
+    QCOMPARE(h.chooserStarts.size(), 1);
+    QCOMPARE(native(h.chooserStarts[0].toStdString()), native(root.string()));
   }
 
   void loadingWithoutAModuleSaysWhatToDo() {
@@ -277,9 +281,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(Items(combo), (QStringList{"Delta", "Gamma"}));
     QCOMPARE(combo->currentIndex(), 0);
     QCOMPARE(window->ModRootPath(), chosen.string());
-    QCOMPARE(window->ModPath(), (chosen / "Delta").string() + "/");
+    QCOMPARE(window->ModPath(), (chosen / "Delta").string() + kSeparator);
     QCOMPARE(window->console().lines(),
-             RedLines({"当前选择MOD：Delta", "MOD路径：" + (chosen / "Delta").string() + "/"}));
+             RedLines({"当前选择MOD：Delta", "MOD路径：" + (chosen / "Delta").string() + kSeparator}));
   }
 
   void choosingARootWithoutModulesKeepsTheSelectedModule() {
@@ -294,7 +298,7 @@ class MainWindowTest : public QObject {
     Child<QPushButton>(*window, "Cmd_Select_mod")->click();
     QCOMPARE(Child<QComboBox>(*window, "Cmb_selectmod")->count(), 0);
     QCOMPARE(window->ModRootPath(), empty.string());
-    QCOMPARE(window->ModPath(), (root / "Beta").string() + "/");
+    QCOMPARE(window->ModPath(), (root / "Beta").string() + kSeparator);
     QCOMPARE(window->ModPaths(), pathsBefore);
     QVERIFY(window->console().lines().empty());
   }
@@ -337,9 +341,9 @@ class MainWindowTest : public QObject {
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Down);  // the user picks the next entry
     QCOMPARE(combo->currentIndex(), 1);
-    QCOMPARE(window->ModPath(), (root / "Beta").string() + "/");
+    QCOMPARE(window->ModPath(), (root / "Beta").string() + kSeparator);
     QCOMPARE(window->console().lines(),
-             RedLines({"当前选择MOD：Beta", "MOD路径：" + (root / "Beta").string() + "/"}));
+             RedLines({"当前选择MOD：Beta", "MOD路径：" + (root / "Beta").string() + kSeparator}));
   }
 
   void optionsFollowTheirControls() {
@@ -474,7 +478,11 @@ class MainWindowTest : public QObject {
     const QSize design(window->ToPixels(torvane::kDesignInnerWidthTwips), window->ToPixels(torvane::kDesignInnerHeightTwips));
     QCOMPARE(window->size(), design);
     const QPoint offset = window->frameGeometry().center() - h.screenArea.center();
-    QVERIFY2(offset.manhattanLength() <= 8, "centred on the screen, give or take its frame");
+    // Where the frame arrives after the window was placed (wine), the window
+    // is centred without it and sits half a title bar low.
+    const QSize frame = window->frameGeometry().size() - window->size();
+    QVERIFY2(offset.manhattanLength() <= 8 + (frame.width() + frame.height()) / 2,
+             "centred on the screen, give or take its frame");
   }
 
   void aMaximizedWindowHasNoMinimum() {
@@ -621,7 +629,7 @@ class MainWindowTest : public QObject {
     auto window = h.Open();
     ShowAtDesignSize(*window);
     QCOMPARE(Child<QComboBox>(*window, "Cmb_selectmod")->currentText(), QStringLiteral("Example"));
-    QCOMPARE(window->ModPath(), (root / "Example").string() + "/");
+    QCOMPARE(window->ModPath(), (root / "Example").string() + kSeparator);
 
     Child<QPushButton>(*window, "Cmd_SetDic")->click();
     QVERIFY(window->tables().IsReady());

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "support/errors.h"
+#include "support/platform.h"
 
 namespace fs = std::filesystem;
 using torvane::ModuleScan;
@@ -19,8 +20,9 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// A root with every kind of subfolder the scan must tell apart.
-void MakeRoot(const fs::path& root) {
+// A root with every kind of subfolder the scan must tell apart. Returns
+// whether the symbolic links could be made (Windows lets only some users).
+bool MakeRoot(const fs::path& root) {
   for (const char* module : {"Beta", "alpha", ".Hidden", "Target"}) {
     fs::create_directories(root / module);
     WriteFile(root / module / "module.ini", "x\r\n");
@@ -28,9 +30,11 @@ void MakeRoot(const fs::path& root) {
   fs::create_directories(root / "NoIni");
   fs::create_directories(root / "IniIsFolder" / "module.ini");
   fs::create_directories(root / "BrokenLink");
-  fs::create_symlink(root / "nowhere.ini", root / "BrokenLink" / "module.ini");
-  fs::create_directory_symlink(root / "Target", root / "Linked");
   WriteFile(root / "readme.txt", "not a module");
+  std::error_code ec;
+  fs::create_symlink(root / "nowhere.ini", root / "BrokenLink" / "module.ini", ec);
+  if (!ec) fs::create_directory_symlink(root / "Target", root / "Linked", ec);
+  return !ec;
 }
 
 }  // namespace
@@ -42,19 +46,21 @@ class ModuleListTest : public QObject {
   void initTestCase() {
     QVERIFY(dir_.isValid());
     root_ = fs::path(dir_.path().toStdString()) / "Modules";
-    MakeRoot(root_);
+    links_ = MakeRoot(root_);
   }
 
   void scanListsOnlyFoldersWithAnOrdinaryModuleIni() {
     const ModuleScan scan = ScanModules(root_.string());
     // Sorted by name without regard to letter case; the folder, the broken
     // link, the folder without module.ini and the hidden folder are left out.
-    const std::vector<std::string> names{"alpha", "Beta", "Linked", "Target"};
+    std::vector<std::string> names{"alpha", "Beta", "Linked", "Target"};
+    if (!links_) names.erase(names.begin() + 2);
     QCOMPARE(scan.names, names);
     QCOMPARE(scan.paths.size(), names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
-      QCOMPARE(scan.paths[i], (root_ / names[i]).string() + "/");
+      QCOMPARE(scan.paths[i], (root_ / names[i]).string() + torvane::platform::kPathSeparator);
     }
+    if (!links_) QSKIP("symbolic links cannot be made here; the folders without them were scanned");
   }
 
   void rememberedName_data() {
@@ -70,6 +76,7 @@ class ModuleListTest : public QObject {
   void rememberedName() {
     QFETCH(std::string, remembered);
     QFETCH(int, match);
+    if (remembered == "Linked" && !links_) QSKIP("symbolic links cannot be made here");
     QCOMPARE(ScanModules(root_.string(), remembered).match, match);
   }
 
@@ -101,6 +108,7 @@ class ModuleListTest : public QObject {
  private:
   QTemporaryDir dir_;
   fs::path root_;
+  bool links_ = false;
 };
 
 QTEST_GUILESS_MAIN(ModuleListTest)

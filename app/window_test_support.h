@@ -23,10 +23,14 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "support/platform.h"
 
 namespace torvane::testing {
 
 namespace fs = std::filesystem;
+
+// What ends a module's folder path: the system's own path separator.
+inline const std::string kSeparator(1, platform::kPathSeparator);
 
 // The TXT block the window starts with, written out as users see it.
 inline const QString kSample = QStringLiteral("520 3 1224979098644774912 360287970189639874 18 ");
