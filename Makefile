@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 DEB_BUILD ?= $(BUILD)-deb
 
-.PHONY: all deps build run test test-sanitize test-windows deb clean
+.PHONY: all deps build run test test-sanitize windows test-windows deb clean
 
 all: build
 
@@ -28,6 +28,11 @@ test-sanitize: deps
 	  -DTORVANE_BUILD_APP=OFF -DTORVANE_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(BUILD)-sanitize -j $(JOBS)
 	@cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS)
+
+# The portable Windows folder $(BUILD)-windows/Torvane/ and its zip (MinGW-w64,
+# with a Qt for Windows built once into ~/.cache/torvane).
+windows: deps
+	@JOBS=$(JOBS) ./scripts/build-windows.sh $(BUILD)-windows -DBUILD_TESTING=OFF
 
 # The Windows build (MinGW-w64) and its tests under wine, in $(BUILD)-windows/.
 test-windows: deps

@@ -41,10 +41,12 @@ options=(
   -DFEATURE_testlib=ON
 )
 
-# The stamp records what was built; different options build again.
+# The stamp records what was built: the source, the options and the
+# compilers; a change to any of them builds again.
 stamp_text="qtbase $host_src_version
 $(printf '%s\n' "${options[@]}")
-$(cat "$toolchain")"
+$(x86_64-w64-mingw32-gcc-posix --version 2>/dev/null | head -1)
+$(x86_64-w64-mingw32-g++-posix --version 2>/dev/null | head -1)"
 stamp=$prefix/torvane-build-stamp.txt
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$stamp_text" ]; then
   echo "$prefix"

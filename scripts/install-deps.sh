@@ -19,7 +19,8 @@ if [ "${1:-}" = windows ]; then
   packages+=(
     g++-mingw-w64-x86-64-posix
     googletest
-    wine wine64
+    wine wine64 fonts-wine
+    ninja-build
   )
 fi
 
