@@ -5,23 +5,10 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStringList>
-#include <cmath>
+
+#include "app/twips.h"
 
 namespace torvane {
-
-namespace {
-
-int Px(double twips, double pixelsPerTwip) {
-  return static_cast<int>(std::lround(twips * pixelsPerTwip));
-}
-
-QRect PxRect(double left, double top, double width, double height, double ppt) {
-  const int l = Px(left, ppt);
-  const int t = Px(top, ppt);
-  return QRect(l, t, Px(left + width, ppt) - l, Px(top + height, ppt) - t);
-}
-
-}  // namespace
 
 QString AboutWindow::LabelText() {
   return QStringList{
@@ -34,25 +21,26 @@ QString AboutWindow::LabelText() {
   }.join(QLatin1Char('\n'));
 }
 
-AboutWindow::AboutWindow(QWidget* owner, double ppt) : QDialog(owner) {
+AboutWindow::AboutWindow(QWidget* owner, double pixelsPerTwip) : QDialog(owner) {
+  const Twips twips(pixelsPerTwip);
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(tr("关于程序"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setModal(true);
   if (owner) setWindowIcon(owner->windowIcon());
-  setFixedSize(Px(6855, ppt), Px(3705, ppt));
+  setFixedSize(twips.ToPixels(6855), twips.ToPixels(3705));
 
   auto* image = new QLabel(this);
   image->setObjectName(QStringLiteral("Image1"));
-  image->setGeometry(PxRect(120, 120, 3210, 3495, ppt));
+  image->setGeometry(twips.ToPixels(QRectF(120, 120, 3210, 3495)));
   image->setAlignment(Qt::AlignCenter);
   const QPixmap picture(QStringLiteral(":/torvane/about.png"));
   image->setPixmap(picture.scaled(image->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
   auto* label = new QLabel(this);
   label->setObjectName(QStringLiteral("Label1"));
-  label->setGeometry(PxRect(3480, 120, 3135, 2535, ppt));
+  label->setGeometry(twips.ToPixels(QRectF(3480, 120, 3135, 2535)));
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);  // the contact line is longer than the label is wide
@@ -60,7 +48,7 @@ AboutWindow::AboutWindow(QWidget* owner, double ppt) : QDialog(owner) {
 
   auto* close = new QPushButton(tr("关 闭"), this);
   close->setObjectName(QStringLiteral("Command1"));
-  close->setGeometry(PxRect(5760, 3240, 975, 375, ppt));
+  close->setGeometry(twips.ToPixels(QRectF(5760, 3240, 975, 375)));
   close->setDefault(true);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }

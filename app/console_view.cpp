@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/window_fonts.h"
+
 namespace torvane {
 
 namespace {
@@ -22,12 +24,7 @@ namespace {
 // messages are Chinese), sized so a line fits its 185-twip step.
 QFont ConsoleFont(int lineStepPixels) {
   QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  for (const char* family : {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Noto Sans SC", "SimSun"}) {
-    if (QFontDatabase::hasFamily(QString::fromLatin1(family))) {
-      font.setFamily(QString::fromLatin1(family));
-      break;
-    }
-  }
+  if (const QString cjk = InstalledCjkFamily(); !cjk.isEmpty()) font.setFamily(cjk);
   int size = std::max(6, lineStepPixels - 1);
   for (; size > 6; --size) {
     font.setPixelSize(size);
@@ -42,13 +39,13 @@ const QColor kSelectedBand(38, 79, 120);
 }  // namespace
 
 ConsoleView::ConsoleView(const Console& console, double pixelsPerTwip, QWidget* parent)
-    : QWidget(parent), console_(console), pixelsPerTwip_(pixelsPerTwip) {
+    : QWidget(parent), console_(console), twips_(pixelsPerTwip) {
   // A click takes the focus so Ctrl+C reaches the console; Tab passes it by.
   setFocusPolicy(Qt::ClickFocus);
   setCursor(Qt::IBeamCursor);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAutoFillBackground(false);
-  setFont(ConsoleFont(static_cast<int>(std::lround(kConsoleLineTwips * pixelsPerTwip_))));
+  setFont(ConsoleFont(twips_.ToPixels(kConsoleLineTwips)));
 }
 
 QColor ConsoleView::ToQColor(Colour colour) {
@@ -57,14 +54,13 @@ QColor ConsoleView::ToQColor(Colour colour) {
 }
 
 int ConsoleView::LineTop(int index) const {
-  return static_cast<int>(
-      std::lround((kConsoleMarginTwips + static_cast<double>(index) * kConsoleLineTwips) * pixelsPerTwip_));
+  return twips_.ToPixels(kConsoleMarginTwips + static_cast<double>(index) * kConsoleLineTwips);
 }
 
 int ConsoleView::LineAt(int y) const {
   const int count = static_cast<int>(console_.lines().size());
   if (count == 0) return -1;
-  const double twips = y / pixelsPerTwip_ - kConsoleMarginTwips;
+  const double twips = twips_.FromPixels(y) - kConsoleMarginTwips;
   const int line = static_cast<int>(std::floor(twips / kConsoleLineTwips));
   return std::clamp(line, 0, count - 1);
 }
@@ -175,7 +171,7 @@ void ConsoleView::paintEvent(QPaintEvent* event) {
   painter.fillRect(event->rect(), Qt::black);
   painter.setFont(font());
   const QFontMetrics metrics(font());
-  const int left = static_cast<int>(std::lround(kConsoleMarginTwips * pixelsPerTwip_));
+  const int left = twips_.ToPixels(kConsoleMarginTwips);
   const auto& lines = console_.lines();
   for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
     const int top = LineTop(i);

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QWidget>
 
+#include "app/twips.h"
 #include "support/console.h"
 
 namespace torvane {
@@ -59,7 +60,7 @@ class ConsoleView : public QWidget {
   QString LinesText(int first, int last) const;
 
   const Console& console_;
-  double pixelsPerTwip_;
+  Twips twips_;
   int anchor_ = -1;  // where the selection began; -1: none
   int end_ = -1;     // where it reaches now
 };

@@ -31,6 +31,8 @@
 #include <exception>
 
 #include "app/about_window.h"
+#include "app/editor_text.h"
+#include "app/form_layout.h"
 #include "app/block_chooser.h"
 #include "app/code_editor.h"
 #include "app/console_view.h"
@@ -38,6 +40,7 @@
 #include "app/interface_language.h"
 #include "app/module_list.h"
 #include "app/ms_highlighter.h"
+#include "app/window_fonts.h"
 #include "moddata/module_load.h"
 #include "moddata/module_path_ini.h"
 #include "support/errors.h"
@@ -56,50 +59,6 @@ const char kCaption[] = "Torvane V" TORVANE_VERSION;
 const char kTxtSample[] = "520 3 1224979098644774912 360287970189639874 18 ";
 const char kNoModuleChosen[] = "没有选择MOD！请先点“选择MOD文件夹”，选中放MOD的文件夹。";
 
-// The designed places, twips from the top left of the inner area (of Frame1
-// for the controls inside it).
-constexpr QRectF kPicMsg(120, 120, 6615, 10335);
-constexpr QRectF kCmbSelectmod(6840, 120, 6015, 435);
-constexpr QRectF kCmdSelectMod(12960, 120, 1575, 495);
-constexpr QRectF kCmdSetDic(14640, 120, 1575, 495);
-constexpr QRectF kCmdAbout(19320, 120, 1695, 495);
-constexpr QRectF kCmdBlocks(16320, 120, 1575, 495);
-constexpr QRectF kTMsCode(6840, 720, 14175, 5895);
-constexpr QRectF kFrame1(6960, 6600, 14055, 615);
-constexpr QRectF kTTxtCode(6840, 7440, 14175, 4815);
-constexpr QRectF kOptNoCrlf(0, 240, 975, 255);
-constexpr QRectF kOptCrlf(1080, 240, 855, 255);
-constexpr QRectF kChkIsCodeNum(2040, 240, 1095, 255);
-constexpr QRectF kCmdPicCls(3240, 120, 1215, 495);
-constexpr QRectF kCmdMsToTxt(6120, 120, 1215, 495);
-constexpr QRectF kCmdTxttoMs(7440, 120, 1215, 495);
-constexpr QRectF kCommand4(10800, 120, 1335, 495);
-constexpr QRectF kCmdLanguage(8760, 120, 1935, 495);
-
-QString FirstInstalled(std::initializer_list<const char*> families) {
-  for (const char* family : families) {
-    const QString name = QString::fromLatin1(family);
-    if (QFontDatabase::hasFamily(name)) return name;
-  }
-  return {};
-}
-
-QFont EditorFont() {
-  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  font.setPointSizeF(12);
-  font.setStyleHint(QFont::TypeWriter);
-  return font;
-}
-
-QFont ModuleListFont() {
-  QFont font;
-  const QString cjk = FirstInstalled({"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Noto Serif CJK SC",
-                                      "AR PL UMing CN", "SimSun"});
-  if (!cjk.isEmpty()) font.setFamily(cjk);
-  font.setPointSizeF(15.75);
-  return font;
-}
-
 CodeEditor* MakeEditor(const char* name, QWidget* parent) {
   auto* editor = new CodeEditor(parent);
   editor->setObjectName(QString::fromLatin1(name));
@@ -117,19 +76,6 @@ QPushButton* MakeButton(const char* name, QWidget* parent) {
   button->setObjectName(QString::fromLatin1(name));
   button->setAutoDefault(false);
   return button;
-}
-
-// A byte offset into the CR LF text handed to a translator, as a position in
-// the editor it came from (where each CR LF is a single line break).
-int EditorPosition(std::string_view source, std::size_t offset) {
-  offset = std::min(offset, source.size());
-  const std::string_view prefix = source.substr(0, offset);
-  int breaks = 0;
-  for (std::size_t at = prefix.find("\r\n"); at != std::string_view::npos; at = prefix.find("\r\n", at + 2)) {
-    ++breaks;
-  }
-  return static_cast<int>(QString::fromUtf8(prefix.data(), static_cast<qsizetype>(prefix.size())).size()) -
-         breaks;
 }
 
 // Marks where a translation failed in its source editor and takes the user
@@ -159,17 +105,6 @@ void MarkFault(CodeEditor* editor, std::string_view source, const Translation& r
 // would take long to show it.
 constexpr qint64 kMaxDroppedFileBytes = 64 << 20;
 
-// A dropped file's text: UTF-8 when it is valid UTF-8, else GBK, the two
-// encodings users' files come in. A valid UTF-8 file that happens to hold
-// U+FFFD stays UTF-8 unless GBK reads it without one.
-std::string ReadDroppedText(const std::string& path) {
-  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-  std::string text = ReadTextUtf8(path);
-  if (text.find(kReplacement) == std::string::npos) return text;
-  std::string ansi = ReadTextAnsi(path);
-  return ansi.find(kReplacement) == std::string::npos ? ansi : text;
-}
-
 }  // namespace
 
 std::string BrowseForFolder(QWidget* owner, const QString& title, const QString& startFolder) {
@@ -181,52 +116,6 @@ std::string BrowseForFolder(QWidget* owner, const QString& title, const QString&
 void ShowMessageBox(QWidget* owner, const QString& title, const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, owner);
   box.exec();
-}
-
-std::string EditorTextToCrLf(const QString& text) {
-  // The document ends its blocks with U+2029 (U+2028 within a block); both
-  // are line breaks to the translators.
-  QString lines = text;
-  lines.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-  lines.replace(QChar::LineSeparator, QLatin1Char('\n'));
-  const std::string utf8 = lines.toStdString();
-  std::string out;
-  out.reserve(utf8.size() + utf8.size() / 16);
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    if (utf8[i] == '\n' && (i == 0 || utf8[i - 1] != '\r')) out += '\r';
-    out += utf8[i];
-  }
-  return out;
-}
-
-QString CrLfToEditorText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      out += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return QString::fromStdString(out);
-}
-
-FormLayout ComputeLayout(double W, double H) {
-  FormLayout l;
-  W = std::round(W);
-  H = std::round(H);
-  l.cmdAboutLeft = W - kCmdAbout.width() - 120;
-  l.msCodeWidth = W - kPicMsg.width() - 350;
-  l.msCodeHeight = H * 0.48;
-  l.frameTop = kTMsCode.top() + l.msCodeHeight;
-  l.txtCodeTop = l.frameTop + kFrame1.height() + 120;
-  l.txtCodeWidth = l.msCodeWidth;
-  l.txtCodeHeight = (H - l.msCodeHeight) + kFrame1.height() - 2200;
-  l.picMsgHeight = H - 240;
-  l.msgLineMax = static_cast<int>(std::floor((H - 200) / kConsoleLineTwips));
-  return l;
 }
 
 MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
@@ -246,9 +135,7 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
     };
   }
 
-  const QScreen* screen = this->screen();
-  const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
-  pixelsPerTwip_ = (dpi > 0 ? dpi : 96.0) / 1440.0;
+  twips_ = Twips::OfScreen(screen());
 
   setObjectName(QStringLiteral("Form1"));
   setWindowIcon(QIcon(QStringLiteral(":/torvane/torvane.png")));
@@ -267,20 +154,10 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
 
 MainWindow::~MainWindow() { console_.SetListener({}); }
 
-int MainWindow::ToPixels(double twips) const {
-  return static_cast<int>(std::lround(twips * pixelsPerTwip_));
-}
-
-QRect MainWindow::PixelRect(const QRectF& twips) const {
-  // Edges are converted, not sizes, so neighbours that touch in twips touch
-  // on the screen as well.
-  const int left = ToPixels(twips.left());
-  const int top = ToPixels(twips.top());
-  return QRect(left, top, ToPixels(twips.left() + twips.width()) - left, ToPixels(twips.top() + twips.height()) - top);
-}
+int MainWindow::ToPixels(double twips) const { return twips_.ToPixels(twips); }
 
 void MainWindow::Place(QWidget* control, const QRectF& twips) {
-  control->setGeometry(PixelRect(twips));
+  control->setGeometry(twips_.ToPixels(twips));
   bool known = false;
   for (Placed& p : placed_) {
     if (p.control == control) {
@@ -297,7 +174,7 @@ void MainWindow::FitEditor(CodeEditor* editor) {
   // The find bar takes the bottom of the editor's place, so nothing else
   // in the window moves.
   FindBar* bar = editor == tMsCode_ ? msFind_ : txtFind_;
-  const QRect place = PixelRect(TwipsRect(editor));
+  const QRect place = twips_.ToPixels(TwipsRect(editor));
   if (!bar || bar->isHidden()) {
     editor->setGeometry(place);
     return;
@@ -316,7 +193,7 @@ QRectF MainWindow::TwipsRect(const QWidget* control) const {
 }
 
 void MainWindow::BuildControls() {
-  picMsg_ = new ConsoleView(console_, pixelsPerTwip_, this);
+  picMsg_ = new ConsoleView(console_, twips_.pixelsPerTwip(), this);
   picMsg_->setObjectName(QStringLiteral("PicMsg"));
   Place(picMsg_, kPicMsg);
   console_.SetListener([this](const Console&, Console::Event event) { picMsg_->ShowLatest(event); });
@@ -508,22 +385,7 @@ QString MainWindow::TxtToolTip(int position) const {
     tipSource_ = EditorTextToCrLf(tipText_);
     tipRevision_ = revision;
   }
-  // The byte offset in the CR LF text of the character at `position`.
-  std::size_t offset = 0;
-  const int end = std::min(position, static_cast<int>(tipText_.size()));
-  const QChar* text = tipText_.constData();
-  for (int i = 0; i < end; ++i) {
-    const char16_t c = text[i].unicode();
-    if (c < 0x80) {
-      offset += c == u'\n' ? 2 : 1;
-    } else if (c < 0x800) {
-      offset += 2;
-    } else if (QChar::isHighSurrogate(c)) {
-      offset += 4;  // with the low surrogate that follows, one four-byte character
-    } else if (!QChar::isLowSurrogate(c)) {
-      offset += 3;
-    }
-  }
+  const std::size_t offset = CrLfOffset(tipText_, position);
   const auto meaning = ExplainTxtToken(tipSource_, offset, tables_, isCodeNum_);
   return meaning ? QString::fromStdString(torvane::Translate(language_, meaning->text)) : QString();
 }
@@ -535,7 +397,7 @@ void MainWindow::LoadDroppedFile(CodeEditor* editor, const QString& path) {
       console_.PrintMsg("文件太大，未载入：" + file, kRed);
       return;
     }
-    editor->ReplaceText(CrLfToEditorText(ReadDroppedText(file)));
+    editor->ReplaceText(CrLfToEditorText(ReadTextUtf8OrGbk(file)));
     editor->setFocus(Qt::OtherFocusReason);
   });
 }
@@ -752,15 +614,15 @@ void MainWindow::WriteBackBlock() {
 }
 
 void MainWindow::ShowAbout() {
-  AboutWindow about(this, pixelsPerTwip_);
+  AboutWindow about(this, twips_.pixelsPerTwip());
   about.exec();
 }
 
 void MainWindow::LayOut() {
   // Stops at the first size that cannot be set, as on a minimized window;
   // what came before stays done and the line limit keeps its value.
-  const double W = width() / pixelsPerTwip_;
-  const double H = height() / pixelsPerTwip_;
+  const double W = twips_.FromPixels(width());
+  const double H = twips_.FromPixels(height());
   const FormLayout l = ComputeLayout(W, H);
 
   QRectF about = TwipsRect(cmdAbout_);
@@ -821,8 +683,8 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     // snaps back in the dimension that was too small. On a screen smaller
     // than the minimum, the screen's available area is the minimum.
     const QSize frameExtra = frameGeometry().size() - geometry().size();
-    QSize minOuter(static_cast<int>(std::ceil(kMinOuterWidthTwips * pixelsPerTwip_)),
-                   static_cast<int>(std::ceil(kMinOuterHeightTwips * pixelsPerTwip_)));
+    QSize minOuter(static_cast<int>(std::ceil(kMinOuterWidthTwips * twips_.pixelsPerTwip())),
+                   static_cast<int>(std::ceil(kMinOuterHeightTwips * twips_.pixelsPerTwip())));
     if (const QRect area = services_.availableArea(this); area.isValid()) minOuter = minOuter.boundedTo(area.size());
     const int minWidth = minOuter.width() - frameExtra.width();
     const int minHeight = minOuter.height() - frameExtra.height();

@@ -11,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/editor_text.h"
+#include "app/form_layout.h"
+#include "app/twips.h"
 #include "moddata/symbol_tables.h"
 #include "support/console.h"
 #include "support/tick_clock.h"
@@ -58,27 +61,6 @@ struct MainWindowServices {
 std::string BrowseForFolder(QWidget* owner, const QString& title, const QString& startFolder);
 void ShowMessageBox(QWidget* owner, const QString& title, const QString& text);
 
-// Where the controls stand after a layout of an inner area W x H (twips).
-// Negative sizes mean the layout stops at that step, as on a minimized
-// window; `msgLineMax` is then not to be applied.
-struct FormLayout {
-  double cmdAboutLeft = 0;
-  double msCodeWidth = 0;
-  double msCodeHeight = 0;
-  double frameTop = 0;
-  double txtCodeTop = 0;
-  double txtCodeWidth = 0;
-  double txtCodeHeight = 0;
-  double picMsgHeight = 0;
-  int msgLineMax = 0;
-};
-FormLayout ComputeLayout(double innerWidthTwips, double innerHeightTwips);
-
-inline constexpr double kMinOuterWidthTwips = 20000;
-inline constexpr double kMinOuterHeightTwips = 12000;
-inline constexpr double kDesignInnerWidthTwips = 21105;
-inline constexpr double kDesignInnerHeightTwips = 12345;
-
 // Form1, the whole user interface: the console down the left, the module list
 // and its buttons along the top, the MS editor above the option strip and the
 // TXT editor below. It owns the window's state (the module list, the
@@ -119,7 +101,7 @@ class MainWindow : public QWidget {
   BlockChooser* blockChooser() const { return blockChooser_; }
 
   // Twips to pixels of this screen, and back.
-  double pixelsPerTwip() const { return pixelsPerTwip_; }
+  double pixelsPerTwip() const { return twips_.pixelsPerTwip(); }
   int ToPixels(double twips) const;
 
   // The designed place of a control in twips, as the last layout left it.
@@ -170,13 +152,12 @@ class MainWindow : public QWidget {
   void FitEditor(CodeEditor* editor);
   void LoadDroppedFile(CodeEditor* editor, const QString& path);
   QString TxtToolTip(int position) const;
-  QRect PixelRect(const QRectF& twips) const;
 
   template <typename Body>
   void Trap(Body body);
 
   MainWindowServices services_;
-  double pixelsPerTwip_ = 1.0 / 15;
+  Twips twips_;
 
   Console console_;
   SymbolTables tables_;
@@ -230,12 +211,6 @@ class MainWindow : public QWidget {
   };
   std::vector<Placed> placed_;
 };
-
-// Editor text as the translators read it: every line break ("\n", U+2029,
-// U+2028) becomes CR LF; everything else, a no-break space too, stays. And
-// back: CR LF (or a lone CR) becomes "\n" for the editor.
-std::string EditorTextToCrLf(const QString& text);
-QString CrLfToEditorText(std::string_view text);
 
 }  // namespace torvane
 

@@ -90,11 +90,15 @@ run "$cli" --module "$example" to-ms "$tmp/sample.txt" >"$tmp/out" 2>"$tmp/err" 
 grep -q '^(troop_get_slot,":var_0","trp_' "$tmp/out" || fail "installed to-ms result: $(cat "$tmp/out")"
 [ -z "$(find "$ro" -newer "$tmp/sample.txt" 2>/dev/null)" ] || fail "nothing is written into the installed tree"
 
-# The window starts from the installed tree and quits (no display needed).
-mkdir -m 777 "$tmp/shot"
-if ! run QT_QPA_PLATFORM=offscreen "$ro/usr/bin/torvane" --demo-screenshot="$tmp/shot/window.png" >"$tmp/win.log" 2>&1 ||
+# The window starts from the installed tree, loads the bundled example
+# module (remembered in the user's configuration folder), translates its
+# start-up sample both ways and quits (no display needed).
+mkdir -m 777 "$tmp/shot" "$tmp/home/.config" "$tmp/home/.config/Torvane"
+printf '%s\r\n%s\r\n' "$(dirname "$example")" Example >"$tmp/home/.config/Torvane/Module_path.ini"
+chmod 666 "$tmp/home/.config/Torvane/Module_path.ini"
+if ! run QT_QPA_PLATFORM=offscreen "$ro/usr/bin/torvane" --smoke-test="$tmp/shot/window.png" >"$tmp/win.log" 2>&1 ||
    [ ! -s "$tmp/shot/window.png" ]; then
-  fail "the installed window starts: $(head -c 400 "$tmp/win.log")"
+  fail "the installed window starts and translates: $(head -c 400 "$tmp/win.log")"
 fi
 
 echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes;" \

@@ -14,27 +14,27 @@ out=${2:-$root/docs/screenshot.png}
 case $build in /*) ;; *) build=$PWD/$build ;; esac
 case $out in /*) ;; *) out=$PWD/$out ;; esac
 
-if [ ! -x "$build/app/torvane" ]; then
+if [ ! -x "$build/app/torvane-screenshot" ]; then
   cmake -S "$root" -B "$build" >/dev/null
-  cmake --build "$build" -j2 --target torvane
+  cmake --build "$build" -j2 --target torvane-screenshot
 fi
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-cp "$build/app/torvane" "$stage/"
+cp "$build/app/torvane-screenshot" "$stage/"
 for f in "$build"/app/*.py; do [ -e "$f" ] && cp "$f" "$stage/"; done
 printf '%s\r\n%s\r\n' "$root/examples/modules" Example >"$stage/Module_path.ini"
 
 mkdir -p "$(dirname "$out")"
 export QT_QPA_PLATFORM=xcb
 if command -v xvfb-run >/dev/null; then
-  xvfb-run -a -s "-screen 0 1600x1000x24 -dpi 96" "$stage/torvane" --demo-screenshot="$out"
+  xvfb-run -a -s "-screen 0 1600x1000x24 -dpi 96" "$stage/torvane-screenshot" --demo-screenshot="$out"
 else
   display=:97
   Xvfb "$display" -screen 0 1600x1000x24 -dpi 96 -nolisten tcp &
   xvfb=$!
   trap 'kill "$xvfb" 2>/dev/null; rm -rf "$stage"' EXIT
   sleep 1
-  DISPLAY=$display "$stage/torvane" --demo-screenshot="$out"
+  DISPLAY=$display "$stage/torvane-screenshot" --demo-screenshot="$out"
 fi
 echo "saved $out"

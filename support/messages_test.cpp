@@ -121,7 +121,7 @@ TEST(Messages, EveryChineseLiteralOfTheSourcesStandsInTheTable) {
     for (const auto& entry : fs::directory_iterator(source / folder)) {
       const std::string name = entry.path().filename().string();
       if (name.find("_test") != std::string::npos || name.find("for_tests") != std::string::npos ||
-          name == "test_tables.h" || name == "main.cpp" || (!name.ends_with(".cpp") && !name.ends_with(".h"))) {
+          name == "test_tables.h" || name == "main.cpp" || name == "screenshot_demo.cpp" || (!name.ends_with(".cpp") && !name.ends_with(".h"))) {
         continue;
       }
       std::ifstream in(entry.path());

@@ -173,6 +173,14 @@ std::string ReadTextUtf8(const std::string& path) {
   return SanitizeUtf8(std::move(bytes));
 }
 
+std::string ReadTextUtf8OrGbk(const std::string& path) {
+  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  std::string text = ReadTextUtf8(path);
+  if (text.find(kReplacement) == std::string::npos) return text;
+  std::string ansi = ReadTextAnsi(path);
+  return ansi.find(kReplacement) == std::string::npos ? ansi : text;
+}
+
 std::string EncodeAnsi(std::string_view utf8) {
   if (IsAscii(utf8)) return std::string(utf8);
   std::string out;

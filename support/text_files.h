@@ -56,6 +56,12 @@ std::string ReadFileBytes(const std::string& path);
 // sequences become U+FFFD.
 std::string ReadTextUtf8(const std::string& path);
 
+// The text of a file whose encoding is not known, such as one dropped onto an
+// editor: UTF-8 when it reads as valid UTF-8, else GBK, the two encodings
+// users' files come in. A valid UTF-8 file that happens to hold U+FFFD stays
+// UTF-8 unless GBK reads it without one. A missing file gives the empty text.
+std::string ReadTextUtf8OrGbk(const std::string& path);
+
 // UTF-8 text to GBK bytes, for files the ANSI reader reads back. A character
 // GBK cannot hold becomes "?".
 std::string EncodeAnsi(std::string_view utf8);

@@ -119,6 +119,22 @@ TEST_F(TextFiles, ReadTextUtf8ReplacesEachByteOfAMalformedSequence) {
   for (const auto& c : cases) EXPECT_EQ(ReadTextUtf8(Write("utf8.txt", c.bytes)), c.text) << c.name;
 }
 
+TEST_F(TextFiles, ReadTextUtf8OrGbkTakesTheEncodingThatReadsCleanly) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string text;
+  } cases[] = {
+      {"UTF-8", "(eq, \"\xE7\x94\xB2\", 1),", "(eq, \"\xE7\x94\xB2\", 1),"},
+      {"GBK", "# \xC4\xE3\r\n", "# \xE4\xBD\xA0\r\n"},
+      // U+FFFD written in UTF-8 is no GBK text either: UTF-8 it stays.
+      {"UTF-8 with U+FFFD", "\xEF\xBF\xBD", "\xEF\xBF\xBD"},
+      {"neither", "\xFF\xFF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadTextUtf8OrGbk(Write("dropped.txt", c.bytes)), c.text) << c.name;
+  EXPECT_EQ(ReadTextUtf8OrGbk(Path("missing.txt")), "");
+}
+
 TEST_F(TextFiles, OrdinaryFiles) {
   const std::string file = Write("module.ini", "x");
   Write(".hidden", "x");

@@ -1,0 +1,92 @@
+// torvane-screenshot: takes the README's screenshot (scripts/screenshot.sh
+// runs it). It opens the window as torvane does, loads the selected module,
+// compiles a small coloured MS block to TXT code one operation a line, adds a
+// line with a misspelt operation, hovers over a troop number, saves a picture
+// of the window to the file of --demo-screenshot=FILE and quits. Not
+// installed: it is a tool of the project, not of its users.
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QRadioButton>
+#include <QString>
+#include <QTextCursor>
+#include <QTimer>
+
+#include "app/code_editor.h"
+#include "app/interface_language.h"
+#include "app/main_window.h"
+#include "app/scripted_run.h"
+#include "app/trapping_application.h"
+
+namespace {
+
+using torvane::Press;
+using torvane::SaveScreenshot;
+
+// The demo's comments, in the window's language.
+const char kDemoComment[] = "# 付工资：老兵多拿一份\n";
+const char kDemoCommentEn[] = "# Pay day: veterans get one share more\n";
+const char kDemoMsCode[] =
+    "(try_begin),\n"
+    "    (this_or_next|eq, \"$g_day\", 1),\n"
+    "    (ge, \"$g_player_gold\", 50),\n"
+    "    (troop_get_slot, \":age\", \"trp_hero_aldric\", slot_troop_age),\n"
+    "    (store_random_in_range, reg0, 0, 10),\n"
+    "    (val_add, \":age\", reg0),\n"
+    "    (display_message, \"str_yes\", 0xFF0000),\n"
+    "(else_try),\n"
+    "    (assign, \"$g_player_gold\", 0),\n"
+    "(try_end),\n";
+const char kDemoMisspelt[] = "(troop_get_slto, \":age\", \"trp_hero_brenna\", slot_troop_age),";
+const char kDemoMisspeltComment[] = " # 拼错了\n";
+const char kDemoMisspeltCommentEn[] = " # misspelt\n";
+
+// A tooltip over the first character of `text` in `editor`, as hovering there does.
+void Hover(torvane::CodeEditor* editor, const QString& text) {
+  const int at = editor->toPlainText().indexOf(text);
+  if (at < 0) return;
+  QTextCursor c(editor->document());
+  c.setPosition(at + 1);
+  const QPoint point = editor->cursorRect(c).center();
+  QHelpEvent help(QEvent::ToolTip, point, editor->viewport()->mapToGlobal(point));
+  QApplication::sendEvent(editor->viewport(), &help);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  torvane::TrappingApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Torvane"));
+  QApplication::setApplicationVersion(QStringLiteral(TORVANE_VERSION));
+  QGuiApplication::setDesktopFileName(QStringLiteral("torvane"));
+
+  torvane::MainWindow window;
+  app.report = [&window](const torvane::TorvaneError& error) { window.console().ReportError(error); };
+  window.show();
+
+  const QString screenshot = torvane::SwitchValue(argc, argv, QStringLiteral("demo-screenshot"));
+  if (screenshot.isEmpty()) return 2;
+  {
+    QTimer::singleShot(300, &window, [&window, screenshot] {
+      window.move(0, 0);
+      Press(window, "Cmd_SetDic");
+      auto* ms = window.findChild<torvane::CodeEditor*>(QStringLiteral("tMsCode"));
+      auto* txt = window.findChild<torvane::CodeEditor*>(QStringLiteral("tTxtCode"));
+      if (auto* lines = window.findChild<QRadioButton*>(QStringLiteral("Opt_isCrlf_1"))) lines->click();
+      if (ms && txt) {
+        const bool english = window.language() == torvane::Language::kEnglish;
+        ms->setPlainText(QString::fromUtf8(english ? kDemoCommentEn : kDemoComment) + QString::fromUtf8(kDemoMsCode));
+        Press(window, "Cmd_MsToTxt");
+        ms->moveCursor(QTextCursor::End);
+        ms->insertPlainText(QString::fromUtf8(kDemoMisspelt) +
+                            QString::fromUtf8(english ? kDemoMisspeltCommentEn : kDemoMisspeltComment));
+        Hover(txt, QStringLiteral("360287970189"));
+      }
+      // Let the last paints reach the display before it is read back.
+      QTimer::singleShot(500, &window, [&window, screenshot] {
+        QApplication::exit(SaveScreenshot(window, screenshot) ? 0 : 1);
+      });
+    });
+  }
+  return app.exec();
+}
