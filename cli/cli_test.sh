@@ -160,6 +160,18 @@ expect 1 "to-ms refuses an empty block" -- run to-ms "$tmp/empty"
 expect 1 "to-txt fails on an unknown operation" -- run to-txt <<<"(no_such_operation, 1),"
 grep -q '^编译失败！未找到操作码：no_such_operation$' "$tmp/err" || fail "failure line: $(cat "$tmp/err")"
 expect 1 "a module folder that is not there" -- "$cli" --program-dir "$prog" --module "$tmp/nothing" load
+# A folder without the block files (a module's parent, say) lists nothing
+# and says so; a file asked for that the module lacks is a failure too.
+expect 1 "blocks --list of a folder without block files" -- "$cli" --module "$tmp" blocks --list
+grep -q 'holds none of the block files' "$tmp/err" || fail "the empty listing says why: $(cat "$tmp/err")"
+mkdir "$tmp/partial"
+cp "$example/menus.txt" "$tmp/partial/"
+expect 0 "blocks --list of a module with some block files" -- "$cli" --module "$tmp/partial" blocks --list
+grep -q '^menus.txt/' "$tmp/out" || fail "the menus are listed"
+expect 1 "blocks --file of a file the module lacks" -- "$cli" --module "$tmp/partial" blocks --file scripts.txt --list
+grep -qx 'scripts.txt: not in the module' "$tmp/err" || fail "the missing file is named: $(cat "$tmp/err")"
+expect 1 "block NAME in a file the module lacks" -- "$cli" --module "$tmp/partial" block "scripts.txt/script_x[0]"
+grep -qx 'scripts.txt: not in the module' "$tmp/err" || fail "the missing file is named: $(cat "$tmp/err")"
 
 expect 0 "scripts --check on the example module" -- run scripts --check
 grep -Eq '^([0-9]+) of \1 scripts identical$' "$tmp/out" || fail "scripts --check summary: $(tail -n 3 "$tmp/out")"

@@ -384,16 +384,27 @@ void ClearProgress() {
 }
 
 // Reports files that are not there or leave the layout; true when none
-// leaves it.
+// leaves it and the blocks asked for are there. A folder with none of the
+// block files is most likely not the module meant (its parent, a typo), so
+// an empty listing would pass for a module without blocks.
 bool ReportBlockFiles(const ModuleBlocks& module, const Args& args) {
   bool ok = true;
+  bool anyFound = false;
   for (const BlockFile& file : module.files) {
+    anyFound = anyFound || file.found;
     if (args.blockFile && file.name != *args.blockFile) continue;
-    if (!file.found && args.blockFile) WriteConsoleLine(file.name + ": not in the module", kRed);
+    if (!file.found && args.blockFile) {
+      WriteConsoleLine(file.name + ": not in the module", kRed);
+      ok = false;
+    }
     if (file.error) {
       WriteConsoleLine(file.error->Message(), kRed);
       ok = false;
     }
+  }
+  if (!anyFound && !args.blockFile) {
+    WriteConsoleLine("torvane-cli: " + args.module + " holds none of the block files (" + BlockFileList() + ")", kRed);
+    ok = false;
   }
   return ok;
 }
@@ -511,7 +522,9 @@ int RunBlock(const Args& args) {
   const auto [file, block] = module.Find(args.blockName);
   if (block == nullptr) {
     for (const BlockFile& f : module.files) {
-      if (f.error && args.blockName.starts_with(f.name + "/")) WriteConsoleLine(f.error->Message(), kRed);
+      if (!args.blockName.starts_with(f.name + "/")) continue;
+      if (!f.found) WriteConsoleLine(f.name + ": not in the module", kRed);
+      if (f.error) WriteConsoleLine(f.error->Message(), kRed);
     }
     ReportUnknownBlock(module, args.blockName);
     return 1;
