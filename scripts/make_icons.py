@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
-"""Writes resources/icons/NxN/torvane.png, the program's icon at the sizes a
-desktop's icon theme asks for, from resources/torvane.png (256 x 256, RGBA).
+"""Writes the program's icon at every size it is shown in, from
+resources/torvane.png (256 x 256, RGBA): resources/icons/NxN/torvane.png at
+the sizes a desktop's icon theme asks for, and resources/torvane.ico, the
+Windows program icon, with the sizes Windows asks for (16 to 256 pixels),
+each stored as a PNG, as Windows has read icons since Vista.
 
 Each pixel of a smaller icon is the area-weighted mean of the pixels it
 covers, in premultiplied alpha so that transparent edges do not darken.
@@ -15,6 +18,7 @@ import zlib
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SOURCE = ROOT / "resources" / "torvane.png"
 SIZES = (16, 22, 24, 32, 48, 64, 128)
+ICO_SIZES = (16, 20, 24, 32, 40, 48, 64, 128, 256)
 
 
 def read_png(path):
@@ -55,15 +59,27 @@ def read_png(path):
     return width, height, rows
 
 
-def write_png(path, size, rows):
+def png_bytes(size, rows):
     raw = b"".join(b"\x00" + bytes(row) for row in rows)
 
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
 
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
-                     + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def ico_bytes(images):
+    """An icon file of (size, PNG bytes) pairs."""
+    header = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    entries, bodies = b"", b""
+    for size, png in images:
+        dim = 0 if size >= 256 else size  # 0 stands for 256
+        entries += struct.pack("<BBBBHHII", dim, dim, 0, 0, 1, 32, len(png), offset)
+        bodies += png
+        offset += len(png)
+    return header + entries + bodies
 
 
 def spans(source, target):
@@ -108,8 +124,14 @@ def main():
     width, height, rows = read_png(SOURCE)
     for size in SIZES:
         target = ROOT / "resources" / "icons" / f"{size}x{size}" / "torvane.png"
-        write_png(target, size, scale(width, height, rows, size))
+        target.parent.mkdir(parents=True, exist_ok=True)
+        target.write_bytes(png_bytes(size, scale(width, height, rows, size)))
         print(target.relative_to(ROOT))
+    images = [(size, SOURCE.read_bytes() if size == width == height else png_bytes(size, scale(width, height, rows, size)))
+              for size in ICO_SIZES]
+    ico = ROOT / "resources" / "torvane.ico"
+    ico.write_bytes(ico_bytes(images))
+    print(ico.relative_to(ROOT))
 
 
 if __name__ == "__main__":
