@@ -48,6 +48,9 @@ BlockChooser::BlockChooser(QWidget* parent) : QDialog(parent) {
   tree_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   tree_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
   tree_->setUniformRowHeights(true);
+  // Names that share a long record name differ at their end (/conditions,
+  // /consequences, trigger 3), so a name too wide is shortened in its middle.
+  tree_->setTextElideMode(Qt::ElideMiddle);
   tree_->setAlternatingRowColors(true);
   connect(tree_, &QTreeWidget::itemActivated, this, [this] { OpenSelected(); });
 
