@@ -5,6 +5,11 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QXmlStreamReader>
 #include <QCoreApplication>
 #include <QHelpEvent>
 #include <QLabel>
@@ -150,6 +155,49 @@ class EnglishInterfaceTest : public QObject {
     QCOMPARE(Child<QPushButton>(*window->blockChooser(), "Cmd_OpenBlock")->text(), QStringLiteral("打开"));
     QCOMPARE(window->blockChooser()->windowTitle(), QStringLiteral("代码块"));
     QVERIFY(!ChineseTexts(*window).isEmpty());  // the check sees Chinese where there is some
+  }
+
+  // A caption added to the window without its English would show in
+  // Chinese: every text the sources pass to tr() has a translation.
+  void everyWindowTextHasItsEnglish() {
+    const QDir app(QStringLiteral(TORVANE_SOURCE_DIR "/app"));
+    QFile ts(app.filePath(QStringLiteral("torvane_en.ts")));
+    QVERIFY(ts.open(QIODevice::ReadOnly));
+    QSet<QString> translated;
+    QXmlStreamReader xml(&ts);
+    QString source;
+    while (!xml.atEnd()) {
+      if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+      if (xml.name() == QLatin1String("source")) source = xml.readElementText();
+      if (xml.name() == QLatin1String("translation")) {
+        const bool finished = xml.attributes().value(QLatin1String("type")).isEmpty();
+        const QString english = xml.readElementText();
+        if (finished && !english.isEmpty() && !HasChinese(english)) translated.insert(source);
+      }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    // tr("...") and translate("torvane::Class", "..."), the text captured.
+    const QRegularExpression call(
+        QStringLiteral("(?:\\btr\\(|translate\\(\"torvane::\\w+\",\\s*)\"((?:[^\"\\\\]|\\\\.)*)\""));
+    QStringList missing;
+    int seen = 0;
+    for (const QString& name : app.entryList({QStringLiteral("*.cpp")}, QDir::Files)) {
+      if (name.endsWith(QLatin1String("_test.cpp"))) continue;
+      QFile file(app.filePath(name));
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      const QString code = QString::fromUtf8(file.readAll());
+      for (auto m = call.globalMatch(code); m.hasNext();) {
+        QString text = m.next().captured(1);
+        text.replace(QLatin1String("\\u00A0"), QString(QChar(0x00A0)));
+        text.replace(QLatin1String("\\\""), QLatin1String("\""));
+        if (!HasChinese(text)) continue;
+        ++seen;
+        if (!translated.contains(text)) missing << name + QStringLiteral(": ") + text;
+      }
+    }
+    QVERIFY(seen > 30);
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("run scripts/update_translations.sh and translate:\n") +
+                                           missing.join(QLatin1Char('\n'))));
   }
 
   void theChoiceIsRememberedBesideModulePathIni() {

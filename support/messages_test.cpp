@@ -142,7 +142,9 @@ TEST(Messages, EveryChineseLiteralOfTheSourcesStandsInTheTable) {
             if (!HasChinese(piece)) continue;
             bool found = false;
             for (std::size_t i = 0; i < count && !found; ++i) found = std::string(table[i].chinese).find(piece) != std::string::npos;
-            EXPECT_TRUE(found) << folder << "/" << name << ": \"" << piece << "\" has no English form";
+            EXPECT_TRUE(found) << folder << "/" << name << ": \"" << piece
+                               << "\" has no English form: add the message with its English to "
+                                  "support/messages.cpp (a window caption goes through tr() instead)";
             ++checked;
           }
         }
