@@ -25,10 +25,26 @@ class TextWriter {
   TextWriter& operator=(const TextWriter&) = delete;
 
   TextWriter& operator+=(std::string_view text) {
-    if (text.empty()) return *this;  // an empty view may have no bytes at all
-    if (static_cast<std::size_t>(end_ - at_) < text.size()) Grow(text.size());
-    std::memcpy(at_, text.data(), text.size());
-    at_ += text.size();
+    const std::size_t n = text.size();
+    if (n == 0) return *this;  // an empty view may have no bytes at all
+    if (static_cast<std::size_t>(end_ - at_) < n) Grow(n);
+    const char* from = text.data();
+    // Most pieces are a few bytes: two overlapping fixed-size copies, which
+    // compile to plain moves, instead of a call.
+    if (n >= 8 && n <= 16) {
+      std::memcpy(at_, from, 8);
+      std::memcpy(at_ + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+      std::memcpy(at_, from, 4);
+      std::memcpy(at_ + n - 4, from + n - 4, 4);
+    } else if (n < 4) {
+      at_[0] = from[0];
+      at_[n / 2] = from[n / 2];
+      at_[n - 1] = from[n - 1];
+    } else {
+      std::memcpy(at_, from, n);
+    }
+    at_ += n;
     return *this;
   }
   TextWriter& operator+=(char c) {

@@ -97,19 +97,6 @@ TxtFlags FlagsOfHexDigit(char first) {
 
 TxtOpcode DecodeOpcode(std::string_view token, std::size_t longest) {
   TxtOpcode op;
-  // Most opcodes are plain operation numbers of one to four digits.
-  if (!token.empty() && token.size() <= 4) {
-    int v = 0;
-    bool digits = true;
-    for (char c : token) {
-      digits = digits && c >= '0' && c <= '9';
-      v = v * 10 + (c - '0');
-    }
-    if (digits && v < 3000) {
-      op.number = v;
-      return op;
-    }
-  }
   if (!IsAllDigits(token)) {
     op.fault = OpcodeFault::kNotANumber;
     return op;
@@ -159,7 +146,7 @@ TxtFault TxtBlockReader::ReadOperation(TxtOperation& op) {
   op = {};
   op.opcodeToken = tokens_.Next();
   op.opcodePosition = tokens_.position();
-  op.opcode = DecodeOpcode(op.opcodeToken, longestOpcode_);
+  op.opcode = DecodeOpcodeFast(op.opcodeToken, longestOpcode_);
   switch (op.opcode.fault) {
     case OpcodeFault::kNone: break;
     case OpcodeFault::kNotANumber: return TxtFault::kOpcodeNotANumber;

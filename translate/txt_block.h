@@ -117,6 +117,23 @@ struct TxtOpcode {
 // counted) that would need the conversion is not decoded (kTooLong): the
 // conversion's cost grows with the square of the length. Never throws.
 TxtOpcode DecodeOpcode(std::string_view token, std::size_t longest = kMaxConvertibleLength);
+// The same, for the usual opcode of one to four digits written inline.
+inline TxtOpcode DecodeOpcodeFast(std::string_view token, std::size_t longest = kMaxConvertibleLength) {
+  if (!token.empty() && token.size() <= 4) {
+    int v = 0;
+    bool digits = true;
+    for (char c : token) {
+      digits = digits && c >= '0' && c <= '9';
+      v = v * 10 + (c - '0');
+    }
+    if (digits && v < 3000) {
+      TxtOpcode op;
+      op.number = v;
+      return op;
+    }
+  }
+  return DecodeOpcode(token, longest);
+}
 
 // What stops the reading of a block, at the token that shows it.
 enum class TxtFault : std::uint8_t {
