@@ -97,6 +97,17 @@ if [ -d "$native" ]; then
   expect 1 "patch into the module folder" -- "$cli" --program-dir "$prog" --module "$native" patch "$name" \
     "$tmp/block.ms" --out "$native/../Native/"
   expect 1 "an unknown block" -- "$cli" --module "$native" block "menus.txt/nothing"
+  # A name copied whole from a listing line or a comment line of blocks.
+  expect 0 "block NAME" -- "$cli" --module "$native" block "$name"
+  cp "$tmp/out" "$tmp/exact.txt"
+  for copied in "$name"$'\t'"12" "$name      12" "#$name"$'\r' " $name "; do
+    expect 0 "block NAME copied as '$copied'" -- "$cli" --module "$native" block "$copied"
+    cmp -s "$tmp/out" "$tmp/exact.txt" || fail "the copied name gives the block: $(head -c 100 "$tmp/out")"
+  done
+  printf '(assign, reg0, 1),\r\n' | "$cli" --program-dir "$prog" --module "$native" patch "$name"$'\t12' - \
+    --out "$tmp/patched-copied" >/dev/null 2>&1 || fail "patch of a name copied from blocks --list"
+  expect 1 "a copied unknown name" -- "$cli" --module "$native" block $'script_game_start\t675'
+  grep -qx '  scripts.txt/script_game_start\[0\]' "$tmp/err" || fail "names to copy from: $(cat "$tmp/err")"
 else
   echo "SKIP: no real module at $native"
 fi

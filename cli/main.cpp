@@ -61,7 +61,8 @@ constexpr const char* kUsage =
     "                                 and back, report every block that does not come back\n"
     "                                 the same, and end with a line per file and a total\n"
     "  block NAME                     the TXT code of block NAME (as blocks --list names\n"
-    "                                 it), with its operation count, for to-ms --count\n"
+    "                                 it; a whole copied list line does too), with its\n"
+    "                                 operation count, for to-ms --count\n"
     "  patch NAME FILE --out DIR      compile the MS code of FILE (- for standard input)\n"
     "                                 and write to DIR a copy of block NAME's file in which\n"
     "                                 only that block is replaced; DIR must not be the\n"
@@ -503,9 +504,39 @@ int RunBlocks(const Args& args, const SymbolTables& tables) {
   return allGood ? 0 : 1;
 }
 
+// A name copied with what stands around it in this program's own output: a
+// `blocks --list` line (its tab, or the blanks a terminal copies for it, and
+// the count) or a `blocks` comment line ("#" and the line end). No block name
+// begins with "#" or a blank, or ends in blanks or in a blank and digits.
+std::string CopiedBlockName(std::string_view typed) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  auto trimEnd = [&](std::string_view& s) {
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  };
+  std::string_view name = typed;
+  trimEnd(name);
+  while (!name.empty() && blank(name.front())) name.remove_prefix(1);
+  if (name.starts_with('#')) name.remove_prefix(1);
+  std::size_t digits = name.size();
+  while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9') --digits;
+  if (digits > 0 && digits < name.size() && blank(name[digits - 1])) {
+    name = name.substr(0, digits);
+    trimEnd(name);
+  }
+  return std::string(name);
+}
+
+// NAME as typed when a block has it, else as copied from a listing.
+std::string ResolveBlockName(const ModuleBlocks& module, const std::string& typed) {
+  if (module.Find(typed).second != nullptr) return typed;
+  std::string copied = CopiedBlockName(typed);
+  return module.Find(copied).second != nullptr ? copied : typed;
+}
+
 // An unknown block name: a few names that hold it, to copy from.
-void ReportUnknownBlock(const ModuleBlocks& module, const std::string& name) {
-  WriteConsoleLine("torvane-cli: no block " + name + " (blocks --list names them)", kRed);
+void ReportUnknownBlock(const ModuleBlocks& module, const std::string& typed) {
+  WriteConsoleLine("torvane-cli: no block " + typed + " (blocks --list names them)", kRed);
+  const std::string name = CopiedBlockName(typed);
   int shown = 0;
   for (const BlockFile& file : module.files) {
     for (const OperationBlock& b : file.blocks) {
@@ -519,10 +550,10 @@ void ReportUnknownBlock(const ModuleBlocks& module, const std::string& name) {
 
 int RunBlock(const Args& args) {
   const ModuleBlocks module = ReadModuleBlocks(args.module);
-  const auto [file, block] = module.Find(args.blockName);
+  const auto [file, block] = module.Find(ResolveBlockName(module, args.blockName));
   if (block == nullptr) {
     for (const BlockFile& f : module.files) {
-      if (!args.blockName.starts_with(f.name + "/")) continue;
+      if (!CopiedBlockName(args.blockName).starts_with(f.name + "/")) continue;
       if (!f.found) WriteConsoleLine(f.name + ": not in the module", kRed);
       if (f.error) WriteConsoleLine(f.error->Message(), kRed);
     }
@@ -536,7 +567,10 @@ int RunBlock(const Args& args) {
 int RunPatch(const Args& args, const std::string& ms, const SymbolTables& tables, Console& console) {
   BlockPatchRequest request;
   request.moduleFolder = args.module;
-  request.blockName = args.blockName;
+  // Only a name with more around it than a name has needs the listing.
+  request.blockName = CopiedBlockName(args.blockName) == args.blockName
+                          ? args.blockName
+                          : ResolveBlockName(ReadModuleBlocks(args.module), args.blockName);
   request.ms = ms;
   request.outFolder = *args.out;
   TranslateOptions options;
