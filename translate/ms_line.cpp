@@ -1,6 +1,5 @@
 #include "translate/ms_line.h"
 
-
 #include "support/decimal_text.h"
 #include "support/text_util.h"
 #include "translate/decimal_form.h"
@@ -10,14 +9,15 @@ namespace torvane {
 
 namespace {
 
-// What the deletions do with each byte: most bytes are kept as they are.
-enum : std::uint8_t { kKept = 1, kOpen = 2, kClose = 4, kComma = 8 };
+// What the deletions do with each byte: most bytes are kept as they are;
+// "(", blanks and tabs are not.
+enum : std::uint8_t { kKept = 1, kClose = 2, kComma = 4 };
 
 struct ByteClasses {
   std::uint8_t of[256] = {};
   constexpr ByteClasses() {
     for (int c = 0; c < 256; ++c) of[c] = kKept;
-    of[static_cast<unsigned char>('(')] = kOpen;
+    of[static_cast<unsigned char>('(')] = 0;
     of[static_cast<unsigned char>(' ')] = 0;
     of[static_cast<unsigned char>('\t')] = 0;
     of[static_cast<unsigned char>(')')] = kKept | kClose;
