@@ -97,9 +97,11 @@ class StandardStreams {
   StandardStreams& operator=(const StandardStreams&) = delete;
 
  private:
+#ifdef _WIN32
   unsigned int savedOutputCodePage_ = 0;
   unsigned long savedErrorMode_ = 0;
   bool restoreErrorMode_ = false;
+#endif
 };
 
 // True when standard error is a terminal that shows ANSI colour sequences.
