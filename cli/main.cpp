@@ -25,10 +25,12 @@
 #include "support/platform.h"
 #include "support/program_folder.h"
 #include "support/text_files.h"
+#include "support/text_util.h"
 #include "support/utf8_path.h"
 #include "translate/block_patch.h"
 #include "translate/ms_to_txt.h"
 #include "translate/round_trip.h"
+#include "translate/txt_block.h"
 #include "translate/txt_to_ms.h"
 
 namespace torvane {
@@ -140,14 +142,7 @@ void AttachToStderr(Console& console) {
 void PrintMessageBox(const std::string& title, const std::string& text) {
   WriteConsoleLine("[" + title + "]", kRed);
   std::size_t pos = 0;
-  while (pos <= text.size()) {
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string_view line(text.data() + pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    WriteConsoleLine(line, kRed);
-    pos = end + 1;
-  }
+  while (pos <= text.size()) WriteConsoleLine(NextLine(text, pos), kRed);
 }
 
 MessageBoxSink MessageBoxIn(Language language) {
@@ -317,10 +312,8 @@ void Progress(std::size_t done, std::size_t total) {
 
 // A body of fewer than two tokens (the count alone) holds no operation.
 bool HasOperations(std::string_view body) {
-  const std::size_t first = body.find_first_not_of(' ');
-  if (first == std::string_view::npos) return false;
-  const std::size_t last = body.find_last_not_of(' ');
-  return body.substr(first, last - first + 1).find(' ') != std::string_view::npos;
+  const TxtBlockText block(body);
+  return block.text().find(' ') != std::string_view::npos;
 }
 
 int RunScripts(const Args& args, const SymbolTables& tables, Console& console) {
