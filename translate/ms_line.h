@@ -12,9 +12,9 @@
 namespace torvane {
 
 // The one reader of MS code. The translator and the editor colouring both
-// read a line through MsLineReader and judge its fields with the two Read…Form
-// functions below, so the colouring flags exactly the fields a translation
-// would not resolve.
+// read a line through MsLineReader and judge its fields by the form rules
+// below (OperationFormOf, OperandFormOf), so the colouring flags exactly the
+// fields a translation would not resolve.
 //
 // A line is read in this order: the comment starts at the first "#" outside
 // double quotes (see CommentStart); of the code before it every "(" goes,

@@ -15,7 +15,7 @@ namespace torvane {
 // What the pieces of one line of MS code are, for an editor that colours
 // them and flags, before any translation, what a translation would refuse.
 // The line is read through MsLineReader, and every field is judged by the
-// same Read…Form functions the MS-to-TXT translator resolves it with, so a
+// same form rules the MS-to-TXT translator resolves it with, so a
 // piece is unknown exactly when that translator would stop at it: an operand
 // it finds no value for (data not found), an operation field it finds none
 // for (operation not found), an empty field (shown as its comma), a piece of

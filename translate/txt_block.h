@@ -12,9 +12,10 @@
 namespace torvane {
 
 // The one reader of TXT code. A block is read in three layers, and every
-// user of TXT code (the translator, the number tooltips, the round trip, the
-// block files) reads through them, so no two of them can disagree on where a
-// token begins or what an opcode says:
+// user of TXT code as the editor holds it (the translator, the number
+// tooltips, the round trip, the count hint, the command line) reads through
+// them, so no two of them can disagree on where a token begins or what an
+// opcode says:
 //   TxtBlockText    the editor's text with its line breaks deleted and its
 //                   outer blanks trimmed, with offsets mapped back;
 //   TxtTokenReader  that text split at every single blank;
