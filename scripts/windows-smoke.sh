@@ -32,6 +32,20 @@ cp -u /usr/share/wine/fonts/* /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$f
 "$wine_run" "$prefix" reg add 'HKCU\Software\Wine\Explorer\Desktops' \
   /v Torvane /d 1500x900 /f >/dev/null 2>&1
 
+# The window program opens no console window, and both programs carry the
+# project's version and an icon in their resources.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+headers=$(x86_64-w64-mingw32-objdump -p "$folder/torvane.exe")
+grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" ||
+  { echo "windows-smoke: torvane.exe is not a window program" >&2; exit 1; }
+for exe in torvane.exe torvane-cli.exe; do
+  texts=$(x86_64-w64-mingw32-strings -el "$folder/$exe")
+  grep -A1 -x FileVersion <<<"$texts" | grep -qx "$version" ||
+    { echo "windows-smoke: $exe does not carry version $version" >&2; exit 1; }
+  sections=$(x86_64-w64-mingw32-objdump -h "$folder/$exe")
+  grep -q '\.rsrc' <<<"$sections" || { echo "windows-smoke: $exe has no resources" >&2; exit 1; }
+done
+
 # Nothing outside the folder: every DLL a program or plugin imports is in the
 # folder or is part of Windows.
 missing=0
