@@ -164,6 +164,21 @@ expect 0 "to-txt --crlf --count" -- run to-txt --crlf --count - <"$tmp/sample.ms
 expect 0 "to-ms --count" -- run to-ms --count <<<"1 $sample"
 cmp -s "$tmp/out" "$tmp/sample.ms" || fail "to-ms --count skips the count"
 
+# A block saved by Windows PowerShell's ">" (UTF-16 with its mark) or by an
+# editor in GBK reads as the same text.
+printf '\xff\xfe' >"$tmp/sample16.txt"
+printf '%s' "$sample" | iconv -f UTF-8 -t UTF-16LE >>"$tmp/sample16.txt"
+expect 0 "to-ms of a UTF-16 file" -- run to-ms "$tmp/sample16.txt"
+cmp -s "$tmp/out" "$tmp/sample.ms" || fail "UTF-16 input: $(cat -A "$tmp/out" | head -c 200)"
+printf '(assign, ":\xc4\xe3", 1),\r\n' >"$tmp/gbk.ms"
+expect 0 "to-txt of a GBK file" -- run to-txt "$tmp/gbk.ms"
+printf '(assign, ":\xe4\xbd\xa0", 1),\r\n' >"$tmp/utf8.ms"
+cp "$tmp/out" "$tmp/gbk.txt"
+expect 0 "to-txt of the same in UTF-8" -- run to-txt "$tmp/utf8.ms"
+cmp -s "$tmp/out" "$tmp/gbk.txt" || fail "GBK and UTF-8 input give one result"
+printf '520 3 \xc4\xe3 1 18' | run to-ms >"$tmp/out" 2>/dev/null
+grep -q $'\xe4\xbd\xa0' "$tmp/out" || fail "GBK in TXT code comes out as UTF-8: $(cat -A "$tmp/out")"
+
 printf '' >"$tmp/empty"
 expect 1 "to-ms refuses an empty block" -- run to-ms "$tmp/empty"
 [ "$(tail -n 1 "$tmp/err")" = "无可用TXT代码。" ] || fail "refusal line: $(tail -n 1 "$tmp/err")"

@@ -82,7 +82,8 @@ constexpr const char* kUsage =
     "  --help                         show this text\n"
     "\n"
     "The result goes to standard output as UTF-8, console lines to standard error.\n"
-    "FILE or standard input is read up to 1 GiB; a larger input is refused.\n"
+    "FILE or standard input is read up to 1 GiB (a larger input is refused), in\n"
+    "UTF-8, GBK or UTF-16 with its byte-order mark.\n"
     "Exit status: 0 success, 1 the load or the translation refused or failed\n"
     "(an input over 1 GiB, memory running out), 2 usage error.\n";
 
@@ -268,8 +269,9 @@ std::string ReadInput(const std::optional<std::string>& file) {
     if (!ec && size > kMaxInputBytes) throw InputTooLarge{*file};
     bytes = ReadAtMost(in, *file, ec ? 0 : static_cast<std::size_t>(size));
   }
-  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
-  return bytes;
+  // As a file dropped onto an editor: a block saved by Windows PowerShell's
+  // ">" is UTF-16, one saved by Notepad in "ANSI" is GBK.
+  return DecodeUnknownText(std::move(bytes));
 }
 
 // The module's folder without a trailing separator, or nothing (and a red

@@ -92,6 +92,48 @@ std::string SanitizeUtf8(std::string&& bytes) {
   return out;
 }
 
+void AppendUtf8(char32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// UTF-16 code units (after the byte-order mark) as UTF-8.
+std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {
+  std::string out;
+  out.reserve(bytes.size());
+  auto unit = [&](std::size_t i) -> char32_t {
+    const auto first = static_cast<unsigned char>(bytes[i]);
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    return bigEndian ? (char32_t{first} << 8 | second) : (char32_t{second} << 8 | first);
+  };
+  std::size_t i = 0;
+  for (; i + 1 < bytes.size(); i += 2) {
+    char32_t cp = unit(i);
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+      i += 2;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = 0xFFFD;
+    }
+    AppendUtf8(cp, out);
+  }
+  if (i < bytes.size()) out.append(kReplacementChar);
+  return out;
+}
+
 }  // namespace
 
 bool IsOrdinaryFile(const std::string& path) {
@@ -173,12 +215,32 @@ std::string ReadTextUtf8(const std::string& path) {
   return SanitizeUtf8(std::move(bytes));
 }
 
+std::string DecodeUnknownText(std::string bytes) {
+  if (bytes.size() >= 2) {
+    // Neither mark can begin UTF-8 or GBK text.
+    const auto first = static_cast<unsigned char>(bytes[0]);
+    const auto second = static_cast<unsigned char>(bytes[1]);
+    if (first == 0xFF && second == 0xFE) return DecodeUtf16(std::string_view(bytes).substr(2), false);
+    if (first == 0xFE && second == 0xFF) return DecodeUtf16(std::string_view(bytes).substr(2), true);
+  }
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+  if (IsAscii(bytes)) return bytes;
+  std::string text = SanitizeUtf8(std::string(bytes));
+  if (text.find(kReplacementChar) == std::string::npos) return text;
+  std::string ansi = DecodeGbk(std::move(bytes));
+  return ansi.find(kReplacementChar) == std::string::npos ? ansi : text;
+}
+
 std::string ReadTextUtf8OrGbk(const std::string& path) {
-  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-  std::string text = ReadTextUtf8(path);
-  if (text.find(kReplacement) == std::string::npos) return text;
-  std::string ansi = ReadTextAnsi(path);
-  return ansi.find(kReplacement) == std::string::npos ? ansi : text;
+  if (path.empty() || !IsOrdinaryFile(path)) return {};
+  std::string bytes;
+  try {
+    bytes = ReadAllBytes(path);
+  } catch (const TorvaneError& e) {
+    if (e.number() == kErrSubscriptOutOfRange) return {};  // empty, or gone meanwhile
+    throw;
+  }
+  return DecodeUnknownText(std::move(bytes));
 }
 
 std::string EncodeAnsi(std::string_view utf8) {

@@ -56,10 +56,17 @@ std::string ReadFileBytes(const std::string& path);
 // sequences become U+FFFD.
 std::string ReadTextUtf8(const std::string& path);
 
-// The text of a file whose encoding is not known, such as one dropped onto an
-// editor: UTF-8 when it reads as valid UTF-8, else GBK, the two encodings
-// users' files come in. A valid UTF-8 file that happens to hold U+FFFD stays
-// UTF-8 unless GBK reads it without one. A missing file gives the empty text.
+// Text whose encoding is not known, such as a file dropped onto an editor or
+// given to the command line, in the encodings users' files come in: UTF-16
+// when it begins with its byte-order mark (Notepad's "Unicode", and what
+// Windows PowerShell's ">" writes), else UTF-8 when it reads as valid UTF-8
+// (its byte-order mark dropped), else GBK. A valid UTF-8 text that happens
+// to hold U+FFFD stays UTF-8 unless GBK reads it without one. In UTF-16 an
+// unpaired surrogate or a last odd byte becomes U+FFFD.
+std::string DecodeUnknownText(std::string bytes);
+
+// DecodeUnknownText of the whole file. A missing or empty file gives the
+// empty text.
 std::string ReadTextUtf8OrGbk(const std::string& path);
 
 // UTF-8 text to GBK bytes, for files the ANSI reader reads back. A character

@@ -130,8 +130,18 @@ TEST_F(TextFiles, ReadTextUtf8OrGbkTakesTheEncodingThatReadsCleanly) {
       // U+FFFD written in UTF-8 is no GBK text either: UTF-8 it stays.
       {"UTF-8 with U+FFFD", "\xEF\xBF\xBD", "\xEF\xBF\xBD"},
       {"neither", "\xFF\xFF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF# \xE4\xBD\xA0", "# \xE4\xBD\xA0"},
+      // "4 0" CR LF, 你 and U+1F600 (a surrogate pair) after the mark.
+      {"UTF-16 LE", std::string("\xFF\xFE" "4\0 \0" "0\0\r\0\n\0\x60\x4F\x3D\xD8\x00\xDE", 18),
+       "4 0\r\n\xE4\xBD\xA0\xF0\x9F\x98\x80"},
+      {"UTF-16 BE", std::string("\xFE\xFF" "\0" "4\0 \0" "0\x4F\x60", 10), "4 0\xE4\xBD\xA0"},
+      {"UTF-16, a lone surrogate and an odd byte", std::string("\xFF\xFE" "\x3D\xD8" "4\0" "x", 7),
+       "\xEF\xBF\xBD" "4\xEF\xBF\xBD"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ReadTextUtf8OrGbk(Write("dropped.txt", c.bytes)), c.text) << c.name;
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadTextUtf8OrGbk(Write("dropped.txt", c.bytes)), c.text) << c.name;
+    EXPECT_EQ(DecodeUnknownText(c.bytes), c.text) << c.name;
+  }
   EXPECT_EQ(ReadTextUtf8OrGbk(Path("missing.txt")), "");
 }
 
