@@ -3,7 +3,7 @@
 // --smoke-test=FILE, the check of a built program on its platform: load the
 //   selected module, translate the start-up TXT sample to MS code and back,
 //   save a picture to FILE and quit with 0 only when the sample came back
-//   as it was.
+//   as it was and Qt's own texts are in Chinese.
 // (The README's screenshot is taken by a program of its own,
 // torvane-screenshot, which is not installed.)
 
@@ -45,7 +45,9 @@ int main(int argc, char** argv) {
       txt->clear();
       Press(window, "Cmd_MsToTxt");
       const bool back = !sample.isEmpty() && txt->toPlainText() == sample;
-      QTimer::singleShot(500, &window, [&window, smokeShot, ok = toMs && back] {
+      // Qt's own catalogue came along: its buttons speak Chinese.
+      const bool qtChinese = QCoreApplication::translate("QPlatformTheme", "OK") == QStringLiteral("确定");
+      QTimer::singleShot(500, &window, [&window, smokeShot, ok = toMs && back && qtChinese] {
         QApplication::exit(SaveScreenshot(window, smokeShot) && ok ? 0 : 1);
       });
     });
