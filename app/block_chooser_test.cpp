@@ -1,6 +1,7 @@
 #include "app/block_chooser.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -117,6 +118,9 @@ class BlockChooserTest : public QObject {
     QVERIFY(Child<QPushButton>(*chooser, "Cmd_WriteBack")->isEnabled());
     Press(*chooser, "Cmd_WriteBack");
     QVERIFY2(fs::exists(out / "presentations.txt"), LastLine(*window).c_str());
+    // The folder chooser opens first beside the module, then where it wrote.
+    const auto native = [](const fs::path& path) { return QDir::toNativeSeparators(QString::fromStdString(path.string())); };
+    QCOMPARE(QDir::toNativeSeparators(h.chooserStarts.last()), native(kExampleModule.parent_path()));
     QCOMPARE(LastLine(*window).rfind("已写入" + (out / "presentations.txt").string(), 0), 0u);
     const torvane::BlockFile back =
         torvane::ReadBlockFile("presentations.txt", ReadFile(out / "presentations.txt"), {});
@@ -127,6 +131,7 @@ class BlockChooserTest : public QObject {
     const std::string moduleFile = ReadFile(kExampleModule / "presentations.txt");
     h.chooser = [&] { return (kExampleModule / ".").string(); };
     Press(*chooser, "Cmd_WriteBack");
+    QCOMPARE(QDir::toNativeSeparators(h.chooserStarts.last()), native(out));
     QCOMPARE(LastLine(*window), std::string("写回失败！不能写入MOD文件夹本身，请另选一个文件夹。"));
     QCOMPARE(ReadFile(kExampleModule / "presentations.txt"), moduleFile);
 

@@ -597,8 +597,12 @@ void MainWindow::WriteBackBlock() {
   }
   tMsCode_->ClearFaultMark();
   Trap([this] {
+    // The first time, the folder that holds the modules, where a copy sits
+    // beside the module rather than wherever the program was started.
+    const std::string start =
+        writeBackFolder_.empty() ? ModuleRootFolder(services_.programFolder, modRootPath_) : writeBackFolder_;
     const std::string folder = services_.browseForFolder(
-        this, tr("请选择写回文件的文件夹（不能是MOD文件夹）"), QString::fromStdString(writeBackFolder_));
+        this, tr("请选择写回文件的文件夹（不能是MOD文件夹）"), QString::fromStdString(start));
     if (folder.empty()) return;
     writeBackFolder_ = folder;
     BlockPatchRequest request;
