@@ -144,6 +144,17 @@ class BlockChooserTest : public QObject {
     QCOMPARE(ReadFile(out / "presentations.txt"), written);
   }
 
+  void aSmallScreenHoldsTheChooserAndItsButtons() {
+    Harness h;
+    h.screenArea = QRect(0, 0, 1366, 728);  // 1366 x 768 less a panel
+    auto window = Loaded(h);
+    if (!window) QSKIP("the example module is not in this checkout");
+    Press(*window, "Cmd_Blocks");
+    // Room for a title bar above it.
+    QVERIFY(window->blockChooser()->height() <= 728 - 60);
+    QCOMPARE(window->blockChooser()->width(), 620);  // what fits keeps its size
+  }
+
   void theRealModuleListsAndFiltersEveryBlock() {
     const fs::path native = fs::path(TORVANE_SHARED_DIR) / "modules" / "Native";
     if (!fs::exists(native / "module.ini")) QSKIP("no real module beside the checkout");

@@ -550,6 +550,11 @@ void MainWindow::OpenBlockChooser() {
     connect(blockChooser_, &BlockChooser::blockChosen, this, [this](const QString& name) { ShowBlock(name); });
     connect(blockChooser_, &BlockChooser::writeBackRequested, this, [this] { WriteBackBlock(); });
     connect(blockChooser_, &BlockChooser::reloadRequested, this, [this] { ReadBlocks(); });
+    // Its designed height is nearly all of a 768-pixel screen: with a title
+    // bar and a panel its buttons would fall off the bottom.
+    if (const QRect area = services_.availableArea(this); area.isValid()) {
+      blockChooser_->resize(blockChooser_->size().boundedTo(area.size() * 0.9));
+    }
   }
   if (blockChooser_->folder() != loadedModPath_) ReadBlocks();
   blockChooser_->show();
