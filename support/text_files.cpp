@@ -202,15 +202,24 @@ std::string ReadTextAnsi(const std::string& path) {
   return DecodeGbk(ReadAllBytes(path));
 }
 
-std::string ReadTextUtf8(const std::string& path) {
+namespace {
+
+// The bytes of an ordinary file; none for a path that names no ordinary file
+// or an empty one.
+std::string ReadOrdinaryFileBytes(const std::string& path) {
   if (path.empty() || !IsOrdinaryFile(path)) return {};
-  std::string bytes;
   try {
-    bytes = ReadAllBytes(path);
+    return ReadAllBytes(path);
   } catch (const TorvaneError& e) {
     if (e.number() == kErrSubscriptOutOfRange) return {};  // empty, or gone meanwhile
     throw;
   }
+}
+
+}  // namespace
+
+std::string ReadTextUtf8(const std::string& path) {
+  std::string bytes = ReadOrdinaryFileBytes(path);
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
   return SanitizeUtf8(std::move(bytes));
 }
@@ -231,17 +240,7 @@ std::string DecodeUnknownText(std::string bytes) {
   return ansi.find(kReplacementChar) == std::string::npos ? ansi : text;
 }
 
-std::string ReadTextUtf8OrGbk(const std::string& path) {
-  if (path.empty() || !IsOrdinaryFile(path)) return {};
-  std::string bytes;
-  try {
-    bytes = ReadAllBytes(path);
-  } catch (const TorvaneError& e) {
-    if (e.number() == kErrSubscriptOutOfRange) return {};  // empty, or gone meanwhile
-    throw;
-  }
-  return DecodeUnknownText(std::move(bytes));
-}
+std::string ReadTextUtf8OrGbk(const std::string& path) { return DecodeUnknownText(ReadOrdinaryFileBytes(path)); }
 
 std::string EncodeAnsi(std::string_view utf8) {
   if (IsAscii(utf8)) return std::string(utf8);
