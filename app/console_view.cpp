@@ -11,6 +11,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QString>
+#include <QTextDocument>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
@@ -164,6 +166,28 @@ void ConsoleView::ShowLatest(Console::Event event) {
   } else {
     repaint();
   }
+}
+
+QString ConsoleView::CutLineTextAt(QPoint pos) const {
+  const auto& lines = console_.lines();
+  if (lines.empty() || pos.y() < LineTop(0) || pos.y() >= LineTop(static_cast<int>(lines.size()))) return {};
+  const QString text = QString::fromStdString(lines[static_cast<std::size_t>(LineAt(pos.y()))].text);
+  const int right = twips_.ToPixels(kConsoleMarginTwips) + QFontMetrics(font()).horizontalAdvance(text);
+  return right > width() ? text : QString();
+}
+
+bool ConsoleView::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  const QString text = CutLineTextAt(help->pos());
+  if (text.isEmpty()) {
+    QToolTip::hideText();
+    event->ignore();
+  } else {
+    // As rich text the tip wraps instead of running off the screen.
+    QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal), this);
+  }
+  return true;
 }
 
 void ConsoleView::paintEvent(QPaintEvent* event) {

@@ -48,8 +48,13 @@ class ConsoleView : public QWidget {
   QString AllText() const;
   void CopySelection() const;
   void CopyAll() const;
+  // The whole text of the line at `pos` when the right edge cuts it (its
+  // tooltip), else nothing: a long error or the list of shared names can be
+  // read where it is shown.
+  QString CutLineTextAt(QPoint pos) const;
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;

@@ -89,6 +89,21 @@ class ConsoleViewTest : public QObject {
     QCOMPARE(view.LineTop(65), 808);
   }
 
+  void aLineCutAtTheRightEdgeShowsWhole() {
+    Console console;
+    console.MsgLineMax = 65;
+    ConsoleView view(console, kPixelsPerTwip);
+    view.resize(441, 807);
+    const std::string names = "有46个名字由多条记录共用，MS码里的名字只指第一条：" + std::string(40, 'x') + std::string(200, 'y');
+    console.PrintMsg("成功加载module所有数据，可以编译。", torvane::kGreen);
+    console.PrintMsg(names, torvane::kYellow);
+    const auto middleOf = [&](int line) { return QPoint(200, (view.LineTop(line) + view.LineTop(line + 1)) / 2); };
+    QCOMPARE(view.CutLineTextAt(middleOf(1)), QString::fromStdString(names));
+    QCOMPARE(view.CutLineTextAt(middleOf(0)), QString());  // it fits: no tip
+    QCOMPARE(view.CutLineTextAt(middleOf(2)), QString());  // below the last line
+    QCOMPARE(view.CutLineTextAt(QPoint(200, 2)), QString());  // above the first
+  }
+
   void linesAreSelectedWithTheMouseAndCopied() {
     Console console;
     console.MsgLineMax = 65;
