@@ -10,6 +10,7 @@
 // the tool reports: 9 for a path that names no such file, 70 for permission
 // denied, 75 for any other refusal of the path, 57 for a failed read or write.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,6 +42,14 @@ struct FolderEntry {
   bool isFolder = false;  // a link to a folder counts as a folder
 };
 std::vector<FolderEntry> ListFolder(const std::string& folder);
+
+// Gives `buffer` room for at least `bytes` bytes, as reserve() does, its
+// contents and size unchanged. For room of several megabytes it also asks the
+// system, where it has them, for large memory pages: filling 40 MB of fresh
+// memory then takes a few dozen page faults instead of ten thousand, which
+// otherwise cost as much as translating the text that fills them. Only
+// advice: where it is refused nothing else changes.
+void ReserveLargeBuffer(std::string& buffer, std::size_t bytes);
 
 // Creates or truncates `path` and writes `bytes`.
 void WriteFileBytes(const std::string& path, std::string_view bytes);

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -133,6 +135,7 @@ std::string ReadFileBytes(const std::string& path) {
   if (::fstat(fd.get(), &st) != 0) ThrowForErrno(errno, path);
   if (!S_ISREG(st.st_mode)) throw TorvaneError(kErrSubscriptOutOfRange, path);
   std::string bytes;
+  ReserveLargeBuffer(bytes, static_cast<std::size_t>(st.st_size));
   bytes.resize(static_cast<std::size_t>(st.st_size));
   std::size_t filled = 0;
   for (;;) {
@@ -150,6 +153,20 @@ std::string ReadFileBytes(const std::string& path) {
   }
   bytes.resize(filled);
   return bytes;
+}
+
+void ReserveLargeBuffer(std::string& buffer, std::size_t bytes) {
+  buffer.reserve(bytes);
+#ifdef MADV_HUGEPAGE
+  // Only the whole large pages inside the buffer, and only where there are a
+  // few of them: a buffer a page or two long gains nothing.
+  constexpr std::uintptr_t kLargePage = std::uintptr_t{1} << 21;
+  if (buffer.capacity() < 4 * kLargePage) return;
+  const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
+  const std::uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
+  const std::uintptr_t last = (begin + buffer.capacity()) & ~(kLargePage - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
 }
 
 std::vector<FolderEntry> ListFolder(const std::string& folder) {

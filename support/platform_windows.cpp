@@ -199,6 +199,9 @@ std::string ReadFileBytes(const std::string& path) {
   return bytes;
 }
 
+// Large pages need a privilege ordinary users lack: the plain reserve.
+void ReserveLargeBuffer(std::string& buffer, std::size_t bytes) { buffer.reserve(bytes); }
+
 std::vector<FolderEntry> ListFolder(const std::string& folder) {
   if (folder.empty()) throw TorvaneError(kErrPathAccess, folder);
   std::wstring pattern = Widen(folder);

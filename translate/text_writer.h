@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/platform.h"
+
 namespace torvane {
 
 // Builds a translation's output in one buffer, with the bound check and the
@@ -17,6 +19,7 @@ class TextWriter {
  public:
   // `out` becomes the buffer; `expected` is a first guess at the size.
   TextWriter(std::string& out, std::size_t expected) : out_(out) {
+    platform::ReserveLargeBuffer(out_, std::max<std::size_t>(expected, 64));
     out_.resize(std::max<std::size_t>(expected, 64));
     at_ = out_.data();
     end_ = at_ + out_.size();
@@ -63,7 +66,9 @@ class TextWriter {
  private:
   void Grow(std::size_t more) {
     const std::size_t used = static_cast<std::size_t>(at_ - out_.data());
-    out_.resize(std::max(out_.size() * 2, used + more));
+    const std::size_t size = std::max(out_.size() * 2, used + more);
+    platform::ReserveLargeBuffer(out_, size);
+    out_.resize(size);
     at_ = out_.data() + used;
     end_ = out_.data() + out_.size();
   }
