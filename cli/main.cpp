@@ -242,7 +242,14 @@ struct InputTooLarge {
 
 std::string ReadAtMost(std::istream& in, const std::string& name, std::size_t sizeHint) {
   std::string bytes;
-  bytes.reserve(std::min(sizeHint, kMaxInputBytes));
+  platform::ReserveLargeBuffer(bytes, std::min(sizeHint, kMaxInputBytes));
+  if (sizeHint > 0 && sizeHint <= kMaxInputBytes) {
+    // A file of known size goes straight into its buffer in one read; the
+    // loop below only looks for what it may have grown by meanwhile.
+    bytes.resize(sizeHint);
+    in.read(bytes.data(), static_cast<std::streamsize>(sizeHint));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+  }
   std::vector<char> buffer(std::size_t{1} << 16);
   while (in) {
     in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
