@@ -25,7 +25,7 @@ class LookupMemo {
     std::size_t slots = 256;
     while (slots < expectedKeys && slots < 65536) slots *= 2;
     slots_.resize(slots);
-    mask_ = slots - 1;
+    while ((std::size_t{1} << (64 - shift_)) < slots) --shift_;
   }
 
   // The value of `key`; a view with a null data() when the map lacks the
@@ -34,7 +34,7 @@ class LookupMemo {
     if (!map_.MayHold(key)) return {};
     if (key.size() > Slot::kKeyBytes) return FromMap(key);
     const std::uint64_t hash = Hash(key);
-    Slot& slot = slots_[hash & mask_];
+    Slot& slot = slots_[hash >> shift_];
     if (slot.hash == hash && slot.length == key.size() && SameBytes(slot.key, key)) {
       return slot.value;
     }
@@ -48,7 +48,7 @@ class LookupMemo {
   void Remember(std::string_view key, std::string_view value) {
     if (key.size() > Slot::kKeyBytes) return;
     const std::uint64_t hash = Hash(key);
-    Fill(slots_[hash & mask_], hash, key, value);
+    Fill(slots_[hash >> shift_], hash, key, value);
   }
 
  private:
@@ -90,46 +90,57 @@ class LookupMemo {
     slot.value = value;
   }
 
-  // Eight bytes at a time, mixed by multiplication; any good spread will do,
-  // the memo compares the whole key anyway.
+  // A slot is chosen by the top bits, which a multiplication fills from
+  // every bit below. Keys of 8 to 24 bytes (every code string) are covered
+  // by three overlapping loads, each multiplied on its own, so no chain of
+  // dependent steps runs through the key; any spread will do, the memo
+  // compares the whole key anyway.
   static std::uint64_t Hash(std::string_view key) {
-    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ key.size();
     const char* p = key.data();
-    std::size_t n = key.size();
-    while (n >= 8) {
+    const std::size_t n = key.size();
+    if (n >= 8 && n <= 24) {
+      std::uint64_t a, m, b;
+      std::memcpy(&a, p, 8);
+      std::memcpy(&m, p + n / 2 - 4, 8);
+      std::memcpy(&b, p + n - 8, 8);
+      const std::uint64_t h = (a ^ n) * 0x9E3779B97F4A7C15ull + m * 0xBF58476D1CE4E5B9ull +
+                              ((b << 32) | (b >> 32)) * 0x94D049BB133111EBull;
+      return h ^ (h >> 29);
+    }
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    std::size_t left = n;
+    while (left >= 8) {
       std::uint64_t w;
       std::memcpy(&w, p, 8);
       h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
       h ^= h >> 29;
       p += 8;
-      n -= 8;
+      left -= 8;
     }
     // The last bytes by overlapping loads, never past the key's end.
     std::uint64_t w = 0;
-    if (key.size() >= 8) {
-      if (n > 0) std::memcpy(&w, key.data() + key.size() - 8, 8);
-    } else if (n >= 4) {
-      std::uint32_t a, b;
-      std::memcpy(&a, p, 4);
-      std::memcpy(&b, p + n - 4, 4);
-      w = a | static_cast<std::uint64_t>(b) << 32;
-    } else if (n > 0) {
-      w = static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) << 8 |
-          static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
+    if (n >= 8) {
+      if (left > 0) std::memcpy(&w, key.data() + n - 8, 8);
+    } else if (left >= 4) {
+      std::uint32_t x, y;
+      std::memcpy(&x, p, 4);
+      std::memcpy(&y, p + left - 4, 4);
+      w = x | static_cast<std::uint64_t>(y) << 32;
+    } else if (left > 0) {
+      w = static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[left / 2]) << 8 |
+          static_cast<std::uint64_t>(static_cast<unsigned char>(p[left - 1])) << 16;
     }
-    // A full finish, so the last characters (the ones code strings of one
-    // kind differ in) reach the low bits the slot is chosen by.
     h ^= w;
     h ^= h >> 30;
     h *= 0xBF58476D1CE4E5B9ull;
     h ^= h >> 27;
     h *= 0x94D049BB133111EBull;
-    return h ^ (h >> 31);
+    return h;
   }
 
   const TextMap& map_;
   std::vector<Slot> slots_;
-  std::size_t mask_ = 0;
+  int shift_ = 64;  // the top 64 - shift_ bits of a hash choose its slot
 };
 
 }  // namespace torvane

@@ -34,7 +34,10 @@ class TextWriter {
     const char* from = text.data();
     // Most pieces are a few bytes: two overlapping fixed-size copies, which
     // compile to plain moves, instead of a call.
-    if (n >= 8 && n <= 16) {
+    if (n > 16 && n <= 32) {
+      std::memcpy(at_, from, 16);
+      std::memcpy(at_ + n - 16, from + n - 16, 16);
+    } else if (n >= 8 && n <= 16) {
       std::memcpy(at_, from, 8);
       std::memcpy(at_ + n - 8, from + n - 8, 8);
     } else if (n >= 4 && n < 8) {
