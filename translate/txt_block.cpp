@@ -146,7 +146,8 @@ TxtFault TxtBlockReader::ReadOperation(TxtOperation& op) {
   op = {};
   op.opcodeToken = tokens_.Next();
   op.opcodePosition = tokens_.position();
-  op.opcode = DecodeOpcodeFast(op.opcodeToken, longestOpcode_);
+  // `op` was just cleared: a plain opcode needs only its number.
+  if (!ReadPlainOpcode(op.opcodeToken, op.opcode.number)) op.opcode = DecodeOpcode(op.opcodeToken, longestOpcode_);
   switch (op.opcode.fault) {
     case OpcodeFault::kNone: break;
     case OpcodeFault::kNotANumber: return TxtFault::kOpcodeNotANumber;

@@ -118,22 +118,22 @@ struct TxtOpcode {
 // counted) that would need the conversion is not decoded (kTooLong): the
 // conversion's cost grows with the square of the length. Never throws.
 TxtOpcode DecodeOpcode(std::string_view token, std::size_t longest = kMaxConvertibleLength);
-// The same, for the usual opcode of one to four digits written inline.
-inline TxtOpcode DecodeOpcodeFast(std::string_view token, std::size_t longest = kMaxConvertibleLength) {
-  if (!token.empty() && token.size() <= 4) {
-    int v = 0;
-    bool digits = true;
-    for (char c : token) {
-      digits = digits && c >= '0' && c <= '9';
-      v = v * 10 + (c - '0');
-    }
-    if (digits && v < 3000) {
-      TxtOpcode op;
-      op.number = v;
-      return op;
-    }
+// The usual opcode, one to four digits below 3000 (no flags, no fault),
+// read inline into `number`; false for any other token, which DecodeOpcode
+// then reads. Only the number is written: a whole TxtOpcode returned here
+// was put together on the stack piece by piece and read back at once,
+// which stalled the processor on every operation.
+inline bool ReadPlainOpcode(std::string_view token, int& number) {
+  if (token.empty() || token.size() > 4) return false;
+  int v = 0;
+  bool digits = true;
+  for (char c : token) {
+    digits = digits && c >= '0' && c <= '9';
+    v = v * 10 + (c - '0');
   }
-  return DecodeOpcode(token, longest);
+  if (!digits || v >= 3000) return false;
+  number = v;
+  return true;
 }
 
 // What stops the reading of a block, at the token that shows it.
