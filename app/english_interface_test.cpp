@@ -219,6 +219,19 @@ class EnglishInterfaceTest : public QObject {
     QCOMPARE(Child<QPlainTextEdit>(*window, "tMsCode")->toPlainText(), QStringLiteral("#请在此输入MS代码"));
   }
 
+  // The message that sends the user to a button names it as the button reads.
+  void theNoModuleMessageNamesTheButtonsEnglishCaption() {
+    Harness h;
+    auto window = h.Open(false);
+    window->ChooseLanguage(Language::kEnglish);
+    Settle();
+    const QString caption = Child<QPushButton>(*window, "Cmd_Select_mod")->text();
+    Child<QPushButton>(*window, "Cmd_SetDic")->click();
+    QCOMPARE(window->console().lines().size(), size_t{1});
+    const QString line = QString::fromStdString(window->console().lines()[0].text);
+    QVERIFY2(line.contains(QStringLiteral("“") + caption + QStringLiteral("”")), qPrintable(line + " / " + caption));
+  }
+
   void torvaneLangAsksForEnglish() {
     Harness h;
     qputenv("TORVANE_LANG", "en");

@@ -139,7 +139,7 @@ constexpr MessageText kMessages[] = {
     {"成功读取代码块共{}个。", "Code blocks read: {}."},
     {"代码块：{}（{}条操作）", "Code block: {} ({} operations)"},
     {"没有选择MOD！请先点“选择MOD文件夹”，选中放MOD的文件夹。",
-     "No MOD selected! Press “Choose MOD folder” first and choose the folder that holds your MODs."},
+     "No MOD selected! Press “MOD folder…” first and choose the folder that holds your MODs."},
 
     // The round trip's report of a failed way there or back.
     {"TXT→MS: {}", "TXT→MS: {}"},
