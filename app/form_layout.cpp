@@ -1,5 +1,6 @@
 #include "app/form_layout.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "support/console.h"
@@ -11,6 +12,13 @@ FormLayout ComputeLayout(double W, double H) {
   W = std::round(W);
   H = std::round(H);
   l.cmdAboutLeft = W - kCmdAbout.width() - 120;
+  const double missing = (kCmdBlocks.right() + kTopRowGapTwips) - l.cmdAboutLeft;
+  const double shrink = std::clamp(missing, 0.0, kCmbSelectmod.width() - kCmbSelectmodMinWidth);
+  l.cmbSelectmodWidth = kCmbSelectmod.width() - shrink;
+  l.cmdSelectModLeft = kCmdSelectMod.left() - shrink;
+  l.cmdSetDicLeft = kCmdSetDic.left() - shrink;
+  l.cmdBlocksLeft = kCmdBlocks.left() - shrink;
+  l.cmdAboutLeft = std::max(l.cmdAboutLeft, l.cmdBlocksLeft + kCmdBlocks.width() + kTopRowGapTwips);
   l.msCodeWidth = W - kPicMsg.width() - 350;
   l.msCodeHeight = H * 0.48;
   l.frameTop = kTMsCode.top() + l.msCodeHeight;

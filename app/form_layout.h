@@ -37,7 +37,19 @@ inline constexpr double kDesignInnerHeightTwips = 12345;
 // Where the controls stand after a layout of an inner area W x H (twips).
 // Negative sizes mean the layout stops at that step, as on a minimized
 // window; `msgLineMax` is then not to be applied.
+//
+// The top row keeps its designed places while 关于…… fits at the right edge
+// beside 代码块……; on a narrower window (a screen below about 1320 pixels
+// wide) the module list gives up the missing width, so the buttons move
+// left together and never cover one another. `kCmbSelectmodMinWidth` is as
+// far as the list shrinks; below that the row runs past the right edge.
+inline constexpr double kTopRowGapTwips = 105;
+inline constexpr double kCmbSelectmodMinWidth = 1800;
 struct FormLayout {
+  double cmbSelectmodWidth = 0;
+  double cmdSelectModLeft = 0;
+  double cmdSetDicLeft = 0;
+  double cmdBlocksLeft = 0;
   double cmdAboutLeft = 0;
   double msCodeWidth = 0;
   double msCodeHeight = 0;

@@ -634,9 +634,16 @@ void MainWindow::LayOut() {
   const double H = twips_.FromPixels(height());
   const FormLayout l = ComputeLayout(W, H);
 
-  QRectF about = TwipsRect(cmdAbout_);
-  about.moveLeft(l.cmdAboutLeft);
-  Place(cmdAbout_, about);
+  Place(cmbSelectmod_, QRectF(kCmbSelectmod.left(), kCmbSelectmod.top(), l.cmbSelectmodWidth, kCmbSelectmod.height()));
+  const struct {
+    QPushButton* button;
+    QRectF designed;
+    double left;
+  } row[] = {{cmdSelectMod_, kCmdSelectMod, l.cmdSelectModLeft},
+             {cmdSetDic_, kCmdSetDic, l.cmdSetDicLeft},
+             {cmdBlocks_, kCmdBlocks, l.cmdBlocksLeft},
+             {cmdAbout_, kCmdAbout, l.cmdAboutLeft}};
+  for (const auto& [button, designed, left] : row) Place(button, QRectF(left, designed.top(), designed.width(), designed.height()));
 
   if (l.msCodeWidth < 0 || l.msCodeHeight < 0) return;
   Place(tMsCode_, QRectF(kTMsCode.left(), kTMsCode.top(), l.msCodeWidth, l.msCodeHeight));

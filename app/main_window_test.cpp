@@ -369,6 +369,10 @@ class MainWindowTest : public QObject {
   void layoutFiguresAtTheDesignSize() {
     const torvane::FormLayout l = torvane::ComputeLayout(21105, 12345);
     QCOMPARE(l.cmdAboutLeft, 19290.0);
+    QCOMPARE(l.cmbSelectmodWidth, 6015.0);
+    QCOMPARE(l.cmdSelectModLeft, 12960.0);
+    QCOMPARE(l.cmdSetDicLeft, 14640.0);
+    QCOMPARE(l.cmdBlocksLeft, 16320.0);
     QCOMPARE(l.msCodeWidth, 14140.0);
     QCOMPARE(l.msCodeHeight, 5925.6);
     QCOMPARE(l.frameTop, 6645.6);
@@ -470,6 +474,47 @@ class MainWindowTest : public QObject {
     QVERIFY(area.contains(window->frameGeometry()));
     QCOMPARE(window->console().MsgLineMax,
              torvane::ComputeLayout(window->width() * 15.0, window->height() * 15.0).msgLineMax);
+  }
+
+  // A window capped to a small screen: the top row's buttons never cover
+  // one another, and they stay inside the window while the module list can
+  // give up the width.
+  void theTopRowNeverOverlapsOnASmallScreen_data() {
+    QTest::addColumn<QRect>("area");
+    QTest::newRow("1366 x 728: designed places") << QRect(0, 0, 1366, 728);
+    QTest::newRow("1320 x 720") << QRect(0, 0, 1320, 720);
+    QTest::newRow("1280 x 720") << QRect(0, 0, 1280, 720);
+    QTest::newRow("1280 x 800, panel on the left") << QRect(60, 0, 1220, 800);
+    QTest::newRow("1024 x 600") << QRect(0, 0, 1024, 600);
+    QTest::newRow("800 x 600") << QRect(0, 0, 800, 600);
+  }
+  void theTopRowNeverOverlapsOnASmallScreen() {
+    QFETCH(QRect, area);
+    Harness h;
+    h.screenArea = area;
+    auto window = h.Open();
+    QTRY_VERIFY(area.contains(window->frameGeometry()));
+    const char* row[] = {"Cmb_selectmod", "Cmd_Select_mod", "Cmd_SetDic", "Cmd_Blocks", "Cmd_about"};
+    const double W = window->width() / window->pixelsPerTwip();
+    for (size_t i = 0; i + 1 < std::size(row); ++i) {
+      const QRect left = Child<QWidget>(*window, row[i])->geometry();
+      const QRect right = Child<QWidget>(*window, row[i + 1])->geometry();
+      QVERIFY2(left.right() < right.left(), qPrintable(QStringLiteral("%1 reaches into %2").arg(row[i], row[i + 1])));
+    }
+    // Only the module list gives up width; the buttons keep their size.
+    QVERIFY(window->TwipsRect(Child<QWidget>(*window, "Cmb_selectmod")).width() >= torvane::kCmbSelectmodMinWidth);
+    for (const char* button : {"Cmd_Select_mod", "Cmd_SetDic", "Cmd_Blocks"}) {
+      QCOMPARE(window->TwipsRect(Child<QWidget>(*window, button)).size(), QSizeF(1575, 495));
+    }
+    const QRectF about = window->TwipsRect(Child<QWidget>(*window, "Cmd_about"));
+    if (W >= 19815) {  // 关于…… fits at its designed place: the whole row is as designed
+      QCOMPARE(about.left(), W - 1695 - 120);
+      QCOMPARE(window->TwipsRect(Child<QWidget>(*window, "Cmd_Blocks")), QRectF(16320, 120, 1575, 495));
+      QCOMPARE(window->TwipsRect(Child<QWidget>(*window, "Cmb_selectmod")), QRectF(6840, 120, 6015, 435));
+    } else if (W >= 6840 + torvane::kCmbSelectmodMinWidth + 3 * (105 + 1575) + 105 + 1695 + 120) {
+      QCOMPARE(about.right(), W - 120);
+      QVERIFY(Child<QWidget>(*window, "Cmd_about")->geometry().right() < window->width());
+    }
   }
 
   void aLargeScreenShowsTheDesignedSizeInItsMiddle() {
