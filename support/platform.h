@@ -50,6 +50,10 @@ std::vector<FolderEntry> ListFolder(const std::string& folder);
 // otherwise cost as much as translating the text that fills them. Only
 // advice: where it is refused nothing else changes.
 void ReserveLargeBuffer(std::string& buffer, std::size_t bytes);
+// The same advice for the `bytes` bytes at `data`, memory this process has
+// allocated and not yet filled: a table of a few megabytes read all over,
+// which large pages let the processor find without a page-table walk.
+void AdviseLargePages(void* data, std::size_t bytes);
 
 // Creates or truncates `path` and writes `bytes`.
 void WriteFileBytes(const std::string& path, std::string_view bytes);

@@ -157,15 +157,22 @@ std::string ReadFileBytes(const std::string& path) {
 
 void ReserveLargeBuffer(std::string& buffer, std::size_t bytes) {
   buffer.reserve(bytes);
+  AdviseLargePages(buffer.data(), buffer.capacity());
+}
+
+void AdviseLargePages(void* data, std::size_t bytes) {
 #ifdef MADV_HUGEPAGE
-  // Only the whole large pages inside the buffer, and only where there are a
+  // Only the whole large pages inside the memory, and only where there are a
   // few of them: a buffer a page or two long gains nothing.
   constexpr std::uintptr_t kLargePage = std::uintptr_t{1} << 21;
-  if (buffer.capacity() < 4 * kLargePage) return;
-  const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
+  if (bytes < 2 * kLargePage) return;
+  const auto begin = reinterpret_cast<std::uintptr_t>(data);
   const std::uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
-  const std::uintptr_t last = (begin + buffer.capacity()) & ~(kLargePage - 1);
+  const std::uintptr_t last = (begin + bytes) & ~(kLargePage - 1);
   if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)bytes;
 #endif
 }
 

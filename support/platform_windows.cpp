@@ -199,8 +199,10 @@ std::string ReadFileBytes(const std::string& path) {
   return bytes;
 }
 
-// Large pages need a privilege ordinary users lack: the plain reserve.
+// Large pages need a privilege ordinary users lack: the plain reserve, and
+// no advice.
 void ReserveLargeBuffer(std::string& buffer, std::size_t bytes) { buffer.reserve(bytes); }
+void AdviseLargePages(void*, std::size_t) {}
 
 std::vector<FolderEntry> ListFolder(const std::string& folder) {
   if (folder.empty()) throw TorvaneError(kErrPathAccess, folder);

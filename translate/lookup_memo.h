@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "moddata/symbol_tables.h"
+#include "support/platform.h"
 
 namespace torvane {
 
@@ -24,6 +25,8 @@ class LookupMemo {
   LookupMemo(const TextMap& map, std::size_t expectedKeys) : map_(map) {
     std::size_t slots = 256;
     while (slots < expectedKeys && slots < 65536) slots *= 2;
+    slots_.reserve(slots);
+    platform::AdviseLargePages(slots_.data(), slots * sizeof(Slot));
     slots_.resize(slots);
     while ((std::size_t{1} << (64 - shift_)) < slots) --shift_;
   }
