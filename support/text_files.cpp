@@ -1,5 +1,7 @@
 #include "support/text_files.h"
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -30,10 +32,18 @@ std::string ReadAllBytes(const std::string& path) {
   return bytes;
 }
 
+// Eight bytes at a time: every block given to the command line and every
+// dropped file passes through here whole, tens of megabytes at a time.
 bool IsAscii(std::string_view bytes) {
-  unsigned char any = 0;
-  for (char c : bytes) any |= static_cast<unsigned char>(c);
-  return (any & 0x80) == 0;
+  std::uint64_t any = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    any |= word;
+  }
+  for (; i < bytes.size(); ++i) any |= static_cast<unsigned char>(bytes[i]);
+  return (any & 0x8080808080808080ull) == 0;
 }
 
 std::string DecodeGbk(std::string&& bytes) {
