@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "moddata/block_files.h"
+#include "support/messages.h"
 
 class QLabel;
 class QLineEdit;
@@ -26,6 +27,9 @@ class BlockChooser : public QDialog {
 
  public:
   explicit BlockChooser(QWidget* parent);
+
+  // The language of the read faults the file items show as tooltips.
+  void SetLanguage(Language language);
 
   // Shows the blocks of `module`; `folder` is where they were read.
   void SetModule(ModuleBlocks module, const std::string& folder);
@@ -68,6 +72,7 @@ class BlockChooser : public QDialog {
     QString lowerName;
   };
   std::vector<Entry> entries_;
+  Language language_ = Language::kChinese;
 };
 
 }  // namespace torvane

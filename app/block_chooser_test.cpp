@@ -144,6 +144,37 @@ class BlockChooserTest : public QObject {
     QCOMPARE(ReadFile(out / "presentations.txt"), written);
   }
 
+  // A block file that does not read is named in the interface's language:
+  // Chinese in the Chinese window, English once English is chosen.
+  void aFileThatDoesNotReadIsNamedInTheWindowsLanguage() {
+    Harness h;
+    if (!h.RememberExampleModule()) QSKIP("the example module is not in this checkout");
+    const fs::path module = h.programFolder() / "mods" / "Broken";
+    fs::create_directories(module);
+    fs::copy(kExampleModule, module, fs::copy_options::recursive);
+    std::string menus = ReadFile(module / "menus.txt");
+    menus.insert(menus.find("\r\n", menus.find("mno_continue")), " xx");
+    torvane::testing::WriteFile(module / "menus.txt", menus);
+    auto window = Loaded(h, module);
+    Press(*window, "Cmd_Blocks");
+    BlockChooser* chooser = window->blockChooser();
+    const auto lines = window->console().lines();
+    QCOMPARE(QString::fromStdString(lines[lines.size() - 2].text),
+             QStringLiteral("读取代码块失败！menus.txt 第4行，字节位置122：应为行尾，实为空格"));
+    auto* tree = Child<QTreeWidget>(*chooser, "BlockTree");
+    QTreeWidgetItem* item = tree->topLevelItem(4);
+    QCOMPARE(item->text(0), QStringLiteral("menus.txt（读取失败）"));
+    QCOMPARE(item->toolTip(0), QStringLiteral("menus.txt 第4行，字节位置122：应为行尾，实为空格"));
+
+    window->ChooseLanguage(torvane::Language::kEnglish);
+    QCOMPARE(item->toolTip(0), QStringLiteral("menus.txt, line 4, byte 122: expected the line end, found a blank"));
+    Press(*chooser, "Cmd_ReloadBlocks");
+    const auto english = window->console().lines();
+    QCOMPARE(QString::fromStdString(english[english.size() - 2].text),
+             QStringLiteral("Reading the code blocks failed! menus.txt, line 4, byte 122: expected the line end, found a blank"));
+    window->ChooseLanguage(torvane::Language::kChinese);
+  }
+
   void aSmallScreenHoldsTheChooserAndItsButtons() {
     Harness h;
     h.screenArea = QRect(0, 0, 1366, 728);  // 1366 x 768 less a panel

@@ -360,6 +360,7 @@ void MainWindow::ShowLanguageChoice() {
 void MainWindow::ChooseLanguage(Language language) {
   language_ = language;
   console_.SetLanguage(language);
+  if (blockChooser_ != nullptr) blockChooser_->SetLanguage(language);
   ShowLanguageChoice();
   UseLanguage(language);
   SetTexts();  // at once; the toolkit's own notice comes later
@@ -547,6 +548,7 @@ void MainWindow::OpenBlockChooser() {
   }
   if (blockChooser_ == nullptr) {
     blockChooser_ = new BlockChooser(this);
+    blockChooser_->SetLanguage(language_);
     connect(blockChooser_, &BlockChooser::blockChosen, this, [this](const QString& name) { ShowBlock(name); });
     connect(blockChooser_, &BlockChooser::writeBackRequested, this, [this] { WriteBackBlock(); });
     connect(blockChooser_, &BlockChooser::reloadRequested, this, [this] { ReadBlocks(); });

@@ -409,7 +409,7 @@ bool ReportBlockFiles(const ModuleBlocks& module, const Args& args) {
       ok = false;
     }
     if (file.error) {
-      WriteConsoleLine(file.error->Message(), kRed);
+      WriteConsoleLine(Translate(args.language, file.error->Message()), kRed);
       ok = false;
     }
   }
@@ -500,7 +500,7 @@ int RunBlocks(const Args& args, const SymbolTables& tables) {
       if (!file.found) {
         summary += "not in the module\n";
       } else if (file.error) {
-        summary += "not read: " + file.error->Message() + "\n";
+        summary += "not read: " + Translate(Language::kEnglish, file.error->Message()) + "\n";
       } else {
         summary += std::to_string(fileIdentical) + " of " + std::to_string(fileChecked) + " blocks identical\n";
       }
@@ -565,7 +565,7 @@ int RunBlock(const Args& args) {
     for (const BlockFile& f : module.files) {
       if (!CopiedBlockName(args.blockName).starts_with(f.name + "/")) continue;
       if (!f.found) WriteConsoleLine(f.name + ": not in the module", kRed);
-      if (f.error) WriteConsoleLine(f.error->Message(), kRed);
+      if (f.error) WriteConsoleLine(Translate(args.language, f.error->Message()), kRed);
     }
     ReportUnknownBlock(module, args.blockName);
     return 1;

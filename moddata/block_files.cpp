@@ -61,27 +61,27 @@ class LayoutReader {
     for (std::size_t i = 0; i < text_.size(); ++i) {
       const char c = text_[i];
       if (crlf_) {
-        if (c == '\r' && (i + 1 >= text_.size() || text_[i + 1] != '\n')) Fail("a carriage return without a line feed", i);
-        if (c == '\n' && (i == 0 || text_[i - 1] != '\r')) Fail("a line feed without a carriage return (the file's lines end in CR LF)", i);
+        if (c == '\r' && (i + 1 >= text_.size() || text_[i + 1] != '\n')) Fail("回车（CR）后没有换行（LF）", i);
+        if (c == '\n' && (i == 0 || text_[i - 1] != '\r')) Fail("换行（LF）前没有回车（CR）（文件的行以CR LF结尾）", i);
       } else if (c == '\r') {
-        Fail("a carriage return (the file's lines end in LF alone)", i);
+        Fail("多余的回车（CR）（文件的行只以LF结尾）", i);
       }
     }
   }
 
   [[noreturn]] void Fail(std::string_view what, std::size_t at) const { throw Fault{at, std::string(what)}; }
 
-  // "expected X, found Y" at the current byte.
+  // "应为X，实为Y" at the current byte.
   [[noreturn]] void Expected(std::string_view what) const {
-    std::string reason = "expected ";
+    std::string reason = "应为";
     reason += what;
-    reason += ", found ";
+    reason += "，实为";
     if (pos_ >= text_.size()) {
-      reason += "the end of the file";
+      reason += "文件末尾";
     } else if (AtLineEnd()) {
-      reason += "the line end";
+      reason += "行尾";
     } else if (text_[pos_] == ' ') {
-      reason += "a blank";
+      reason += "空格";
     } else {
       std::size_t end = pos_;
       while (end < text_.size() && end - pos_ < 24 && !IsStop(text_[end])) ++end;
@@ -106,18 +106,18 @@ class LayoutReader {
   }
 
   void Space() {
-    if (Peek() != ' ') Expected("a blank");
+    if (Peek() != ' ') Expected("空格");
     ++pos_;
   }
 
   void Newline() {
-    if (!AtLineEnd()) Expected("the line end");
+    if (!AtLineEnd()) Expected("行尾");
     pos_ += crlf_ ? 2 : 1;
     ++line_;
   }
 
   void EndOfFile() {
-    if (!AtEnd()) Expected("the end of the file");
+    if (!AtEnd()) Expected("文件末尾");
   }
 
   // A %d number: "-"? then "0" or digits without a leading zero.
@@ -140,7 +140,7 @@ class LayoutReader {
   std::size_t Count(std::string_view what) {
     const std::size_t start = pos_;
     const std::string_view digits = Int(what, false);
-    if (digits.size() > 9) Fail(std::string(what) + " too large", start);
+    if (digits.size() > 9) Fail(std::string(what) + "过大（超过9位数字）", start);
     std::size_t n = 0;
     for (char c : digits) n = n * 10 + static_cast<std::size_t>(c - '0');
     return n;
@@ -159,7 +159,7 @@ class LayoutReader {
       while (p < text_.size() && text_[p] >= '0' && text_[p] <= '9') ++p;
       ok = p - fraction == 6 && (p >= text_.size() || IsStop(text_[p]));
     }
-    if (!ok) Expected(std::string(what) + " (a number with six decimals)");
+    if (!ok) Expected(std::string(what) + "（六位小数的数）");
     pos_ = p;
     return text_.substr(start, p - start);
   }
@@ -218,20 +218,19 @@ class LayoutReader {
     OperationBlock block;
     block.begin = pos_;
     block.line = line_;
-    const std::size_t count = Count("the block's operation count");
+    const std::size_t count = Count("块的操作数");
     Space();
     for (std::size_t i = 0; i < count; ++i) {
       if (Peek() < '0' || Peek() > '9') {
-        Expected("operation " + std::to_string(i + 1) + " of the " + std::to_string(count) +
-                 " the block's count gives");
+        Expected("第" + std::to_string(i + 1) + "条操作（共" + std::to_string(count) + "条，按块的操作数）");
       }
-      Int("an opcode", false);
+      Int("操作号", false);
       Space();
-      const std::size_t args = Count("an argument count");
+      const std::size_t args = Count("参数个数");
       Space();
       for (std::size_t a = 0; a < args; ++a) {
-        IntNamed([&] { return "argument " + std::to_string(a + 1) + " of the " + std::to_string(args) +
-                              " the operation's count gives"; }, true);
+        IntNamed([&] { return "第" + std::to_string(a + 1) + "个参数（共" + std::to_string(args) + "个，按操作的参数个数）"; },
+                 true);
         Space();
       }
     }
@@ -244,10 +243,10 @@ class LayoutReader {
   // A trigger list: the count, a line end, a line per trigger (the event
   // code, a blank, the block) and an empty line.
   void TriggerList(const std::string& owner) {
-    const std::size_t count = Count("the trigger count");
+    const std::size_t count = Count("触发器数");
     Newline();
     for (std::size_t t = 0; t < count; ++t) {
-      const std::string_view event = Float("the trigger's event code");
+      const std::string_view event = Float("触发器的事件码");
       Space();
       Block(owner + "/trigger " + std::to_string(t) + " (" + ShortFloat(event) + ")");
       Newline();
@@ -293,9 +292,9 @@ class LayoutReader {
     const std::size_t digits = p;
     while (p < text_.size() && text_[p] >= '0' && text_[p] <= '9') ++p;
     if (p > digits && (p >= text_.size() || IsStop(text_[p]))) {
-      if (text_[start] == '-' && !allowMinus) Fail(std::string(what) + " below zero", start);
-      if (text_[digits] == '0' && p - digits > 1) Fail(std::string(what) + " with a leading zero", start);
-      Fail(std::string(what) + " written -0", start);
+      if (text_[start] == '-' && !allowMinus) Fail(std::string(what) + "为负数", start);
+      if (text_[digits] == '0' && p - digits > 1) Fail(std::string(what) + "以0开头", start);
+      Fail(std::string(what) + "写成了-0", start);
     }
     Expected(what);
   }
@@ -313,17 +312,17 @@ using Reader = LayoutReader;
 void ReadScripts(Reader& r) {
   r.Literal("scriptsfile version 1");
   r.Newline();
-  const std::size_t count = r.Count("the script count");
+  const std::size_t count = r.Count("脚本数");
   r.Newline();
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string_view name = r.Word("a script name");
+    const std::string_view name = r.Word("脚本名");
     r.Space();
     // "-1" as a rule; a script given as a number is written as a float.
     const std::size_t at = r.pos();
     if (r.Slice(at, r.LineEnd()) == "-1") {
       r.Seek(at + 2);
     } else {
-      r.Float("\"-1\" or a number");
+      r.Float("“-1”或数字");
     }
     r.Newline();
     r.Block(r.Prefix() + Indexed("script_" + std::string(name), i));
@@ -335,10 +334,10 @@ void ReadScripts(Reader& r) {
 void ReadSimpleTriggers(Reader& r) {
   r.Literal("simple_triggers_file version 1");
   r.Newline();
-  const std::size_t count = r.Count("the trigger count");
+  const std::size_t count = r.Count("触发器数");
   r.Newline();
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string_view interval = r.Float("the trigger's interval");
+    const std::string_view interval = r.Float("触发器的间隔");
     r.Space();
     r.Block(r.Prefix() + Indexed("trigger", i) + " (" + ShortFloat(interval) + ")");
     r.Newline();
@@ -349,7 +348,7 @@ void ReadSimpleTriggers(Reader& r) {
 // Three intervals and two blocks, as triggers.txt and each mission template
 // write a trigger; `name` is the trigger's name without its block part.
 void ReadTrigger(Reader& r, const std::string& name) {
-  for (const char* what : {"the check interval", "the delay interval", "the rearm interval"}) {
+  for (const char* what : {"检查间隔", "延迟间隔", "重置间隔"}) {
     r.Float(what);
     r.Space();
   }
@@ -361,7 +360,7 @@ void ReadTrigger(Reader& r, const std::string& name) {
 void ReadTriggers(Reader& r) {
   r.Literal("triggersfile version 1");
   r.Newline();
-  const std::size_t count = r.Count("the trigger count");
+  const std::size_t count = r.Count("触发器数");
   r.Newline();
   for (std::size_t i = 0; i < count; ++i) {
     // The intervals name the trigger; read them ahead, then the whole line.
@@ -369,7 +368,7 @@ void ReadTriggers(Reader& r) {
     std::string intervals;
     for (int k = 0; k < 3; ++k) {
       if (k) intervals += ", ";
-      intervals += ShortFloat(r.Float("an interval"));
+      intervals += ShortFloat(r.Float("间隔"));
       r.Space();
     }
     r.Seek(start);
@@ -382,40 +381,40 @@ void ReadMissionTemplates(Reader& r) {
   r.Literal("missionsfile version 1");
   r.Newline();
   r.Space();
-  const std::size_t count = r.Count("the template count");
+  const std::size_t count = r.Count("模板数");
   r.Newline();
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string owner = r.Prefix() + Indexed(Renamed(r.Word("a template id"), "mst_", "mt_"), i);
+    const std::string owner = r.Prefix() + Indexed(Renamed(r.Word("模板ID"), "mst_", "mt_"), i);
     r.Space();
-    r.Word("the template name");
+    r.Word("模板名");
     r.Space();
-    r.Int("the template flags");
+    r.Int("模板标志");
     r.Space();
     r.Space();
-    r.Int("the template type");
+    r.Int("模板类型");
     r.Newline();
-    r.Word("the description", true);
+    r.Word("说明文字", true);
     r.Space();
     r.Newline();
     r.Newline();
-    const std::size_t groups = r.Count("the group count");
+    const std::size_t groups = r.Count("组数");
     r.Space();
     for (std::size_t g = 0; g < groups; ++g) {
-      for (const char* what : {"the entry point", "the spawn flags", "the alter flags", "the AI flags",
-                               "the troop count"}) {
+      for (const char* what : {"入口点", "生成标志", "更改标志", "AI标志",
+                               "兵种数"}) {
         r.Int(what);
         r.Space();
       }
-      const std::size_t items = r.Count("the item override count");
+      const std::size_t items = r.Count("物品替换数");
       r.Space();
       r.Space();
       for (std::size_t k = 0; k < items; ++k) {
-        r.Int("an item override");
+        r.Int("物品替换");
         r.Space();
       }
       r.Newline();
     }
-    const std::size_t triggers = r.Count("the trigger count");
+    const std::size_t triggers = r.Count("触发器数");
     r.Newline();
     for (std::size_t t = 0; t < triggers; ++t) ReadTrigger(r, owner + "/trigger " + std::to_string(t));
     r.Newline();
@@ -428,32 +427,32 @@ void ReadMenus(Reader& r) {
   r.Literal("menusfile version 1");
   r.Newline();
   r.Space();
-  const std::size_t count = r.Count("the menu count");
+  const std::size_t count = r.Count("菜单数");
   r.Newline();
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string owner = r.Prefix() + Indexed(Renamed(r.Word("a menu id"), "menu_", "mnu_"), i);
+    const std::string owner = r.Prefix() + Indexed(Renamed(r.Word("菜单ID"), "menu_", "mnu_"), i);
     r.Space();
-    r.Int("the menu flags");
+    r.Int("菜单标志");
     r.Space();
-    r.Word("the menu text", true);  // an empty text leaves two blanks
+    r.Word("菜单文字", true);  // an empty text leaves two blanks
     r.Space();
     std::size_t options = 0;
-    r.RawField("the menu mesh", [&] {
+    r.RawField("菜单模型", [&] {
       r.Block(owner);
-      options = r.Count("the option count");
+      options = r.Count("选项数");
       r.Newline();
     });
     for (std::size_t o = 0; o < options; ++o) {
       r.Space();
-      const std::string option = owner + "/option " + std::to_string(o) + " " + std::string(r.Word("an option id"));
+      const std::string option = owner + "/option " + std::to_string(o) + " " + std::string(r.Word("选项ID"));
       r.Space();
       r.Block(option + "/conditions");
       r.Space();
-      r.Word("the option text", true);
+      r.Word("选项文字", true);
       r.Space();
       r.Block(option + "/consequences");
       r.Space();
-      r.Word("the door name");
+      r.Word("门名");
       r.Space();
     }
     r.Newline();
@@ -464,22 +463,22 @@ void ReadMenus(Reader& r) {
 void ReadConversation(Reader& r, const std::vector<std::string>& states) {
   r.Literal("dialogsfile version 2");
   r.Newline();
-  const std::size_t count = r.Count("the dialog line count");
+  const std::size_t count = r.Count("对话行数");
   r.Newline();
   auto state = [&](std::size_t n) { return n < states.size() ? states[n] : std::to_string(n); };
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string_view id = r.Word("a dialog id");
+    const std::string_view id = r.Word("对话ID");
     r.Space();
-    r.Int("the speaker");
+    r.Int("说话者");
     r.Space();
-    const std::size_t in = r.Count("the input state");
+    const std::size_t in = r.Count("输入状态");
     r.Space();
     r.Block({});  // named once the output state is read
     if (r.Peek() == ' ') r.Space();  // an empty text: a blank before NO_TEXT
-    r.Word("the dialog text");
+    r.Word("对话文字");
     r.Space();
     r.Space();
-    const std::size_t out = r.Count("the output state");
+    const std::size_t out = r.Count("输出状态");
     const std::string name =
         r.Prefix() + Indexed("dialog", i) + " " + std::string(id) + " (" + state(in) + " → " + state(out) + ")";
     r.NameLastBlock(0, name + "/conditions");
@@ -491,10 +490,10 @@ void ReadConversation(Reader& r, const std::vector<std::string>& states) {
     // consequences' count left out.
     const std::size_t voice = r.pos();
     const std::size_t lineEnd = r.LineEnd();
-    if ((r.Peek() >= '0' && r.Peek() <= '9') || r.Peek() == '-') r.Expected("the voice-over");
-    r.Word("the voice-over");
+    if ((r.Peek() >= '0' && r.Peek() <= '9') || r.Peek() == '-') r.Expected("配音");
+    r.Word("配音");
     r.Seek(lineEnd);
-    if (lineEnd - voice < 2 || r.Before() != ' ') r.Expected("a blank after the voice-over");
+    if (lineEnd - voice < 2 || r.Before() != ' ') r.Expected("配音后的空格");
     r.Newline();
   }
   r.EndOfFile();
@@ -504,14 +503,14 @@ void ReadPresentations(Reader& r) {
   r.Literal("presentationsfile version 1");
   r.Newline();
   r.Space();
-  const std::size_t count = r.Count("the presentation count");
+  const std::size_t count = r.Count("界面数");
   r.Newline();
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string owner = r.Prefix() + Indexed(r.Word("a presentation id"), i);
+    const std::string owner = r.Prefix() + Indexed(r.Word("界面ID"), i);
     r.Space();
-    r.Int("the presentation flags");
+    r.Int("界面标志");
     r.Space();
-    r.Int("the presentation mesh");
+    r.Int("界面模型");
     r.Space();
     r.TriggerList(owner);
     r.Newline();
@@ -522,33 +521,33 @@ void ReadPresentations(Reader& r) {
 void ReadItems(Reader& r) {
   r.Literal("itemsfile version 3");
   r.Newline();
-  const std::size_t count = r.Count("the item count");
+  const std::size_t count = r.Count("物品数");
   r.Newline();
   for (std::size_t i = 0; i < count; ++i) {
     r.Space();
-    const std::string owner = r.Prefix() + Indexed(r.Word("an item id"), i);
+    const std::string owner = r.Prefix() + Indexed(r.Word("物品ID"), i);
     r.Space();
-    r.Word("the item name", true);
+    r.Word("物品名", true);
     r.Space();
-    r.Word("the item's second name", true);
+    r.Word("物品的第二个名字", true);
     r.Space();
-    const std::size_t meshes = r.Count("the mesh count");
+    const std::size_t meshes = r.Count("模型数");
     r.Space();
     for (std::size_t m = 0; m < meshes; ++m) {
       r.Space();
-      r.RawField("a mesh name", [&] {
+      r.RawField("模型名", [&] {
         r.Space();
-        r.Int("the mesh's modifier bits");
+        r.Int("模型的修饰位");
         r.Space();
-        if (r.Peek() != ' ') r.Expected("a blank");  // before the next mesh or the flags
+        if (r.Peek() != ' ') r.Expected("空格");  // before the next mesh or the flags
       });
     }
     r.Space();
     static constexpr const char* kStats[] = {
-        "the item flags", "the capabilities", "the value", "the modifiers", "the weight",
-        "the abundance", "the head armour", "the body armour", "the leg armour", "the difficulty",
-        "the hit points", "the speed", "the missile speed", "the length", "the maximum ammunition",
-        "the thrust damage", "the swing damage"};
+        "物品标志", "物品能力", "价值", "修饰符", "重量",
+        "丰度", "头部护甲", "身体护甲", "腿部护甲", "难度",
+        "生命值", "速度", "飞行速度", "长度", "最大弹药量",
+        "刺击伤害", "挥砍伤害"};
     for (std::size_t k = 0; k < std::size(kStats); ++k) {
       if (k) r.Space();
       if (k == 4) {
@@ -562,12 +561,12 @@ void ReadItems(Reader& r) {
     // a faction element has " 0" and no such line, one with an empty list
     // has " 0" and an empty line.
     r.Space();
-    const std::size_t factions = r.Count("the faction count");
+    const std::size_t factions = r.Count("阵营数");
     r.Newline();
     if (factions > 0 || r.AtLineEnd()) {
       for (std::size_t f = 0; f < factions; ++f) {
         r.Space();
-        r.Int("a faction");
+        r.Int("阵营");
       }
       r.Newline();
     }
@@ -580,14 +579,14 @@ void ReadSceneProps(Reader& r) {
   r.Literal("scene_propsfile version 1");
   r.Newline();
   r.Space();
-  const std::size_t count = r.Count("the scene prop count");
+  const std::size_t count = r.Count("场景物品数");
   r.Newline();
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string owner = r.Prefix() + Indexed(r.Word("a scene prop id"), i);
+    const std::string owner = r.Prefix() + Indexed(r.Word("场景物品ID"), i);
     r.Space();
-    r.Int("the scene prop flags");
+    r.Int("场景物品标志");
     r.Space();
-    r.Int("the hit points");
+    r.Int("生命值");
     r.Space();
     // The mesh and the physics object are written as they stand: the
     // trigger count is the line's last field.
@@ -596,7 +595,7 @@ void ReadSceneProps(Reader& r) {
     const std::string_view line = r.Slice(start, lineEnd);
     const std::size_t blank = line.rfind(' ');
     if (blank == std::string_view::npos || blank == 0 || line.substr(0, blank).find(' ') == std::string_view::npos) {
-      r.Expected("the mesh, the physics object and the trigger count");
+      r.Expected("模型、物理对象和触发器数");
     }
     r.Seek(start + blank + 1);
     r.TriggerList(owner);
@@ -608,12 +607,12 @@ void ReadSceneProps(Reader& r) {
 void ReadMapIcons(Reader& r) {
   r.Literal("map_icons_file version 1");
   r.Newline();
-  const std::size_t count = r.Count("the icon count");
+  const std::size_t count = r.Count("图标数");
   r.Newline();
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string owner = r.Prefix() + Indexed(Renamed(r.Word("an icon id"), "", "icon_"), i);
+    const std::string owner = r.Prefix() + Indexed(Renamed(r.Word("图标ID"), "", "icon_"), i);
     r.Space();
-    r.Int("the icon flags");
+    r.Int("图标标志");
     r.Space();
     // The mesh is written as it stands; the six fields after it are read
     // from the line's end: scale, sound, the offset and the trigger count.
@@ -625,21 +624,21 @@ void ReadMapIcons(Reader& r) {
     for (int k = 5; k >= 0; --k) {
       const std::size_t blank = end == 0 ? std::string_view::npos : line.rfind(' ', end - 1);
       if (blank == std::string_view::npos || blank == 0) {
-        r.Expected("the mesh, scale, sound, offset and trigger count");
+        r.Expected("模型、比例、声音、偏移和触发器数");
       }
       tail[k] = start + blank + 1;
       end = blank;
     }
     r.Seek(tail[0]);
-    r.Float("the icon scale");
+    r.Float("图标比例");
     r.Space();
-    r.Int("the icon sound");
+    r.Int("图标声音");
     r.Space();
     // The offset is three floats, or 0 0 0 when the icon gives none.
     if (r.Slice(tail[2], tail[5]) == "0 0 0 ") {
       r.Seek(tail[5]);
     } else {
-      for (const char* what : {"the x offset", "the y offset", "the z offset"}) {
+      for (const char* what : {"x偏移", "y偏移", "z偏移"}) {
         r.Float(what);
         r.Space();
       }
@@ -651,16 +650,16 @@ void ReadMapIcons(Reader& r) {
 }
 
 void ReadTableaus(Reader& r) {
-  const std::size_t count = r.Count("the tableau count");
+  const std::size_t count = r.Count("tableau数");
   r.Newline();
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string owner = r.Prefix() + Indexed(Renamed(r.Word("a tableau id"), "tab_", "tableau_"), i);
+    const std::string owner = r.Prefix() + Indexed(Renamed(r.Word("tableau的ID"), "tab_", "tableau_"), i);
     r.Space();
-    r.Int("the tableau flags");
+    r.Int("tableau标志");
     r.Space();
-    r.RawField("the tableau material", [&] {
-      for (const char* what : {"the width", "the height", "the minimum x", "the minimum y", "the maximum x",
-                               "the maximum y"}) {
+    r.RawField("tableau材质", [&] {
+      for (const char* what : {"宽度", "高度", "最小x", "最小y", "最大x",
+                               "最大y"}) {
         r.Space();
         r.Int(what);
       }
@@ -674,7 +673,7 @@ void ReadTableaus(Reader& r) {
 }  // namespace
 
 std::string BlockFileError::Message() const {
-  return file + ", line " + std::to_string(line) + ", byte " + std::to_string(byte) + ": " + reason;
+  return file + " 第" + std::to_string(line) + "行，字节位置" + std::to_string(byte) + "：" + reason;
 }
 
 std::vector<std::string> SplitDialogStates(std::string_view bytes) {
@@ -722,7 +721,7 @@ BlockFile ReadBlockFile(std::string_view fileName, std::string bytes, const std:
     } else if (fileName == "tableau_materials.txt") {
       ReadTableaus(r);
     } else {
-      throw Fault{0, "no operation blocks are read from this file"};
+      throw Fault{0, "此文件不含可读取的代码块"};
     }
   } catch (const Fault& f) {
     file.blocks.clear();
@@ -803,7 +802,7 @@ BlockPatch ReplaceBlock(const BlockFile& file, const OperationBlock& block, std:
                                [&](const OperationBlock& b) { return b.name == block.name; });
   if (!same || it == back.blocks.end() || back.Text(*it) != blockText) {
     patch.error = BlockFileError{file.name, block.line, block.begin,
-                                 "the new block does not read back as the block it replaces"};
+                                 "新块读回后与它替换的块不同"};
     return patch;
   }
   patch.bytes = std::move(bytes);

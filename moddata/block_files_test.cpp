@@ -8,6 +8,8 @@
 #include <set>
 
 #include "moddata/load_test_support.h"
+#include "support/chinese_for_tests.h"
+#include "support/messages.h"
 #include "support/text_files.h"
 
 namespace torvane {
@@ -149,20 +151,20 @@ struct Malformed {
 };
 
 const Malformed kMalformed[] = {
-    {"scripts.txt", "scriptsfile version 1\n1\ngame_start -1\n 2 2133 2 1 0 \n", 4, "\r\n", "operation 2 of the 2"},
-    {"simple_triggers.txt", "simple_triggers_file version 1\n1\n-6.000000 0 \n", 3, "0 \r", "a blank, found \"0\""},
-    {"triggers.txt", "triggersfile version 1\n1\n0.1 0.000000 1.000000  0  0 \n", 3, "0.1 ", "six decimals"},
+    {"scripts.txt", "scriptsfile version 1\n1\ngame_start -1\n 2 2133 2 1 0 \n", 4, "\r\n", "第2条操作（共2条"},
+    {"simple_triggers.txt", "simple_triggers_file version 1\n1\n-6.000000 0 \n", 3, "0 \r", "应为空格，实为\"0\""},
+    {"triggers.txt", "triggersfile version 1\n1\n0.1 0.000000 1.000000  0  0 \n", 3, "0.1 ", "六位小数"},
     {"mission_templates.txt", "missionsfile version 1\n 1\nmst_a a 0  -1\nA \n\n0 1\n0.000000 0.000000 0.000000  0  01 1 0 \n\n\n",
-     7, "01 1", "leading zero"},
-    {"menus.txt", "menusfile version 1\n 1\nmenu_a 0 A none 0 1\n mno_b  0  B  0 .\n", 4, ".\r\n", "a blank"},
+     7, "01 1", "以0开头"},
+    {"menus.txt", "menusfile version 1\n 1\nmenu_a 0 A none 0 1\n mno_b  0  B  0 .\n", 4, ".\r\n", "应为空格，实为\".\""},
     {"conversation.txt", "dialogsfile version 2\n1\ndlga_a:b 0 0  0 A.  1  1 2201 0 2202 0 NO_VOICEOVER \n", 3, "2202 0",
-     "voice-over"},
-    {"presentations.txt", "presentationsfile version 1\n 1\nprsnt_a 0 0 1\n-60.000000  0 \n\n", 6, "", "the line end, found the end"},
+     "应为配音，实为\"2202\""},
+    {"presentations.txt", "presentationsfile version 1\n 1\nprsnt_a 0 0 1\n-60.000000  0 \n\n", 6, "", "应为行尾，实为文件末尾"},
     {"item_kinds1.txt", "itemsfile version 3\n1\n itm_a A A 1  m 0  1 2 3 0 4 100 0 0 0 0 0 80 0 158 0 275 0\n 0\n0\n\n", 3,
-     "4 100", "the weight"},
-    {"scene_props.txt", "scene_propsfile version 1\n 1\nspr_a 0 0 mesh 0 -1\n\n\n", 3, "-1", "below zero"},
-    {"map_icons.txt", "map_icons_file version 1\n1\nplayer 0 player 0.15 17 0 0 0 0\n\n\n", 3, "0.15", "icon scale"},
-    {"tableau_materials.txt", "1\ntab_a 0 mat 1 1 0 0 0 0 1 21 1 \n", 2, "\r\n", "argument 1 of the 1"},
+     "4 100", "重量"},
+    {"scene_props.txt", "scene_propsfile version 1\n 1\nspr_a 0 0 mesh 0 -1\n\n\n", 3, "-1", "为负数"},
+    {"map_icons.txt", "map_icons_file version 1\n1\nplayer 0 player 0.15 17 0 0 0 0\n\n\n", 3, "0.15", "应为图标比例（六位小数的数）"},
+    {"tableau_materials.txt", "1\ntab_a 0 mat 1 1 0 0 0 0 1 21 1 \n", 2, "\r\n", "第1个参数（共1个"},
 };
 
 TEST(BlockFiles, AMalformedFileOfEachKindNamesItsLineAndByte) {
@@ -178,7 +180,15 @@ TEST(BlockFiles, AMalformedFileOfEachKindNamesItsLineAndByte) {
     EXPECT_EQ(bytes.substr(file.error->byte, std::strlen(m.at)), m.at) << file.error->Message();
     EXPECT_NE(file.error->reason.find(m.reason), std::string::npos) << file.error->Message();
     const std::string message = file.error->Message();
-    EXPECT_EQ(message.rfind(std::string(m.file) + ", line " + std::to_string(m.line) + ", byte ", 0), 0u) << message;
+    EXPECT_EQ(message, std::string(m.file) + " 第" + std::to_string(m.line) + "行，字节位置" + std::to_string(file.error->byte) +
+                           "：" + file.error->reason);
+    // The English interface gets it whole in English.
+    const std::string english = Translate(Language::kEnglish, message);
+    EXPECT_EQ(english.rfind(std::string(m.file) + ", line " + std::to_string(m.line) + ", byte " +
+                                std::to_string(file.error->byte) + ": ", 0),
+              0u)
+        << english;
+    EXPECT_FALSE(torvane::testing::HasChinese(english)) << english;
   }
 }
 

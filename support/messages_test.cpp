@@ -59,6 +59,10 @@ TEST(Messages, EnglishLinesKeepWhatTheTableDoesNotKnow) {
       {"有2个名字由多条记录共用，MS码里的名字只指第一条：trp_a 1 和 2；itm_b 3、4 和 5",
        "2 names are shared by several records; such a name in MS code means the first of them: "
        "trp_a 1 and 2; itm_b 3, 4 and 5"},
+      {"读取代码块失败！menus.txt 第4行，字节位置62：应为空格，实为\".\"",
+       "Reading the code blocks failed! menus.txt, line 4, byte 62: expected a blank, found \".\""},
+      {"写回失败！scripts.txt 第3行，字节位置40：第2条操作（共5条，按块的操作数）过大（超过9位数字）",
+       "Writing back failed! scripts.txt, line 3, byte 40: operation 2 of the 5 the block's count gives too large"},
       {"no Chinese at all", "no Chinese at all"},
       {"a CR that ends no line\r", "a CR that ends no line\r"},
       {"溢出\n\n溢出\r\n", "Overflow\n\nOverflow\r\n"},
