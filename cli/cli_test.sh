@@ -96,6 +96,17 @@ if [ -d "$native" ]; then
   [ "$(cat "$tmp/out")" = "1 2133 2 72057594037927936 1 " ] || fail "the patched block: $(cat -A "$tmp/out")"
   expect 1 "patch into the module folder" -- "$cli" --program-dir "$prog" --module "$native" patch "$name" \
     "$tmp/block.ms" --out "$native/../Native/"
+  # --out naming a file (the target file given for its folder) is refused in words, the file left alone.
+  printf 'keep' >"$tmp/plain-file"
+  for out in "$tmp/plain-file" "$tmp/plain-file/sub"; do
+    expect 1 "patch --out $out" -- "$cli" --program-dir "$prog" --module "$native" patch "$name" "$tmp/block.ms" --out "$out"
+    grep -qF "写回失败！$tmp/plain-file不是文件夹，请指定一个文件夹，写回的文件放在其中。" "$tmp/err" ||
+      fail "--out a file says so: $(cat "$tmp/err")"
+  done
+  expect 1 "patch --out a file, English" -- "$cli" --lang en --program-dir "$prog" --module "$native" patch "$name" \
+    "$tmp/block.ms" --out "$tmp/plain-file"
+  grep -qF "Writing back failed! $tmp/plain-file is not a folder;" "$tmp/err" || fail "--out a file in English: $(cat "$tmp/err")"
+  [ "$(cat "$tmp/plain-file")" = keep ] || fail "the file named by --out is left alone"
   expect 1 "an unknown block" -- "$cli" --module "$native" block "menus.txt/nothing"
   # A name copied whole from a listing line or a comment line of blocks.
   expect 0 "block NAME" -- "$cli" --module "$native" block "$name"

@@ -100,6 +100,8 @@ constexpr MessageText kMessages[] = {
     {"写回失败！不能写入MOD文件夹本身，请另选一个文件夹。",
      "Writing back failed! The MOD folder itself is never written; please choose another folder."},
     {"写回失败！MOD中没有文件{}。", "Writing back failed! The MOD has no file {}."},
+    {"写回失败！{}不是文件夹，请指定一个文件夹，写回的文件放在其中。",
+     "Writing back failed! {} is not a folder; name a folder, and the file is written into it."},
     {"写回失败！{}", "Writing back failed! {}"},
     {"已写入{}（在此前写回的副本上）：块{}，{}条操作。", "Written to {} (on the copy written back before): block {}, {} operations."},
     {"已写入{}：块{}，{}条操作。", "Written to {}: block {}, {} operations."},

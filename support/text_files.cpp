@@ -194,6 +194,17 @@ bool IsSameFolder(const std::string& a, const std::string& b) {
   return ca.lexically_normal() == cb.lexically_normal();
 }
 
+std::string NonFolderInTheWay(const std::string& folder) {
+  namespace fs = std::filesystem;
+  for (fs::path p = Utf8Path(folder); !p.empty(); p = p.parent_path()) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(p, ec);
+    if (fs::exists(status)) return fs::is_directory(status) ? std::string() : PathUtf8(p);
+    if (p == p.parent_path()) break;
+  }
+  return {};
+}
+
 void CreateFolders(const std::string& folder) {
   std::error_code ec;
   std::filesystem::create_directories(Utf8Path(folder), ec);

@@ -94,6 +94,10 @@ void DeleteFile(const std::string& path);
 // "..", trailing separators); false when either cannot be resolved.
 bool IsSameFolder(const std::string& a, const std::string& b);
 
+// The nearest of `folder` and its parents that exists, when that one is not
+// a folder (a file given where a folder is meant); empty otherwise.
+std::string NonFolderInTheWay(const std::string& folder);
+
 // Creates `folder` and any missing parents; an existing folder is no error.
 // Throws TorvaneError when it cannot be made.
 void CreateFolders(const std::string& folder);

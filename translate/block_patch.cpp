@@ -28,6 +28,10 @@ BlockPatchResult PatchModuleBlock(const BlockPatchRequest& request, const Symbol
     console.PrintMsg("写回失败！不能写入MOD文件夹本身，请另选一个文件夹。", kRed);
     return result;
   }
+  if (const std::string file = NonFolderInTheWay(request.outFolder); !file.empty()) {
+    console.PrintMsg("写回失败！" + file + "不是文件夹，请指定一个文件夹，写回的文件放在其中。", kRed);
+    return result;
+  }
   try {
     std::vector<std::string> states;
     const std::string statesPath = JoinPath(request.moduleFolder, kDialogStatesFile);
