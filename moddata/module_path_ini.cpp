@@ -12,6 +12,8 @@ namespace torvane {
 
 namespace fs = std::filesystem;
 
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
 std::string SettingsFolderToWrite(const std::string& programFolder, const std::string& userConfigFolder) {
   if (userConfigFolder.empty() || IsWritableFolder(programFolder)) return programFolder;
   return userConfigFolder;
@@ -27,7 +29,11 @@ std::string ModulePathIniBytes(std::string_view modRootPath, std::string_view mo
   std::string text;
   text.reserve(modRootPath.size() + moduleListText.size() + 4);
   text.append(modRootPath).append("\r\n").append(moduleListText).append("\r\n");
-  return EncodeAnsi(text);
+  // GBK as ever where it holds the text; a root GBK cannot spell (ö, Korean,
+  // an emoji) would come back as "?" and be forgotten, so that file is
+  // UTF-8 after a byte-order mark, which no GBK text begins with.
+  if (std::optional<std::string> gbk = EncodeAnsiExactly(text)) return std::move(*gbk);
+  return std::string(kUtf8Bom) + text;
 }
 
 void WriteModulePathIni(const std::string& folder, std::string_view modRootPath,
@@ -51,7 +57,8 @@ std::optional<RememberedModule> ReadModulePathIni(const std::string& folder, con
   if (!IsOrdinaryFile(path)) return std::nullopt;
   std::string text;
   try {
-    text = ReadTextAnsi(path);
+    text = ReadFileBytes(path);
+    text = text.starts_with(kUtf8Bom) ? text.substr(kUtf8Bom.size()) : DecodeAnsi(std::move(text));
   } catch (const std::exception&) {
     return std::nullopt;  // empty or unreadable: as if there were none
   }

@@ -9,7 +9,8 @@ namespace torvane {
 
 // Module_path.ini, the user's choice of module for the next start: line 1 the
 // module root, line 2 the module list's text (the module's folder name), each
-// ended by CR LF, in GBK. The window reads it at start; a successful load of
+// ended by CR LF, in GBK (in UTF-8 after a byte-order mark where GBK cannot
+// hold the text). The window reads it at start; a successful load of
 // the window writes it. It lives beside the program where that folder can be
 // written (a portable copy), else in the user's configuration folder (an
 // installed copy); the window's other settings follow it.
@@ -49,8 +50,8 @@ void WriteModulePathIni(const std::string& folder, std::string_view modRootPath,
 // are returned as they stand.
 std::string ModuleRootFolder(const std::string& programFolder, const std::string& modRootPath);
 
-// The remembered choice in `folder`/Module_path.ini, read as ANSI text and
-// split at CR LF. A file that is missing, is not an ordinary file, cannot be
+// The remembered choice in `folder`/Module_path.ini, read as ANSI text (as
+// UTF-8 after a UTF-8 byte-order mark) and split at CR LF. A file that is missing, is not an ordinary file, cannot be
 // read, is empty or holds fewer than two lines gives nothing; so does one
 // whose root (relative roots taken from `programFolder`, by default `folder`)
 // is not a folder that can be listed. Never throws.

@@ -4,6 +4,7 @@
 
 #include "moddata/load_test_support.h"
 #include "support/text_files.h"
+#include "support/utf8_path.h"
 
 namespace torvane {
 namespace {
@@ -25,6 +26,28 @@ TEST(ModulePathIni, IsWrittenAtomicallyInGbkWithCrLfCreatingItsFolder) {
   EXPECT_EQ(remembered->moduleName, "M");
 }
 
+// A root GBK cannot spell is kept (UTF-8 after a byte-order mark) rather
+// than written as "?" and forgotten; every root GBK holds is written in GBK
+// byte for byte as before.
+TEST(ModulePathIni, ARootGbkCannotHoldIsKeptInUtf8) {
+  TempFolder base("ini");
+  for (const std::string name : {"J\xC3\xB6rg", "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4", "mods \xF0\x9F\x98\x80"}) {
+    SCOPED_TRACE(name);
+    const fs::path root = base.path() / Utf8Path(name);  // ö, Korean, an emoji
+    fs::create_directories(root / "Native");
+    const std::string rootText = PathUtf8(root);
+    WriteModulePathIni(base.str(), rootText, "Native");
+    EXPECT_EQ(load_test::FileBytes(base.path() / kModulePathIniFile), "\xEF\xBB\xBF" + rootText + "\r\nNative\r\n");
+    const auto remembered = ReadModulePathIni(base.str());
+    ASSERT_TRUE(remembered.has_value());
+    EXPECT_EQ(remembered->modRootPath, rootText);
+    EXPECT_EQ(remembered->moduleName, "Native");
+  }
+  // GBK holds ü and é (pinyin letters): still GBK, no mark.
+  WriteModulePathIni(base.str(), "/l\xC3\xBC/caf\xC3\xA9/\xE6\xA8\xA1\xE7\xBB\x84", "\xE4\xBD\xA0");
+  EXPECT_EQ(load_test::FileBytes(base.path() / kModulePathIniFile), "/l\xA8\xB9/caf\xA8\xA6/\xC4\xA3\xD7\xE9\r\n\xC4\xE3\r\n");
+}
+
 TEST(ModulePathIni, ReadsTwoLinesWhoseRootCanBeListed) {
   TempFolder root("root");
   const std::string r = root.str();
@@ -43,6 +66,7 @@ TEST(ModulePathIni, ReadsTwoLinesWhoseRootCanBeListed) {
       {"no final break", r + "\r\nBeta", true, "Beta"},
       {"empty name", r + "\r\n\r\n", true, ""},
       {"GBK name", r + "\r\n\xC4\xE3\r\n", true, "你"},
+      {"UTF-8 after its mark", "\xEF\xBB\xBF" + r + "\r\n\xED\x95\x9C\r\n", true, "\xED\x95\x9C"},
       {"root cannot be listed", r + "/missing\r\nBeta\r\n", false, ""},
       {"empty root", "\r\nBeta\r\n", false, ""},
   };

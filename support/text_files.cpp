@@ -270,6 +270,16 @@ std::string EncodeAnsi(std::string_view utf8) {
   return out;
 }
 
+std::optional<std::string> EncodeAnsiExactly(std::string_view utf8) {
+  std::string gbk = EncodeAnsi(utf8);
+  // Decoding back catches both the "?" of a missing character and a
+  // platform's best-fit stand-in (ö written as o).
+  if (DecodeGbk(std::string(gbk)) != utf8) return std::nullopt;
+  return gbk;
+}
+
+std::string DecodeAnsi(std::string bytes) { return DecodeGbk(std::move(bytes)); }
+
 bool IsWritableFolder(const std::string& folder) { return platform::IsWritableFolder(folder); }
 
 void WriteFileBytes(const std::string& path, std::string_view bytes) {

@@ -2,6 +2,7 @@
 #define TORVANE_SUPPORT_TEXT_FILES_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,13 @@ std::string ReadTextUtf8OrGbk(const std::string& path);
 // UTF-8 text to GBK bytes, for files the ANSI reader reads back. A character
 // GBK cannot hold becomes "?".
 std::string EncodeAnsi(std::string_view utf8);
+
+// The GBK bytes of `utf8` when GBK holds every one of its characters, so
+// that the ANSI reader gives the very text back; nothing otherwise.
+std::optional<std::string> EncodeAnsiExactly(std::string_view utf8);
+
+// GBK bytes decoded as ReadTextAnsi decodes a file's.
+std::string DecodeAnsi(std::string bytes);
 
 // Whether files can be created in `folder` by this process: false for a
 // folder that is missing, read-only to this user or on a read-only volume.

@@ -194,6 +194,10 @@ TEST_F(TextFiles, EncodeAnsiRoundTripsThroughTheAnsiReader) {
   EXPECT_EQ(bytes.find("\xE7"), std::string::npos);  // no UTF-8 left
   EXPECT_EQ(ReadTextAnsi(Write("ini", bytes)), text);
   EXPECT_EQ(EncodeAnsi("a\xF0\x9F\x98\x80" "b"), "a?b");  // not in GBK
+  EXPECT_EQ(EncodeAnsiExactly("a?\xE6\xA8\xA1"), std::optional<std::string>("a?\xC4\xA3"));
+  EXPECT_EQ(EncodeAnsiExactly("a\xF0\x9F\x98\x80" "b"), std::nullopt);
+  EXPECT_EQ(EncodeAnsiExactly("J\xC3\xB6rg"), std::nullopt);  // ö: no GBK, and no best-fit o either
+  EXPECT_EQ(DecodeAnsi("\xC4\xA3"), "\xE6\xA8\xA1");
 }
 
 TEST_F(TextFiles, ReplaceFileAtomically) {
