@@ -58,6 +58,7 @@ namespace {
 const char kCaption[] = "Torvane V" TORVANE_VERSION;
 const char kTxtSample[] = "520 3 1224979098644774912 360287970189639874 18 ";
 const char kNoModuleChosen[] = "没有选择MOD！请先点“选择MOD文件夹”，选中放MOD的文件夹。";
+const char kRootIsAModule[] = "所选的文件夹本身就是一个MOD（里面有module.ini），请选择放MOD的上一级文件夹。";
 
 CodeEditor* MakeEditor(const char* name, QWidget* parent) {
   auto* editor = new CodeEditor(parent);
@@ -480,6 +481,9 @@ void MainWindow::ChooseModuleRoot() {
       modPaths_ = scan.paths;
       cmbSelectmod_->setCurrentIndex(0);
       SelectModule(0);
+    } else if (IsOrdinaryFile(JoinPath(chosen, "module.ini"))) {
+      // The commonest slip: the module itself rather than the folder that holds it.
+      console_.PrintMsg(kRootIsAModule, kRed);
     }
   });
 }

@@ -303,6 +303,28 @@ class MainWindowTest : public QObject {
     QVERIFY(window->console().lines().empty());
   }
 
+  // A module chosen in place of the folder that holds it: told so in one red
+  // line, and nothing else changes.
+  void choosingAModuleItselfSaysToChooseItsParent() {
+    Harness h;
+    const fs::path root = MakeRoot(h.workFolder() / "Modules", {"Alpha", "Beta"});
+    h.WriteIni(root.string() + "\r\nBeta\r\n");
+    const fs::path module = root / "Alpha";
+    fs::create_directories(module / "Resource");  // a subfolder without module.ini, as modules have
+    h.chooser = [&] { return module.string(); };
+    auto window = h.Open();
+    const std::vector<std::string> pathsBefore = window->ModPaths();
+    Child<QPushButton>(*window, "Cmd_Select_mod")->click();
+    QCOMPARE(Child<QComboBox>(*window, "Cmb_selectmod")->count(), 0);
+    QCOMPARE(window->ModRootPath(), module.string());
+    QCOMPARE(window->ModPath(), (root / "Beta").string() + kSeparator);
+    QCOMPARE(window->ModPaths(), pathsBefore);
+    QCOMPARE(window->console().lines(),
+             RedLines({"所选的文件夹本身就是一个MOD（里面有module.ini），请选择放MOD的上一级文件夹。"}));
+    QVERIFY(!fs::exists(h.programFolder() / "Module_path.ini") ||
+            torvane::testing::ReadFile(h.programFolder() / "Module_path.ini") == root.string() + "\r\nBeta\r\n");
+  }
+
   void errorsWhileChoosingEndInTheTwoRedLines_data() {
     QTest::addColumn<int>("mode");  // 0: a folder that cannot be listed; 1, 2: the chooser throws
     QTest::addColumn<QString>("description");

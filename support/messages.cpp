@@ -257,6 +257,8 @@ constexpr MessageText kMessages[] = {
     {"代码块：{}（{}条操作）", "Code block: {} ({} operations)"},
     {"没有选择MOD！请先点“选择MOD文件夹”，选中放MOD的文件夹。",
      "No MOD selected! Press “MOD folder…” first and choose the folder that holds your MODs."},
+    {"所选的文件夹本身就是一个MOD（里面有module.ini），请选择放MOD的上一级文件夹。",
+     "The chosen folder is itself a MOD (it holds module.ini): choose the folder above it, the one that holds your MODs."},
 
     // The round trip's report of a failed way there or back.
     {"TXT→MS: {}", "TXT→MS: {}"},
