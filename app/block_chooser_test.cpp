@@ -132,7 +132,7 @@ class BlockChooserTest : public QObject {
     h.chooser = [&] { return (kExampleModule / ".").string(); };
     Press(*chooser, "Cmd_WriteBack");
     QCOMPARE(QDir::toNativeSeparators(h.chooserStarts.last()), native(out));
-    QCOMPARE(LastLine(*window), std::string("写回失败！不能写入MOD文件夹本身，请另选一个文件夹。"));
+    QCOMPARE(LastLine(*window), std::string("写回失败！不能写入MOD文件夹或其中的文件夹，请另选一个文件夹。"));
     QCOMPARE(ReadFile(kExampleModule / "presentations.txt"), moduleFile);
 
     // Code that does not compile marks its line and writes nothing more.

@@ -97,8 +97,8 @@ constexpr MessageText kMessages[] = {
 
     // Writing a block back.
     {"写回失败！没有这个块：{}", "Writing back failed! No such block: {}"},
-    {"写回失败！不能写入MOD文件夹本身，请另选一个文件夹。",
-     "Writing back failed! The MOD folder itself is never written; please choose another folder."},
+    {"写回失败！不能写入MOD文件夹或其中的文件夹，请另选一个文件夹。",
+     "Writing back failed! The MOD folder and the folders inside it are never written; please choose another folder."},
     {"写回失败！MOD中没有文件{}。", "Writing back failed! The MOD has no file {}."},
     {"写回失败！{}不是文件夹，请指定一个文件夹，写回的文件放在其中。",
      "Writing back failed! {} is not a folder; name a folder, and the file is written into it."},

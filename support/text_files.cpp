@@ -182,16 +182,26 @@ std::vector<std::string> SubfolderNames(const std::string& folder) {
 
 std::string ReadFileBytes(const std::string& path) { return ReadAllBytes(path); }
 
-bool IsSameFolder(const std::string& a, const std::string& b) {
+bool IsFolderOrInside(const std::string& folder, const std::string& container) {
   namespace fs = std::filesystem;
+  const auto resolved = [](const std::string& path, std::error_code& ec) {
+    fs::path p = fs::weakly_canonical(Utf8Path(path), ec).lexically_normal();
+    return p.has_filename() ? p : p.parent_path();  // "a/b/" is "a/b"
+  };
   std::error_code ec;
-  const fs::path pa = Utf8Path(a), pb = Utf8Path(b);
-  if (fs::equivalent(pa, pb, ec)) return true;
-  const fs::path ca = fs::weakly_canonical(pa, ec);
+  const fs::path outer = resolved(container, ec);
   if (ec) return false;
-  const fs::path cb = fs::weakly_canonical(pb, ec);
+  fs::path p = resolved(folder, ec);
   if (ec) return false;
-  return ca.lexically_normal() == cb.lexically_normal();
+  // Each step up that exists is also compared as a file, so a link or a
+  // name spelt in another case on Windows still counts.
+  while (true) {
+    std::error_code ignored;
+    if (p == outer || fs::equivalent(p, outer, ignored)) return true;
+    const fs::path up = p.parent_path();
+    if (up.empty() || up == p) return false;
+    p = up;
+  }
 }
 
 std::string NonFolderInTheWay(const std::string& folder) {

@@ -98,9 +98,10 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 // file exists and cannot be removed.
 void DeleteFile(const std::string& path);
 
-// True when the two paths name one folder, however they are spelt (links,
-// "..", trailing separators); false when either cannot be resolved.
-bool IsSameFolder(const std::string& a, const std::string& b);
+// True when `folder` is `container` or lies anywhere inside it, however the
+// two are spelt (links, "..", trailing separators); false when either cannot
+// be resolved.
+bool IsFolderOrInside(const std::string& folder, const std::string& container);
 
 // The nearest of `folder` and its parents that exists, when that one is not
 // a folder (a file given where a folder is meant); empty otherwise.

@@ -24,8 +24,8 @@ BlockPatchResult PatchModuleBlock(const BlockPatchRequest& request, const Symbol
     console.PrintMsg("写回失败！没有这个块：" + request.blockName, kRed);
     return result;
   }
-  if (request.outFolder.empty() || IsSameFolder(request.outFolder, request.moduleFolder)) {
-    console.PrintMsg("写回失败！不能写入MOD文件夹本身，请另选一个文件夹。", kRed);
+  if (request.outFolder.empty() || IsFolderOrInside(request.outFolder, request.moduleFolder)) {
+    console.PrintMsg("写回失败！不能写入MOD文件夹或其中的文件夹，请另选一个文件夹。", kRed);
     return result;
   }
   if (const std::string file = NonFolderInTheWay(request.outFolder); !file.empty()) {

@@ -72,17 +72,27 @@ TEST(BlockPatchTest, OnlyTheNamedBlockChangesInTheCopy) {
 
 TEST(BlockPatchTest, RefusesTheModuleFolderAnUnknownBlockAndCodeThatFails) {
   PatchFixture f;
-  std::vector<std::string> folders = {f.module, f.module + "/", f.module + "/../Module/."};
+  // The module's folder is only ever read: neither it nor a folder inside it
+  // (made on the way or already there) takes a patched file.
+  fs::create_directories(fs::path(f.module) / "old");
+  std::vector<std::string> folders = {f.module, f.module + "/", f.module + "/../Module/.", f.module + "/patched",
+                                      f.module + "/old/", f.module + "/a/b/../c"};
   std::error_code ec;
   fs::create_directory_symlink(f.module, f.root.path() / "link", ec);
-  if (!ec) folders.push_back((f.root.path() / "link").string());  // links may need a privilege (Windows)
+  if (!ec) {  // links may need a privilege (Windows)
+    folders.push_back((f.root.path() / "link").string());
+    folders.push_back((f.root.path() / "link" / "patched").string());
+  }
   const std::string name = "menus.txt/mnu_camp[1]";
   for (const std::string& folder : folders) {
     SCOPED_TRACE(folder);
     EXPECT_FALSE(f.Patch(name, "(assign, reg0, 1),", folder).ok);
-    EXPECT_EQ(f.LastLine(), "写回失败！不能写入MOD文件夹本身，请另选一个文件夹。");
+    EXPECT_EQ(f.LastLine(), "写回失败！不能写入MOD文件夹或其中的文件夹，请另选一个文件夹。");
   }
   EXPECT_EQ(FileBytes(fs::path(f.module) / "menus.txt"), kMenus);
+  EXPECT_FALSE(fs::exists(fs::path(f.module) / "patched"));
+  // A folder beside the module whose name begins with the module's is another folder.
+  EXPECT_TRUE(f.Patch(name, "(assign, reg0, 1),", f.module + "_patched").ok) << f.LastLine();
 
   EXPECT_FALSE(f.Patch("menus.txt/mnu_camp[2]", "(assign, reg0, 1),", f.out).ok);
   EXPECT_EQ(f.LastLine(), "写回失败！没有这个块：menus.txt/mnu_camp[2]");
