@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/form_layout.h"
 #include "app/window_fonts.h"
 
 namespace torvane {

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "support/console.h"
-
 namespace torvane {
 
 FormLayout ComputeLayout(double W, double H) {

@@ -45,6 +45,11 @@ inline constexpr double kDesignInnerHeightTwips = 12345;
 // far as the list shrinks; below that the row runs past the right edge.
 inline constexpr double kTopRowGapTwips = 105;
 inline constexpr double kCmbSelectmodMinWidth = 1800;
+
+// Where the console's lines start and how far apart they stand.
+inline constexpr int kConsoleMarginTwips = 100;
+inline constexpr int kConsoleLineTwips = 185;
+
 struct FormLayout {
   double cmbSelectmodWidth = 0;
   double cmdSelectModLeft = 0;
@@ -58,7 +63,7 @@ struct FormLayout {
   double txtCodeWidth = 0;
   double txtCodeHeight = 0;
   double picMsgHeight = 0;
-  int msgLineMax = 0;
+  int msgLineMax = 0;  // the console's MsgLineMax: floor((H - 200) / kConsoleLineTwips)
 };
 FormLayout ComputeLayout(double innerWidthTwips, double innerHeightTwips);
 

@@ -664,7 +664,7 @@ void MainWindow::LayOut() {
   if (l.picMsgHeight < 0) return;
   Place(picMsg_, QRectF(kPicMsg.left(), kPicMsg.top(), kPicMsg.width(), l.picMsgHeight));
 
-  console_.SetLineMaxFromInnerHeight(H);
+  console_.MsgLineMax = l.msgLineMax;
 }
 
 void MainWindow::FitIntoScreen(bool centre) {

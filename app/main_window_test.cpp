@@ -406,6 +406,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(l.txtCodeTop + l.txtCodeHeight, 12345.0 - 130);
     QCOMPARE(torvane::ComputeLayout(20000, 12000).msgLineMax, 63);
     QCOMPARE(torvane::ComputeLayout(20000, 20000).msgLineMax, 107);
+    QCOMPARE(torvane::ComputeLayout(20000, 12344.6).msgLineMax, 65);  // the height is rounded to a twip first
+    QCOMPARE(torvane::ComputeLayout(20000, 0).msgLineMax, -2);
   }
 
   void controlsStandWhereTheLayoutPutsThem() {

@@ -1,7 +1,5 @@
 #include "support/console.h"
 
-#include <cmath>
-
 #include "support/errors.h"
 
 namespace torvane {
@@ -30,11 +28,6 @@ void Console::ReportError(std::string_view description, int number) {
 
 void Console::ReportError(const TorvaneError& error) {
   ReportError(error.description(), error.number());
-}
-
-void Console::SetLineMaxFromInnerHeight(double innerHeightTwips) {
-  const double h = std::round(innerHeightTwips);
-  MsgLineMax = static_cast<int>(std::floor((h - 200.0) / kConsoleLineTwips));
 }
 
 }  // namespace torvane

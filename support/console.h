@@ -49,10 +49,6 @@ class Console {
   void ReportError(std::string_view description, int number);
   void ReportError(const TorvaneError& error);
 
-  // MsgLineMax = floor((H - 200) / 185) for an inner window height H in twips,
-  // rounded to the nearest whole twip first.
-  void SetLineMaxFromInnerHeight(double innerHeightTwips);
-
   void SetListener(Listener listener) { listener_ = std::move(listener); }
 
   // The language lines are shown in. Every caller prints Chinese, the tool's
@@ -71,10 +67,6 @@ class Console {
   Listener listener_;
   Language language_ = Language::kChinese;
 };
-
-// Where lines start and how far apart they stand, in twips.
-inline constexpr int kConsoleMarginTwips = 100;
-inline constexpr int kConsoleLineTwips = 185;
 
 }  // namespace torvane
 

@@ -24,8 +24,7 @@ TEST(ConsoleTest, BeforeTheFirstLayoutOnlyTheLatestLineShows) {
 
 TEST(ConsoleTest, FullConsoleClearsOnTheNextLine) {
   Console c;
-  c.SetLineMaxFromInnerHeight(12345);
-  ASSERT_EQ(c.MsgLineMax, 65);
+  c.MsgLineMax = 65;
   for (int i = 1; i <= 66; ++i) c.PrintMsg(std::to_string(i), kWhite);
   EXPECT_EQ(c.MsgLineCount, 66);
   EXPECT_EQ(c.lines().front().text, "1");
@@ -35,22 +34,13 @@ TEST(ConsoleTest, FullConsoleClearsOnTheNextLine) {
 
   // A smaller window below the count: the next line starts afresh.
   for (int i = 0; i < 20; ++i) c.PrintMsg("x", kWhite);
-  c.SetLineMaxFromInnerHeight(2000);
+  c.MsgLineMax = 9;
   c.PrintMsg("top", kWhite);
   EXPECT_EQ(Texts(c), std::vector<std::string>{"top"});
 
   c.ClearConsole();
   EXPECT_EQ(c.MsgLineCount, 0);
   EXPECT_TRUE(c.lines().empty());
-}
-
-TEST(ConsoleTest, LineLimitFromInnerHeight) {
-  const std::pair<double, int> cases[] = {{12345, 65}, {12000, 63}, {20000, 107}, {12344.6, 65}, {0, -2}};
-  for (const auto& [height, max] : cases) {
-    Console c;
-    c.SetLineMaxFromInnerHeight(height);
-    EXPECT_EQ(c.MsgLineMax, max) << height;
-  }
 }
 
 TEST(ConsoleTest, ReportErrorPrintsTwoRedLines) {
