@@ -22,17 +22,10 @@ using torvane::SwitchValue;
 
 int main(int argc, char** argv) {
   torvane::TrappingApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Torvane"));
-  QApplication::setApplicationVersion(QStringLiteral(TORVANE_VERSION));
-  // The desktop entry the window belongs to, for its icon and name in docks.
-  QGuiApplication::setDesktopFileName(QStringLiteral("torvane"));
-  // The window puts Qt's own texts into its language (qtbase_zh_CN for Chinese).
+  const std::unique_ptr<torvane::MainWindow> opened = torvane::OpenMainWindow(app);
+  torvane::MainWindow& window = *opened;
 
-  torvane::MainWindow window;
-  app.report = [&window](const torvane::TorvaneError& error) { window.console().ReportError(error); };
-  window.show();
-
-  const QString smokeShot = SwitchValue(argc, argv, QStringLiteral("smoke-test"));
+  const QString smokeShot = SwitchValue(QStringLiteral("smoke-test"));
   if (!smokeShot.isEmpty()) {
     QTimer::singleShot(300, &window, [&window, smokeShot] {
       auto* ms = window.findChild<torvane::CodeEditor*>(QStringLiteral("tMsCode"));

@@ -56,15 +56,10 @@ void Hover(torvane::CodeEditor* editor, const QString& text) {
 
 int main(int argc, char** argv) {
   torvane::TrappingApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Torvane"));
-  QApplication::setApplicationVersion(QStringLiteral(TORVANE_VERSION));
-  QGuiApplication::setDesktopFileName(QStringLiteral("torvane"));
+  const std::unique_ptr<torvane::MainWindow> opened = torvane::OpenMainWindow(app);
+  torvane::MainWindow& window = *opened;
 
-  torvane::MainWindow window;
-  app.report = [&window](const torvane::TorvaneError& error) { window.console().ReportError(error); };
-  window.show();
-
-  const QString screenshot = torvane::SwitchValue(argc, argv, QStringLiteral("demo-screenshot"));
+  const QString screenshot = torvane::SwitchValue(QStringLiteral("demo-screenshot"));
   if (screenshot.isEmpty()) return 2;
   {
     QTimer::singleShot(300, &window, [&window, screenshot] {

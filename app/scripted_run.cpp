@@ -3,16 +3,31 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringList>
 
 #include "app/main_window.h"
+#include "app/trapping_application.h"
 
 namespace torvane {
 
-QString SwitchValue(int argc, char** argv, const QString& name) {
+std::unique_ptr<MainWindow> OpenMainWindow(TrappingApplication& app) {
+  QApplication::setApplicationName(QStringLiteral("Torvane"));
+  QApplication::setApplicationVersion(QStringLiteral(TORVANE_VERSION));
+  // The desktop entry the window belongs to, for its icon and name in docks.
+  QGuiApplication::setDesktopFileName(QStringLiteral("torvane"));
+  // The window puts Qt's own texts into its language (qtbase_zh_CN for Chinese).
+  auto window = std::make_unique<MainWindow>();
+  MainWindow* shown = window.get();
+  app.report = [shown](const TorvaneError& error) { shown->console().ReportError(error); };
+  window->show();
+  return window;
+}
+
+QString SwitchValue(const QString& name) {
   const QString prefix = QStringLiteral("--") + name + QStringLiteral("=");
-  for (int i = 1; i < argc; ++i) {
-    const QString arg = QString::fromLocal8Bit(argv[i]);
-    if (arg.startsWith(prefix)) return arg.mid(prefix.size());
+  const QStringList arguments = QCoreApplication::arguments();
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    if (arguments[i].startsWith(prefix)) return arguments[i].mid(prefix.size());
   }
   return {};
 }
