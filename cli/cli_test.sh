@@ -175,6 +175,30 @@ expect 0 "to-txt --crlf --count" -- run to-txt --crlf --count - <"$tmp/sample.ms
 expect 0 "to-ms --count" -- run to-ms --count <<<"1 $sample"
 cmp -s "$tmp/out" "$tmp/sample.ms" || fail "to-ms --count skips the count"
 
+# Into a file, a long result goes out while it is being made; a translation
+# that fails after megabytes of it leaves the file as it found it. A pipe, a
+# file opened to append and a file that the console lines share get nothing
+# before the end, and the console lines stay before the result.
+yes "$sample" | head -n 200000 | tr -d '\n' >"$tmp/big.txt"
+{ cat "$tmp/big.txt"; printf 'x 0'; } >"$tmp/bigbad.txt"
+run to-ms "$tmp/big.txt" 2>/dev/null | cat >"$tmp/big.piped"
+[ "$(wc -c <"$tmp/big.piped")" -gt 8000000 ] || fail "a long result through a pipe"
+{ printf 'kept'; run to-ms "$tmp/big.txt"; } >"$tmp/big.ms" 2>"$tmp/err"
+[ "$(head -c 4 "$tmp/big.ms")" = kept ] && cmp -s <(tail -c +5 "$tmp/big.ms") "$tmp/big.piped" \
+  || fail "a long result into a file, after what the file held"
+{ printf 'kept'; run to-ms "$tmp/bigbad.txt"; } >"$tmp/big.ms" 2>"$tmp/err"
+[ "$(cat "$tmp/big.ms")" = kept ] || fail "a failure leaves the file as it was: $(head -c 100 "$tmp/big.ms")"
+grep -q '^编译失败！' "$tmp/err" || fail "the failure is reported: $(tail -n 2 "$tmp/err")"
+printf 'kept' >"$tmp/big.ms"
+run to-ms "$tmp/bigbad.txt" >>"$tmp/big.ms" 2>/dev/null
+[ "$(cat "$tmp/big.ms")" = kept ] || fail "a failure appends nothing"
+run to-ms "$tmp/big.txt" >"$tmp/big.ms" 2>&1
+done_at=$(grep -n -m 1 '成功编译200000条txt代码' "$tmp/big.ms" | cut -d: -f1)
+result_at=$(grep -n -m 1 '^(troop_get_slot' "$tmp/big.ms" | cut -d: -f1)
+[ -n "$done_at" ] && [ -n "$result_at" ] && [ "$done_at" -lt "$result_at" ] \
+  || fail "console lines sharing the file stay before the result (lines $done_at and $result_at)"
+rm -f "$tmp"/big*
+
 # A block saved by Windows PowerShell's ">" (UTF-16 with its mark) or by an
 # editor in GBK reads as the same text.
 printf '\xff\xfe' >"$tmp/sample16.txt"

@@ -20,6 +20,7 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/output_writer.h"
 #include "moddata/block_files.h"
 #include "moddata/module_load.h"
 #include "moddata/symbol_tables.h"
@@ -589,6 +590,10 @@ int RunPatch(const Args& args, const std::string& ms, const SymbolTables& tables
   return PatchModuleBlock(request, tables, options, console).ok ? 0 : 1;
 }
 
+void ReportUnwrittenOutput() {
+  WriteConsoleLine("torvane-cli: the output could not be written in full (is the disk full?)", kRed);
+}
+
 void ReportFatal(const std::exception& error) {
   Console console;
   AttachToStderr(console);
@@ -660,10 +665,21 @@ int Run(int argc, char** argv) {
   options.countSwitchHint = "加上 --count ";
   options.IsCrlf = args.crlf;
   options.messageBox = MessageBoxIn(args.language);
+  OutputWriter output;
+  options.spillOutput = output.Spill();
   const Translation t = args.command == "to-ms" ? TxtToMs(input, tables, options, console)
                                                 : MsToTxt(input, tables, options, console);
-  if (!t.text) return 1;
-  WriteStdout(*t.text);
+  if (!t.text) {
+    if (!output.Discard()) {
+      WriteConsoleLine("torvane-cli: the output file holds part of the failed translation; it could not be cut back",
+                       kRed);
+    }
+    return 1;
+  }
+  if (!output.Finish(*t.text)) {
+    ReportUnwrittenOutput();
+    return 1;
+  }
   return 0;
 }
 
@@ -686,6 +702,10 @@ int main(int argc, char** argv) {
     // is error 7 in the two red lines, never an abort.
     torvane::ReportFatal(e);
   }
-  std::fflush(stdout);
+  // A short write leaves the error flag; a buffered tail shows in the flush.
+  if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && status == 0) {
+    torvane::ReportUnwrittenOutput();
+    status = 1;
+  }
   return status;
 }

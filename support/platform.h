@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -124,8 +125,21 @@ bool StandardErrorIsColourTerminal();
 // file or a pipe, the bytes go as they are. A Windows console gets the text
 // as UTF-16 in one call, so neither its code page nor a character split
 // between two writes can garble it.
-void WriteStandardOutput(std::string_view utf8);
+// False when the bytes could not all be written (a full disk, a closed pipe).
+bool WriteStandardOutput(std::string_view utf8);
 void WriteStandardError(std::string_view utf8);
+
+// Where standard output ends, when it is a file that output may go into while
+// the work that makes it goes on, and that can be cut back to this size should
+// the work fail: an ordinary file, written at its end, not opened to append
+// (another writer may be adding to it) and not also standard error (a cut
+// would take the console's lines with it). Empty for anything else: a
+// terminal, a pipe, a device.
+std::optional<std::uint64_t> StandardOutputFileEnd();
+
+// Cuts standard output back to `size` bytes, where writing goes on; false
+// when the system refuses.
+bool CutStandardOutput(std::uint64_t size);
 
 // The program's arguments as UTF-8 text, the program's name first. On Windows
 // the narrow `argv` holds the ANSI code page, so the wide command line is read

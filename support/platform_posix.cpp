@@ -307,12 +307,35 @@ StandardStreams::~StandardStreams() = default;
 
 bool StandardErrorIsColourTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
-void WriteStandardOutput(std::string_view utf8) { std::fwrite(utf8.data(), 1, utf8.size(), stdout); }
+bool WriteStandardOutput(std::string_view utf8) {
+  return std::fwrite(utf8.data(), 1, utf8.size(), stdout) == utf8.size();
+}
 
 void WriteStandardError(std::string_view utf8) { std::fwrite(utf8.data(), 1, utf8.size(), stderr); }
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);
+}
+
+std::optional<std::uint64_t> StandardOutputFileEnd() {
+  struct stat out {};
+  if (::fstat(STDOUT_FILENO, &out) != 0 || !S_ISREG(out.st_mode)) return std::nullopt;
+  const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
+  if (flags < 0 || (flags & O_APPEND) != 0) return std::nullopt;
+  struct stat err {};
+  if (::fstat(STDERR_FILENO, &err) == 0 && err.st_dev == out.st_dev && err.st_ino == out.st_ino) {
+    return std::nullopt;
+  }
+  if (std::fflush(stdout) != 0) return std::nullopt;
+  const off_t at = ::lseek(STDOUT_FILENO, 0, SEEK_CUR);
+  if (at < 0 || at != out.st_size) return std::nullopt;
+  return static_cast<std::uint64_t>(at);
+}
+
+bool CutStandardOutput(std::uint64_t size) {
+  std::fflush(stdout);
+  const auto at = static_cast<off_t>(size);
+  return ::ftruncate(STDOUT_FILENO, at) == 0 && ::lseek(STDOUT_FILENO, at, SEEK_SET) == at;
 }
 
 }  // namespace torvane::platform

@@ -416,12 +416,11 @@ bool StandardErrorIsColourTerminal() {
 
 namespace {
 
-void WriteStream(std::FILE* stream, DWORD which, std::string_view utf8) {
+bool WriteStream(std::FILE* stream, DWORD which, std::string_view utf8) {
   const HANDLE h = ::GetStdHandle(which);
   DWORD mode = 0;
   if (h == INVALID_HANDLE_VALUE || h == nullptr || !::GetConsoleMode(h, &mode)) {
-    std::fwrite(utf8.data(), 1, utf8.size(), stream);
-    return;
+    return std::fwrite(utf8.data(), 1, utf8.size(), stream) == utf8.size();
   }
   // The C library writes an unbuffered stream byte by byte, and a console
   // shows each lone byte of a UTF-8 character as garbage.
@@ -432,16 +431,48 @@ void WriteStream(std::FILE* stream, DWORD which, std::string_view utf8) {
     std::size_t n = std::min<std::size_t>(rest.size(), 8192);
     if (n < rest.size() && rest[n - 1] >= 0xD800 && rest[n - 1] <= 0xDBFF) --n;  // keep a pair whole
     DWORD written = 0;
-    if (!::WriteConsoleW(h, rest.data(), static_cast<DWORD>(n), &written, nullptr) || written == 0) return;
+    if (!::WriteConsoleW(h, rest.data(), static_cast<DWORD>(n), &written, nullptr) || written == 0) return false;
     rest.remove_prefix(written);
   }
+  return true;
+}
+
+bool SameFile(HANDLE a, HANDLE b) {
+  BY_HANDLE_FILE_INFORMATION x{};
+  BY_HANDLE_FILE_INFORMATION y{};
+  return ::GetFileInformationByHandle(a, &x) && ::GetFileInformationByHandle(b, &y) &&
+         x.dwVolumeSerialNumber == y.dwVolumeSerialNumber && x.nFileIndexHigh == y.nFileIndexHigh &&
+         x.nFileIndexLow == y.nFileIndexLow;
 }
 
 }  // namespace
 
-void WriteStandardOutput(std::string_view utf8) { WriteStream(stdout, STD_OUTPUT_HANDLE, utf8); }
+bool WriteStandardOutput(std::string_view utf8) { return WriteStream(stdout, STD_OUTPUT_HANDLE, utf8); }
 
 void WriteStandardError(std::string_view utf8) { WriteStream(stderr, STD_ERROR_HANDLE, utf8); }
+
+std::optional<std::uint64_t> StandardOutputFileEnd() {
+  const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out == INVALID_HANDLE_VALUE || out == nullptr || ::GetFileType(out) != FILE_TYPE_DISK) return std::nullopt;
+  const HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
+  if (err != INVALID_HANDLE_VALUE && err != nullptr && SameFile(out, err)) return std::nullopt;
+  if (std::fflush(stdout) != 0) return std::nullopt;
+  LARGE_INTEGER at{};
+  LARGE_INTEGER size{};
+  if (!::SetFilePointerEx(out, LARGE_INTEGER{}, &at, FILE_CURRENT) || !::GetFileSizeEx(out, &size) ||
+      at.QuadPart != size.QuadPart) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint64_t>(at.QuadPart);
+}
+
+bool CutStandardOutput(std::uint64_t size) {
+  std::fflush(stdout);
+  const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  LARGE_INTEGER at{};
+  at.QuadPart = static_cast<LONGLONG>(size);
+  return ::SetFilePointerEx(out, at, nullptr, FILE_BEGIN) && ::SetEndOfFile(out);
+}
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
   int n = 0;

@@ -131,7 +131,8 @@ Translation MsToTxt(std::string_view source, const SymbolTables& tables,
 
     std::string out;
     // TXT code of a block runs to about three quarters of its MS code.
-    TextWriter writer(out, source.size() - source.size() / 4 + 64);
+    TextWriter writer(out, source.size() - source.size() / 4 + 64,
+                      options.IsCodeNum ? nullptr : &options.spillOutput);
     Translator translator(*tables.dicNameToCode, source.size());
     std::size_t outputLines = 0;
     int lineNumber = 1;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "support/platform.h"
+#include "translate/translation.h"
 
 namespace torvane {
 
@@ -15,12 +16,21 @@ namespace torvane {
 // copy of each small piece inline: the output is made of millions of pieces
 // a few bytes long, where std::string's append costs more in its call than
 // in its copy. Finish() leaves the text in the string it was built in.
+//
+// Given a spill, the writer fills pieces of about kSpillBytes instead and
+// hands each full one over as it goes; Finish() then leaves only the last,
+// partial piece. The translators never look back at what they have written,
+// so a piece is final once it is full.
 class TextWriter {
  public:
+  static constexpr std::size_t kSpillBytes = std::size_t{4} << 20;
+
   // `out` becomes the buffer; `expected` is a first guess at the size.
-  TextWriter(std::string& out, std::size_t expected) : out_(out) {
-    platform::ReserveLargeBuffer(out_, std::max<std::size_t>(expected, 64));
-    out_.resize(std::max<std::size_t>(expected, 64));
+  TextWriter(std::string& out, std::size_t expected, const OutputSpill* spill = nullptr)
+      : out_(out), spill_(spill != nullptr && *spill ? spill : nullptr) {
+    const std::size_t size = std::max<std::size_t>(spill_ ? std::min(expected, kSpillBytes) : expected, 64);
+    platform::ReserveLargeBuffer(out_, size);
+    out_.resize(size);
     at_ = out_.data();
     end_ = at_ + out_.size();
   }
@@ -69,6 +79,10 @@ class TextWriter {
  private:
   void Grow(std::size_t more) {
     const std::size_t used = static_cast<std::size_t>(at_ - out_.data());
+    if (spill_ != nullptr && used != 0) {
+      Spill(used, more);
+      return;
+    }
     const std::size_t size = std::max(out_.size() * 2, used + more);
     platform::ReserveLargeBuffer(out_, size);
     out_.resize(size);
@@ -76,7 +90,22 @@ class TextWriter {
     end_ = out_.data() + out_.size();
   }
 
+  // The spill gives back a buffer to go on in; one it had before keeps its
+  // size, so taking it costs no fill.
+  void Spill(std::size_t used, std::size_t more) {
+    out_.resize(used);
+    out_ = (*spill_)(std::move(out_));
+    const std::size_t size = std::max(kSpillBytes, more);
+    if (out_.size() < size) {
+      platform::ReserveLargeBuffer(out_, size);
+      out_.resize(size);
+    }
+    at_ = out_.data();
+    end_ = at_ + out_.size();
+  }
+
   std::string& out_;
+  const OutputSpill* spill_;
   char* at_;
   char* end_;
 };

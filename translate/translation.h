@@ -13,6 +13,11 @@
 
 namespace torvane {
 
+// Takes a full piece of a translation's output, in order, and gives back a
+// string to go on writing in: an empty new one, or a spent piece whose bytes
+// will be overwritten (its size kept saves filling it again).
+using OutputSpill = std::function<std::string(std::string&& piece)>;
+
 // The two options of the window's option strip, and the outside world a
 // translation touches besides the console.
 struct TranslateOptions {
@@ -23,6 +28,13 @@ struct TranslateOptions {
   // How the front end's user turns IsCodeNum on, for the hint after a block
   // that fails because it begins with its operation count.
   std::string countSwitchHint = "勾选“显示数字”";
+  // For a front end that can write the output while it is made (the command
+  // line writing into a file): the translation may then hand its output over
+  // in pieces, and `Translation::text` holds only the rest. A translation
+  // that fails may have handed over pieces already; they are to be thrown
+  // away. MS to TXT with the count in front hands none over, as the count
+  // is known last.
+  OutputSpill spillOutput;
 };
 
 // What a translation gives its front end.

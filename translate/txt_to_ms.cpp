@@ -339,7 +339,7 @@ Translation TxtToMs(std::string_view source, const SymbolTables& tables,
     Fault fault;
     Translator translator(tables, options, text.size());
     // MS code of a block runs to about 1.4 times its TXT code.
-    TextWriter writer(out, text.size() + text.size() / 2 + 64);
+    TextWriter writer(out, text.size() + text.size() / 2 + 64, &options.spillOutput);
     const bool ok = translator.Run(text, writer, lines, fault);
     writer.Finish();
     if (!ok) {

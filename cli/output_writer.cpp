@@ -1,0 +1,77 @@
+#include "cli/output_writer.h"
+
+#include <system_error>
+#include <utility>
+
+#include "support/platform.h"
+
+namespace torvane {
+
+OutputWriter::OutputWriter() : fileEnd_(platform::StandardOutputFileEnd()) {}
+
+OutputWriter::~OutputWriter() { Stop(); }
+
+OutputSpill OutputWriter::Spill() {
+  if (!fileEnd_) return {};
+  return [this](std::string&& piece) { return Take(std::move(piece)); };
+}
+
+std::string OutputWriter::Take(std::string&& piece) {
+  handedOver_ = true;
+  if (!thread_.joinable()) {
+    try {
+      thread_ = std::thread([this] { WritePieces(); });
+    } catch (const std::system_error&) {
+      // No thread to spare: the piece goes out now, and the next ones too.
+      failed_ = failed_ || !platform::WriteStandardOutput(piece);
+      return std::move(piece);
+    }
+  }
+  std::lock_guard lock(mutex_);
+  pending_.push_back(std::move(piece));
+  ready_.notify_one();
+  if (spent_.empty()) return {};
+  std::string buffer = std::move(spent_.back());
+  spent_.pop_back();
+  return buffer;
+}
+
+void OutputWriter::WritePieces() {
+  std::unique_lock lock(mutex_);
+  while (true) {
+    ready_.wait(lock, [this] { return done_ || !pending_.empty(); });
+    if (pending_.empty()) return;
+    std::string piece = std::move(pending_.front());
+    pending_.pop_front();
+    lock.unlock();
+    const bool ok = platform::WriteStandardOutput(piece);
+    lock.lock();
+    failed_ = failed_ || !ok;
+    spent_.push_back(std::move(piece));
+  }
+}
+
+// Waits until every piece handed over has been written; true when all were.
+bool OutputWriter::Stop() {
+  if (thread_.joinable()) {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    ready_.notify_one();
+    thread_.join();
+  }
+  return !failed_;
+}
+
+bool OutputWriter::Finish(std::string_view rest) {
+  const bool piecesOk = Stop();
+  return platform::WriteStandardOutput(rest) && piecesOk;
+}
+
+bool OutputWriter::Discard() {
+  Stop();
+  return !handedOver_ || platform::CutStandardOutput(*fileEnd_);
+}
+
+}  // namespace torvane
