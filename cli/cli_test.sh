@@ -198,6 +198,10 @@ result_at=$(grep -n -m 1 '^(troop_get_slot' "$tmp/big.ms" | cut -d: -f1)
 [ -n "$done_at" ] && [ -n "$result_at" ] && [ "$done_at" -lt "$result_at" ] \
   || fail "console lines sharing the file stay before the result (lines $done_at and $result_at)"
 rm -f "$tmp"/big*
+if [ ${#emulator[@]} -eq 0 ] && [ -w /dev/full ]; then
+  run to-ms "$tmp/sample.txt" >/dev/full 2>"$tmp/err"
+  [ $? -eq 1 ] && grep -q 'could not be written' "$tmp/err" || fail "a full disk is an error: $(tail -n 1 "$tmp/err")"
+fi
 
 # A block saved by Windows PowerShell's ">" (UTF-16 with its mark) or by an
 # editor in GBK reads as the same text.
