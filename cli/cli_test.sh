@@ -192,11 +192,15 @@ grep -q '^编译失败！' "$tmp/err" || fail "the failure is reported: $(tail -
 printf 'kept' >"$tmp/big.ms"
 run to-ms "$tmp/bigbad.txt" >>"$tmp/big.ms" 2>/dev/null
 [ "$(cat "$tmp/big.ms")" = kept ] || fail "a failure appends nothing"
-run to-ms "$tmp/big.txt" >"$tmp/big.ms" 2>&1
-done_at=$(grep -n -m 1 '成功编译200000条txt代码' "$tmp/big.ms" | cut -d: -f1)
-result_at=$(grep -n -m 1 '^(troop_get_slot' "$tmp/big.ms" | cut -d: -f1)
-[ -n "$done_at" ] && [ -n "$result_at" ] && [ "$done_at" -lt "$result_at" ] \
-  || fail "console lines sharing the file stay before the result (lines $done_at and $result_at)"
+# (wine keeps a position of its own for each of the two streams, so there
+# the result overwrites the console lines whatever the program does.)
+if [ ${#emulator[@]} -eq 0 ]; then
+  run to-ms "$tmp/big.txt" >"$tmp/big.ms" 2>&1
+  done_at=$(grep -n -m 1 '成功编译200000条txt代码' "$tmp/big.ms" | cut -d: -f1)
+  result_at=$(grep -n -m 1 '^(troop_get_slot' "$tmp/big.ms" | cut -d: -f1)
+  [ -n "$done_at" ] && [ -n "$result_at" ] && [ "$done_at" -lt "$result_at" ] \
+    || fail "console lines sharing the file stay before the result (lines $done_at and $result_at)"
+fi
 rm -f "$tmp"/big*
 if [ ${#emulator[@]} -eq 0 ] && [ -w /dev/full ]; then
   run to-ms "$tmp/sample.txt" >/dev/full 2>"$tmp/err"

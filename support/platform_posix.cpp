@@ -329,6 +329,9 @@ std::optional<std::uint64_t> StandardOutputFileEnd() {
   if (std::fflush(stdout) != 0) return std::nullopt;
   const off_t at = ::lseek(STDOUT_FILENO, 0, SEEK_CUR);
   if (at < 0 || at != out.st_size) return std::nullopt;
+  // A cut to where the file ends changes nothing, and shows whether a cut
+  // can be made at all.
+  if (::ftruncate(STDOUT_FILENO, at) != 0) return std::nullopt;
   return static_cast<std::uint64_t>(at);
 }
 

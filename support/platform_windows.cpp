@@ -463,6 +463,9 @@ std::optional<std::uint64_t> StandardOutputFileEnd() {
       at.QuadPart != size.QuadPart) {
     return std::nullopt;
   }
+  // A cut to where the file ends changes nothing, and shows whether a cut
+  // can be made at all (wine's handle of an inherited file refuses it).
+  if (!::SetEndOfFile(out)) return std::nullopt;
   return static_cast<std::uint64_t>(at.QuadPart);
 }
 
