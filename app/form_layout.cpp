@@ -5,24 +5,103 @@
 
 namespace torvane {
 
+namespace {
+
+// Left to right from `start`, `kTopRowGapTwips` apart; a control that
+// would pass `right` starts the next row at `start`, unless it is the first
+// of its row (then nothing narrower would help). Returns the control's left
+// and moves `x` and `row` on.
+double Flow(double width, double start, double right, double& x, int& row) {
+  if (x > start && x + width > right) {
+    ++row;
+    x = start;
+  }
+  const double left = x;
+  x += width + kTopRowGapTwips;
+  return left;
+}
+
+void LayOutTopRow(double W, FormLayout& l) {
+  const double right = W - kRightMarginTwips;
+  l.cmdAboutLeft = right - kCmdAbout.width();
+  const double missing = (kCmdBlocks.right() + kTopRowGapTwips) - l.cmdAboutLeft;
+  const double shrinkable = kCmbSelectmod.width() - kCmbSelectmodMinWidth;
+  if (missing <= shrinkable) {
+    const double shrink = std::max(missing, 0.0);
+    l.cmbSelectmodWidth = kCmbSelectmod.width() - shrink;
+    l.cmdSelectModLeft = kCmdSelectMod.left() - shrink;
+    l.cmdSetDicLeft = kCmdSetDic.left() - shrink;
+    l.cmdBlocksLeft = kCmdBlocks.left() - shrink;
+    return;
+  }
+  // The list has the first row to itself, the buttons the rows beneath.
+  const double start = kCmbSelectmod.left();
+  l.cmbSelectmodWidth = std::max(right - start, 0.0);
+  double x = start;
+  int row = 1;
+  const auto top = [&] { return kCmdSelectMod.top() + row * kRowPitchTwips; };
+  l.cmdSelectModLeft = Flow(kCmdSelectMod.width(), start, right, x, row);
+  l.cmdSelectModTop = top();
+  l.cmdSetDicLeft = Flow(kCmdSetDic.width(), start, right, x, row);
+  l.cmdSetDicTop = top();
+  l.cmdBlocksLeft = Flow(kCmdBlocks.width(), start, right, x, row);
+  l.cmdBlocksTop = top();
+  // 关于…… keeps to the right edge, in the last row if there is room.
+  if (x > l.cmdAboutLeft) ++row;
+  l.cmdAboutLeft = std::max(l.cmdAboutLeft, start);
+  l.cmdAboutTop = top();
+  l.msCodeTop = kTMsCode.top() + row * kRowPitchTwips;
+}
+
+// Returns the number of rows the strip takes.
+int LayOutStrip(double W, FormLayout& l) {
+  l.frameWidth = std::clamp(W - (kDesignInnerWidthTwips - kFrame1.right()) - kFrame1.left(), 0.0, kFrame1.width());
+  const double right = W - kRightMarginTwips - kFrame1.left();  // in Frame1
+  const double missing = kStripControls.back().right() - right;
+  const double closable = kStripControls[kStripFirstAction].left() -
+                          kStripControls[kStripFirstAction - 1].right() - kTopRowGapTwips;
+  for (std::size_t i = 0; i < kStripControls.size(); ++i) {
+    const double shift = i < kStripFirstAction ? 0 : std::clamp(missing, 0.0, closable);
+    l.strip[i] = kStripControls[i].topLeft() - QPointF(shift, 0);
+  }
+  if (missing <= closable) return 1;
+
+  // The first group flows from the frame's left, the second starts a row
+  // of its own.
+  const double start = kStripControls.front().left();
+  double x = start;
+  int row = 0;
+  for (std::size_t i = 0; i < kStripControls.size(); ++i) {
+    if (i == kStripFirstAction) {
+      ++row;
+      x = start;
+    }
+    const QRectF& designed = kStripControls[i];
+    const double left = Flow(designed.width(), start, right, x, row);
+    l.strip[i] = QPointF(left, designed.top() + row * kRowPitchTwips);
+  }
+  return row + 1;
+}
+
+}  // namespace
+
 FormLayout ComputeLayout(double W, double H) {
   FormLayout l;
   W = std::round(W);
   H = std::round(H);
-  l.cmdAboutLeft = W - kCmdAbout.width() - 120;
-  const double missing = (kCmdBlocks.right() + kTopRowGapTwips) - l.cmdAboutLeft;
-  const double shrink = std::clamp(missing, 0.0, kCmbSelectmod.width() - kCmbSelectmodMinWidth);
-  l.cmbSelectmodWidth = kCmbSelectmod.width() - shrink;
-  l.cmdSelectModLeft = kCmdSelectMod.left() - shrink;
-  l.cmdSetDicLeft = kCmdSetDic.left() - shrink;
-  l.cmdBlocksLeft = kCmdBlocks.left() - shrink;
-  l.cmdAboutLeft = std::max(l.cmdAboutLeft, l.cmdBlocksLeft + kCmdBlocks.width() + kTopRowGapTwips);
+  LayOutTopRow(W, l);
+  const int stripRows = LayOutStrip(W, l);
+  const double topExtra = l.msCodeTop - kTMsCode.top();
+  const double stripExtra = (stripRows - 1) * kRowPitchTwips;
+  l.frameHeight = kFrame1.height() + stripExtra;
+
   l.msCodeWidth = W - kPicMsg.width() - 350;
-  l.msCodeHeight = H * 0.48;
-  l.frameTop = kTMsCode.top() + l.msCodeHeight;
-  l.txtCodeTop = l.frameTop + kFrame1.height() + 120;
+  const double msCodeHeight = H * 0.48;
+  l.msCodeHeight = msCodeHeight - topExtra;
+  l.frameTop = kTMsCode.top() + msCodeHeight;
+  l.txtCodeTop = l.frameTop + l.frameHeight + 120;
   l.txtCodeWidth = l.msCodeWidth;
-  l.txtCodeHeight = (H - l.msCodeHeight) + kFrame1.height() - 2200;
+  l.txtCodeHeight = (H - msCodeHeight) + kFrame1.height() - 2200 - stripExtra;
   l.picMsgHeight = H - 240;
   l.msgLineMax = static_cast<int>(std::floor((H - 200) / kConsoleLineTwips));
   return l;

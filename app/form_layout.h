@@ -1,7 +1,10 @@
 #ifndef TORVANE_APP_FORM_LAYOUT_H_
 #define TORVANE_APP_FORM_LAYOUT_H_
 
+#include <QPointF>
 #include <QRectF>
+#include <array>
+#include <cstddef>
 
 namespace torvane {
 
@@ -34,17 +37,35 @@ inline constexpr double kMinOuterHeightTwips = 12000;
 inline constexpr double kDesignInnerWidthTwips = 21105;
 inline constexpr double kDesignInnerHeightTwips = 12345;
 
+// The controls of the option strip, left to right as designed: two groups,
+// the options with 清屏 and, after a gap, the buttons that act.
+inline constexpr std::array<QRectF, 8> kStripControls = {kOptNoCrlf,  kOptCrlf,    kChkIsCodeNum, kCmdPicCls,
+                                                        kCmdMsToTxt, kCmdTxttoMs, kCmdLanguage,  kCommand4};
+inline constexpr std::size_t kStripFirstAction = 4;  // Cmd_MsToTxt starts the second group
+
 // Where the controls stand after a layout of an inner area W x H (twips).
 // Negative sizes mean the layout stops at that step, as on a minimized
 // window; `msgLineMax` is then not to be applied.
 //
-// The top row keeps its designed places while 关于…… fits at the right edge
-// beside 代码块……; on a narrower window (a screen below about 1320 pixels
-// wide) the module list gives up the missing width, so the buttons move
-// left together and never cover one another. `kCmbSelectmodMinWidth` is as
-// far as the list shrinks; below that the row runs past the right edge.
+// Everything keeps its designed place while it fits; a narrower window (a
+// screen below about 1320 pixels wide) gives up room in steps, so no control
+// ever covers another or leaves the window:
+// - The top row: the module list gives up the missing width, down to
+//   `kCmbSelectmodMinWidth`, and the buttons move left together. Narrower
+//   still (below about 1040 pixels), the list takes the whole row and the
+//   buttons stand in a row beneath it, 关于…… at the right edge as ever; the
+//   MS editor starts a row lower.
+// - The option strip: the gap between its two groups closes; narrower still,
+//   the second group (编译MS码 … Test) starts a row of its own under the
+//   first, and the TXT editor gives up that row's height.
+// A row that cannot hold even one more control goes on in the next, so the
+// window stays usable down to a few hundred pixels.
 inline constexpr double kTopRowGapTwips = 105;
 inline constexpr double kCmbSelectmodMinWidth = 1800;
+// From one row of buttons to the next: a button's height and the gap.
+inline constexpr double kRowPitchTwips = kCmdSelectMod.height() + kTopRowGapTwips;
+// The margin the controls keep from the window's right edge, as 关于…… does.
+inline constexpr double kRightMarginTwips = 120;
 
 // Where the console's lines start and how far apart they stand.
 inline constexpr int kConsoleMarginTwips = 100;
@@ -56,9 +77,18 @@ struct FormLayout {
   double cmdSetDicLeft = 0;
   double cmdBlocksLeft = 0;
   double cmdAboutLeft = 0;
+  double cmdSelectModTop = kCmdSelectMod.top();
+  double cmdSetDicTop = kCmdSetDic.top();
+  double cmdBlocksTop = kCmdBlocks.top();
+  double cmdAboutTop = kCmdAbout.top();
+  double msCodeTop = kTMsCode.top();
   double msCodeWidth = 0;
   double msCodeHeight = 0;
   double frameTop = 0;
+  double frameWidth = kFrame1.width();
+  double frameHeight = kFrame1.height();
+  // The top left of each of kStripControls inside Frame1; sizes stay.
+  std::array<QPointF, kStripControls.size()> strip{};
   double txtCodeTop = 0;
   double txtCodeWidth = 0;
   double txtCodeHeight = 0;

@@ -645,18 +645,22 @@ void MainWindow::LayOut() {
     QPushButton* button;
     QRectF designed;
     double left;
-  } row[] = {{cmdSelectMod_, kCmdSelectMod, l.cmdSelectModLeft},
-             {cmdSetDic_, kCmdSetDic, l.cmdSetDicLeft},
-             {cmdBlocks_, kCmdBlocks, l.cmdBlocksLeft},
-             {cmdAbout_, kCmdAbout, l.cmdAboutLeft}};
-  for (const auto& [button, designed, left] : row) Place(button, QRectF(left, designed.top(), designed.width(), designed.height()));
+    double top;
+  } row[] = {{cmdSelectMod_, kCmdSelectMod, l.cmdSelectModLeft, l.cmdSelectModTop},
+             {cmdSetDic_, kCmdSetDic, l.cmdSetDicLeft, l.cmdSetDicTop},
+             {cmdBlocks_, kCmdBlocks, l.cmdBlocksLeft, l.cmdBlocksTop},
+             {cmdAbout_, kCmdAbout, l.cmdAboutLeft, l.cmdAboutTop}};
+  for (const auto& [button, designed, left, top] : row) Place(button, QRectF(QPointF(left, top), designed.size()));
 
   if (l.msCodeWidth < 0 || l.msCodeHeight < 0) return;
-  Place(tMsCode_, QRectF(kTMsCode.left(), kTMsCode.top(), l.msCodeWidth, l.msCodeHeight));
+  Place(tMsCode_, QRectF(kTMsCode.left(), l.msCodeTop, l.msCodeWidth, l.msCodeHeight));
 
-  QRectF frame = TwipsRect(frame1_);
-  frame.moveTop(l.frameTop);
-  Place(frame1_, frame);
+  Place(frame1_, QRectF(kFrame1.left(), l.frameTop, l.frameWidth, l.frameHeight));
+  QWidget* const strip[] = {optNoCrlf_, optCrlf_, chkIsCodeNum_, cmdPicCls_, cmdMsToTxt_, cmdTxttoMs_, cmdLanguage_, command4_};
+  static_assert(std::size(strip) == kStripControls.size());
+  for (std::size_t i = 0; i < kStripControls.size(); ++i) {
+    Place(strip[i], QRectF(l.strip[i], kStripControls[i].size()));
+  }
 
   if (l.txtCodeWidth < 0 || l.txtCodeHeight < 0) return;
   Place(tTxtCode_, QRectF(kTTxtCode.left(), l.txtCodeTop, l.txtCodeWidth, l.txtCodeHeight));

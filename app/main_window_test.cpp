@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QTextDocument>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <unistd.h>
 
 #include <filesystem>
@@ -404,10 +406,81 @@ class MainWindowTest : public QObject {
     QCOMPARE(l.picMsgHeight, 12105.0);
     QCOMPARE(l.msgLineMax, 65);
     QCOMPARE(l.txtCodeTop + l.txtCodeHeight, 12345.0 - 130);
+    QCOMPARE(l.msCodeTop, 720.0);
+    for (double top : {l.cmdSelectModTop, l.cmdSetDicTop, l.cmdBlocksTop, l.cmdAboutTop}) QCOMPARE(top, 120.0);
+    QCOMPARE(l.frameWidth, 14055.0);
+    QCOMPARE(l.frameHeight, 615.0);
+    for (std::size_t i = 0; i < torvane::kStripControls.size(); ++i) {
+      QCOMPARE(l.strip[i], torvane::kStripControls[i].topLeft());
+    }
     QCOMPARE(torvane::ComputeLayout(20000, 12000).msgLineMax, 63);
     QCOMPARE(torvane::ComputeLayout(20000, 20000).msgLineMax, 107);
     QCOMPARE(torvane::ComputeLayout(20000, 12344.6).msgLineMax, 65);  // the height is rounded to a twip first
     QCOMPARE(torvane::ComputeLayout(20000, 0).msgLineMax, -2);
+  }
+
+  // Every width from a few hundred pixels to the designed one, at a 1024 x
+  // 768 screen's height: no control leaves the window or covers another,
+  // each keeps its designed size, and the window gives up room only where
+  // the designed row does not fit.
+  void narrowWidthsKeepEveryControlInTheWindow() {
+    const double H = 768 * 15;
+    for (double W = 9015; W <= 21105; W += 15) {
+      const torvane::FormLayout l = torvane::ComputeLayout(W, H);
+      const QPointF frame(torvane::kFrame1.left(), l.frameTop);
+      std::vector<std::pair<QString, QRectF>> controls = {
+          {"PicMsg", {120, 120, 6615, l.picMsgHeight}},
+          {"Cmb_selectmod", {6840, 120, l.cmbSelectmodWidth, 435}},
+          {"Cmd_Select_mod", {l.cmdSelectModLeft, l.cmdSelectModTop, 1575, 495}},
+          {"Cmd_SetDic", {l.cmdSetDicLeft, l.cmdSetDicTop, 1575, 495}},
+          {"Cmd_Blocks", {l.cmdBlocksLeft, l.cmdBlocksTop, 1575, 495}},
+          {"Cmd_about", {l.cmdAboutLeft, l.cmdAboutTop, 1695, 495}},
+          {"tMsCode", {6840, l.msCodeTop, l.msCodeWidth, l.msCodeHeight}},
+          {"tTxtCode", {6840, l.txtCodeTop, l.txtCodeWidth, l.txtCodeHeight}},
+      };
+      for (std::size_t i = 0; i < torvane::kStripControls.size(); ++i) {
+        controls.push_back({QStringLiteral("strip %1").arg(i),
+                            QRectF(frame + l.strip[i], torvane::kStripControls[i].size())});
+      }
+      const QString at = QStringLiteral(" at W %1").arg(W);
+      const QRectF strip(frame, QSizeF(l.frameWidth, l.frameHeight));
+      QVERIFY2(strip.right() <= W && strip.bottom() <= l.txtCodeTop, qPrintable("Frame1" + at));
+      for (std::size_t i = 0; i < controls.size(); ++i) {
+        const auto& [name, r] = controls[i];
+        QVERIFY2(r.width() > 0 && r.height() > 0, qPrintable(name + " has no room" + at));
+        QVERIFY2(r.left() >= 0 && r.right() <= W - 120 && r.bottom() <= H - 120, qPrintable(name + " leaves the window" + at));
+        if (name.startsWith("strip")) QVERIFY2(strip.contains(r), qPrintable(name + " leaves Frame1" + at));
+        for (std::size_t j = i + 1; j < controls.size(); ++j) {
+          QVERIFY2(!r.intersects(controls[j].second), qPrintable(name + " covers " + controls[j].first + at));
+        }
+      }
+      if (W >= 19215) {  // the strip fits as designed
+        QCOMPARE(l.frameHeight, 615.0);
+        for (std::size_t i = 0; i < torvane::kStripControls.size(); ++i) {
+          QCOMPARE(l.strip[i], torvane::kStripControls[i].topLeft());
+        }
+      }
+      if (W >= 15600) {  // the top row shrinks its list but stays one row
+        QCOMPARE(l.msCodeTop, 720.0);
+        QCOMPARE(l.cmdAboutTop, 120.0);
+      }
+      // The editors give up height to the rows added above and below the
+      // strip, never the strip's place: the TXT editor still ends where designed.
+      QCOMPARE(l.frameTop, 720 + H * 0.48);
+      QCOMPARE(l.txtCodeTop + l.txtCodeHeight, H - 130);
+    }
+
+    // At 1024 pixels the module list has the top row to itself and the
+    // strip's second group a row of its own.
+    const torvane::FormLayout l = torvane::ComputeLayout(1024 * 15, H);
+    QCOMPARE(l.cmbSelectmodWidth, 1024 * 15 - 120 - 6840.0);
+    QCOMPARE(l.cmdSelectModTop, 720.0);
+    QCOMPARE(l.cmdAboutTop, 720.0);
+    QCOMPARE(l.cmdAboutLeft, 1024 * 15 - 120 - 1695.0);
+    QCOMPARE(l.msCodeTop, 1320.0);
+    QCOMPARE(l.frameHeight, 1215.0);
+    QCOMPARE(l.strip[torvane::kStripFirstAction], QPointF(0, 720));
+    QCOMPARE(l.strip[torvane::kStripFirstAction - 1], torvane::kCmdPicCls.topLeft());
   }
 
   void controlsStandWhereTheLayoutPutsThem() {
@@ -500,44 +573,66 @@ class MainWindowTest : public QObject {
              torvane::ComputeLayout(window->width() * 15.0, window->height() * 15.0).msgLineMax);
   }
 
-  // A window capped to a small screen: the top row's buttons never cover
-  // one another, and they stay inside the window while the module list can
-  // give up the width.
-  void theTopRowNeverOverlapsOnASmallScreen_data() {
+  // A window capped to a small screen, in either language: no control runs
+  // past the window's edge or covers another, every caption fits its
+  // control, and the top row keeps its designed places while they fit.
+  void noControlLeavesASmallWindowOrCoversAnother_data() {
     QTest::addColumn<QRect>("area");
     QTest::newRow("1366 x 728: designed places") << QRect(0, 0, 1366, 728);
     QTest::newRow("1320 x 720") << QRect(0, 0, 1320, 720);
     QTest::newRow("1280 x 720") << QRect(0, 0, 1280, 720);
     QTest::newRow("1280 x 800, panel on the left") << QRect(60, 0, 1220, 800);
+    QTest::newRow("1152 x 864") << QRect(0, 0, 1152, 824);
+    QTest::newRow("1024 x 768") << QRect(0, 0, 1024, 728);
     QTest::newRow("1024 x 600") << QRect(0, 0, 1024, 600);
     QTest::newRow("800 x 600") << QRect(0, 0, 800, 600);
   }
-  void theTopRowNeverOverlapsOnASmallScreen() {
+  void noControlLeavesASmallWindowOrCoversAnother() {
     QFETCH(QRect, area);
     Harness h;
     h.screenArea = area;
     auto window = h.Open();
     QTRY_VERIFY(area.contains(window->frameGeometry()));
-    const char* row[] = {"Cmb_selectmod", "Cmd_Select_mod", "Cmd_SetDic", "Cmd_Blocks", "Cmd_about"};
-    const double W = window->width() / window->pixelsPerTwip();
-    for (size_t i = 0; i + 1 < std::size(row); ++i) {
-      const QRect left = Child<QWidget>(*window, row[i])->geometry();
-      const QRect right = Child<QWidget>(*window, row[i + 1])->geometry();
-      QVERIFY2(left.right() < right.left(), qPrintable(QStringLiteral("%1 reaches into %2").arg(row[i], row[i + 1])));
+    const char* names[] = {"PicMsg",       "Cmb_selectmod", "Cmd_Select_mod", "Cmd_SetDic",  "Cmd_Blocks",
+                           "Cmd_about",    "tMsCode",       "Opt_isCrlf_0",   "Opt_isCrlf_1", "Chk_IsCodeNum",
+                           "Cmd_PicCls",   "Cmd_MsToTxt",   "Cmd_TxttoMs",    "Cmd_language", "Command4",
+                           "tTxtCode"};
+    for (const torvane::Language language : {torvane::Language::kChinese, torvane::Language::kEnglish}) {
+      window->ChooseLanguage(language);
+      const QString in = language == torvane::Language::kEnglish ? " (English)" : "";
+      std::vector<std::pair<QString, QRect>> placed;
+      for (const char* name : names) {
+        const QWidget* control = Child<QWidget>(*window, name);
+        const QRect r(control->mapTo(window.get(), QPoint(0, 0)), control->size());
+        QVERIFY2(window->rect().contains(r), qPrintable(name + QStringLiteral(" runs past the window") + in));
+        for (const auto& [other, o] : placed) {
+          QVERIFY2(!r.intersects(o), qPrintable(name + QStringLiteral(" covers ") + other + in));
+        }
+        placed.push_back({name, r});
+        // Radio buttons and check boxes need their mark and text; a button
+        // its text inside the bevel.
+        if (const auto* b = qobject_cast<const QAbstractButton*>(control)) {
+          const int needs = qobject_cast<const QPushButton*>(b) || qobject_cast<const QToolButton*>(b)
+                                ? b->fontMetrics().horizontalAdvance(b->text()) + 4
+                                : b->sizeHint().width();
+          QVERIFY2(needs <= b->width(), qPrintable(QStringLiteral("%1 \"%2\" needs %3 pixels, has %4%5")
+                                                       .arg(name, b->text()).arg(needs).arg(b->width()).arg(in)));
+        }
+      }
     }
+    window->ChooseLanguage(torvane::Language::kChinese);
+
     // Only the module list gives up width; the buttons keep their size.
     QVERIFY(window->TwipsRect(Child<QWidget>(*window, "Cmb_selectmod")).width() >= torvane::kCmbSelectmodMinWidth);
     for (const char* button : {"Cmd_Select_mod", "Cmd_SetDic", "Cmd_Blocks"}) {
       QCOMPARE(window->TwipsRect(Child<QWidget>(*window, button)).size(), QSizeF(1575, 495));
     }
+    const double W = window->width() / window->pixelsPerTwip();
     const QRectF about = window->TwipsRect(Child<QWidget>(*window, "Cmd_about"));
+    QCOMPARE(about.right(), W - 120);
     if (W >= 19815) {  // 关于…… fits at its designed place: the whole row is as designed
-      QCOMPARE(about.left(), W - 1695 - 120);
       QCOMPARE(window->TwipsRect(Child<QWidget>(*window, "Cmd_Blocks")), QRectF(16320, 120, 1575, 495));
       QCOMPARE(window->TwipsRect(Child<QWidget>(*window, "Cmb_selectmod")), QRectF(6840, 120, 6015, 435));
-    } else if (W >= 6840 + torvane::kCmbSelectmodMinWidth + 3 * (105 + 1575) + 105 + 1695 + 120) {
-      QCOMPARE(about.right(), W - 120);
-      QVERIFY(Child<QWidget>(*window, "Cmd_about")->geometry().right() < window->width());
     }
   }
 
