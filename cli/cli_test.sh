@@ -201,11 +201,20 @@ if [ ${#emulator[@]} -eq 0 ]; then
   [ -n "$done_at" ] && [ -n "$result_at" ] && [ "$done_at" -lt "$result_at" ] \
     || fail "console lines sharing the file stay before the result (lines $done_at and $result_at)"
 fi
-rm -f "$tmp"/big*
-if [ ${#emulator[@]} -eq 0 ] && [ -w /dev/full ]; then
-  run to-ms "$tmp/sample.txt" >/dev/full 2>"$tmp/err"
-  [ $? -eq 1 ] && grep -q 'could not be written' "$tmp/err" || fail "a full disk is an error: $(tail -n 1 "$tmp/err")"
+# A result that cannot be written whole is an error, and a file is cut back
+# rather than left looking whole (a file size limit stands for a full disk).
+if [ ${#emulator[@]} -eq 0 ]; then
+  (trap '' XFSZ && ulimit -f 1024 && exec "$cli" --program-dir "$prog" --module "$example" to-ms "$tmp/big.txt") \
+    >"$tmp/big.ms" 2>"$tmp/err"
+  status=$?
+  [ "$status" -eq 1 ] && grep -q 'could not be written' "$tmp/err" && [ ! -s "$tmp/big.ms" ] \
+    || fail "a result that does not fit: exit $status, $(wc -c <"$tmp/big.ms") bytes; $(tail -n 1 "$tmp/err")"
+  if [ -w /dev/full ]; then
+    run to-ms "$tmp/sample.txt" >/dev/full 2>"$tmp/err"
+    [ $? -eq 1 ] && grep -q 'could not be written' "$tmp/err" || fail "a full disk is an error: $(tail -n 1 "$tmp/err")"
+  fi
 fi
+rm -f "$tmp"/big*
 
 # A block saved by Windows PowerShell's ">" (UTF-16 with its mark) or by an
 # editor in GBK reads as the same text.

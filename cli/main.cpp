@@ -669,18 +669,13 @@ int Run(int argc, char** argv) {
   options.spillOutput = output.Spill();
   const Translation t = args.command == "to-ms" ? TxtToMs(input, tables, options, console)
                                                 : MsToTxt(input, tables, options, console);
-  if (!t.text) {
-    if (!output.Discard()) {
-      WriteConsoleLine("torvane-cli: the output file holds part of the failed translation; it could not be cut back",
-                       kRed);
-    }
-    return 1;
+  const bool written = t.text && output.Finish(*t.text);
+  if (t.text && !written) ReportUnwrittenOutput();
+  if (!written && !output.Discard()) {
+    WriteConsoleLine("torvane-cli: the output file holds part of a result that is not whole; it could not be cut back",
+                     kRed);
   }
-  if (!output.Finish(*t.text)) {
-    ReportUnwrittenOutput();
-    return 1;
-  }
-  return 0;
+  return written ? 0 : 1;
 }
 
 }  // namespace

@@ -17,7 +17,6 @@ OutputSpill OutputWriter::Spill() {
 }
 
 std::string OutputWriter::Take(std::string&& piece) {
-  handedOver_ = true;
   if (!thread_.joinable()) {
     try {
       thread_ = std::thread([this] { WritePieces(); });
@@ -71,7 +70,7 @@ bool OutputWriter::Finish(std::string_view rest) {
 
 bool OutputWriter::Discard() {
   Stop();
-  return !handedOver_ || platform::CutStandardOutput(*fileEnd_);
+  return !fileEnd_ || platform::CutStandardOutput(*fileEnd_);
 }
 
 }  // namespace torvane

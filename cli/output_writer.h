@@ -37,8 +37,8 @@ class OutputWriter {
   // the pieces. False when any write failed.
   bool Finish(std::string_view rest);
 
-  // After a translation that failed: the pieces it handed over are taken
-  // back. False when the file could not be cut back.
+  // After a translation that failed, or a write that did: what went into
+  // the file is taken back. False when the file could not be cut back.
   bool Discard();
 
  private:
@@ -51,7 +51,6 @@ class OutputWriter {
   std::condition_variable ready_;
   std::deque<std::string> pending_;
   std::vector<std::string> spent_;
-  bool handedOver_ = false;  // read and written by the translating thread only
   bool done_ = false;
   bool failed_ = false;
   std::thread thread_;
