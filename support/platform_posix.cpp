@@ -134,22 +134,30 @@ std::string ReadFileBytes(const std::string& path) {
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) ThrowForErrno(errno, path);
   if (!S_ISREG(st.st_mode)) throw TorvaneError(kErrSubscriptOutOfRange, path);
+  // Room for one byte more than fstat said: a file of that size then comes
+  // in one read that falls short of the room, which is its end, and the
+  // buffer never has to grow (and be copied) just to find it.
+  const auto size = static_cast<std::size_t>(st.st_size);
   std::string bytes;
-  ReserveLargeBuffer(bytes, static_cast<std::size_t>(st.st_size));
-  bytes.resize(static_cast<std::size_t>(st.st_size));
+  ReserveLargeBuffer(bytes, size + 1);
+  bytes.resize(size + 1);
   std::size_t filled = 0;
   for (;;) {
     if (filled == bytes.size()) {
-      // The file may have grown since fstat; look for more.
+      // The file has grown since fstat; look for more.
       bytes.resize(bytes.size() + 4096 + bytes.size() / 4);
     }
-    const ssize_t n = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
+    const std::size_t room = bytes.size() - filled;
+    const ssize_t n = ::read(fd.get(), bytes.data() + filled, room);
     if (n < 0) {
       if (errno == EINTR) continue;
       throw TorvaneError(kErrFileIo, path);
     }
     if (n == 0) break;
     filled += static_cast<std::size_t>(n);
+    // A regular file reads short only at its end; before fstat's size is
+    // in, a short read was interrupted and the next one goes on.
+    if (filled >= size && static_cast<std::size_t>(n) < room) break;
   }
   bytes.resize(filled);
   return bytes;

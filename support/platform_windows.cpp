@@ -179,12 +179,16 @@ std::string ReadFileBytes(const std::string& path) {
   if (::GetFileType(h.get()) != FILE_TYPE_DISK) throw TorvaneError(kErrSubscriptOutOfRange, path);
   LARGE_INTEGER size{};
   if (!::GetFileSizeEx(h.get(), &size)) ThrowForLastError(path);
+  // Room for one byte more than the size: a file of that size then comes in
+  // one read that falls short of the room, which is its end, and the buffer
+  // never has to grow (and be copied) just to find it.
+  const auto known = static_cast<std::size_t>(size.QuadPart);
   std::string bytes;
-  bytes.resize(static_cast<std::size_t>(size.QuadPart));
+  bytes.resize(known + 1);
   std::size_t filled = 0;
   for (;;) {
     if (filled == bytes.size()) {
-      // The file may have grown since its size was taken; look for more.
+      // The file has grown since its size was taken; look for more.
       bytes.resize(bytes.size() + 4096 + bytes.size() / 4);
     }
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - filled, 1u << 30));
@@ -194,6 +198,8 @@ std::string ReadFileBytes(const std::string& path) {
     }
     if (n == 0) break;
     filled += n;
+    // A disk file reads short only at its end.
+    if (filled >= known && n < chunk) break;
   }
   bytes.resize(filled);
   return bytes;

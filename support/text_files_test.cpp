@@ -85,6 +85,22 @@ TEST_F(TextFiles, ReadTextAnsiFailsWithNineOnMissingOrEmptyAndCreatesNothing) {
 #endif
 }
 
+// Whole files of every size around the read's own boundaries, and on Linux
+// one that says it is empty while it holds bytes (the files of /proc).
+TEST_F(TextFiles, ReadFileBytesReadsEveryByte) {
+  for (const std::size_t size : {std::size_t{1}, std::size_t{4095}, std::size_t{4096}, std::size_t{4097},
+                                 std::size_t{65536}, (std::size_t{1} << 22) + 1}) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 23);
+    EXPECT_EQ(ReadFileBytes(Write("f.bin", bytes)), bytes) << size;
+  }
+#ifdef __linux__
+  const std::string status = ReadFileBytes("/proc/self/status");
+  EXPECT_NE(status.find("Name:"), std::string::npos);
+  EXPECT_EQ(status.back(), '\n');
+#endif
+}
+
 TEST_F(TextFiles, ReadTextUtf8) {
   EXPECT_EQ(ReadTextUtf8(""), "");
   EXPECT_EQ(ReadTextUtf8(Path("missing.txt")), "");
