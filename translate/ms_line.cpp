@@ -1,5 +1,8 @@
 #include "translate/ms_line.h"
 
+#include <bit>
+#include <cstring>
+
 #include "support/decimal_text.h"
 #include "support/text_util.h"
 #include "translate/decimal_form.h"
@@ -28,7 +31,95 @@ constexpr ByteClasses kClasses;
 
 }  // namespace
 
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
+constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+
+// Eight bytes from `p`, the ones at or past `end` read as zero.
+std::uint64_t LoadWord(const char* p, const char* end) {
+  std::uint64_t w = 0;
+  const std::size_t n = static_cast<std::size_t>(end - p);
+  if (n >= 8) {
+    std::memcpy(&w, p, 8);
+  } else if (n > 0) {
+    std::memcpy(&w, p, n);
+  }
+  return w;
+}
+
+// The top bit of every byte of `w` equal to `c`. Exact for each byte, so a
+// word's matches can be taken one after the other.
+std::uint64_t BytesEqual(std::uint64_t w, char c) {
+  const std::uint64_t x = w ^ (kOnes * static_cast<unsigned char>(c));
+  return ~(((x & kLows) + kLows) | x) & kHighs;
+}
+
+// The top bit of every byte of `w` below `n` (at most 128), exactly.
+std::uint64_t BytesBelow(std::uint64_t w, unsigned n) { return ~(((w | kHighs) - kOnes * n) | w) & kHighs; }
+
+}  // namespace
+
 void MsLineReader::Read(std::string_view line, bool positions) {
+  const char* const end = line.data() + line.size();
+  if (ReadInPlace(line.data(), end, /*breaksEnd=*/false) != end) ReadCopied(line, positions);
+}
+
+std::string_view MsLineReader::ReadNext(std::string_view text, std::size_t& pos) {
+  if (const char* const lineEnd = ReadInPlace(text.data() + pos, text.data() + text.size(), /*breaksEnd=*/true)) {
+    // As NextLine moves on.
+    const std::size_t brk = static_cast<std::size_t>(lineEnd - text.data());
+    const std::string_view line = text.substr(pos, brk - pos);
+    pos = brk == text.size() ? text.size() + 1 : brk + BreakWidth(text, brk);
+    return line;
+  }
+  const std::string_view line = NextLine(text, pos);
+  ReadCopied(line, /*positions=*/false);
+  return line;
+}
+
+const char* MsLineReader::ReadInPlace(const char* begin, const char* end, bool breaksEnd) {
+  if constexpr (std::endian::native != std::endian::little) return nullptr;  // the bit order below
+  fields_.clear();
+  const char* s = begin;
+  while (s < end && (*s == ' ' || *s == '\t' || *s == '(')) ++s;
+  // Eight bytes at a time: a byte the deletions or the comment rule look at
+  // is below 45 (",", the last of them), and of the bytes below 45 only the
+  // comma and the quote and "$" of names are common in the code; the first
+  // other one ends the code. The bytes past `end` read as zero, which ends
+  // it there at the latest.
+  const char* field = s;
+  const char* stop = nullptr;
+  for (const char* p = s; stop == nullptr; p += 8) {
+    const std::uint64_t w = LoadWord(p, end);
+    const std::uint64_t below = BytesBelow(w, ',' + 1);
+    if (below == 0) continue;
+    const std::uint64_t commas = BytesEqual(w, ',');
+    const std::uint64_t others = below & ~(commas | BytesEqual(w, '"') | BytesEqual(w, '$'));
+    std::uint64_t cuts = others == 0 ? commas : commas & ((others & (~others + 1)) - 1);
+    for (; cuts != 0; cuts &= cuts - 1) {
+      const char* const comma = p + std::countr_zero(cuts) / 8;
+      fields_.emplace_back(field, static_cast<std::size_t>(comma - field));
+      field = comma + 1;
+    }
+    if (others != 0) stop = p + std::countr_zero(others) / 8;
+  }
+  const char* after = stop;
+  if (end - after >= 2 && after[0] == ')' && after[1] == ',') after += 2;
+  while (after < end && (*after == ' ' || *after == '\t')) ++after;
+  if (after != end && !(breaksEnd && (*after == '\n' || *after == '\r'))) return nullptr;
+
+  inPlace_ = true;
+  codeAt_ = static_cast<std::size_t>(s - begin);
+  code_ = std::string_view(s, static_cast<std::size_t>(stop - s));
+  commentStart_ = std::string_view::npos;
+  if (!code_.empty()) fields_.emplace_back(field, static_cast<std::size_t>(stop - field));
+  return after;
+}
+
+void MsLineReader::ReadCopied(std::string_view line, bool positions) {
+  inPlace_ = false;
   fields_.clear();
   at_.clear();
   commentStart_ = CommentStart(line);
@@ -39,10 +130,10 @@ void MsLineReader::Read(std::string_view line, bool positions) {
   // kept ones, so the loop has no branch but for ")". A ")" stays unless a
   // "," follows it with nothing but "(" between (those go first): then both
   // go.
-  code_.resize(n);
+  buffer_.resize(n);
   commas_.resize(n + 1);
   if (positions) at_.resize(n);
-  char* const out = code_.data();
+  char* const out = buffer_.data();
   const char* const in = code.data();
   std::size_t* const commas = commas_.data();
   std::size_t kept = 0, found = 0;
@@ -63,8 +154,9 @@ void MsLineReader::Read(std::string_view line, bool positions) {
       }
     }
   }
-  code_.resize(kept);
+  buffer_.resize(kept);
   if (positions) at_.resize(kept);
+  code_ = buffer_;
 
   if (kept == 0) return;
   const std::string_view text = code_;

@@ -28,6 +28,10 @@ class MsLineReader {
   // Reads `line` (one line without its break). With `positions` the reader
   // also remembers where each kept byte stood, for LineOffset.
   void Read(std::string_view line, bool positions = false);
+  // Reads the line of `text` that begins at `pos`, as Read(NextLine(text,
+  // pos)) would, and returns it; `pos` moves on as NextLine moves it. The
+  // usual line is read where it stands, in the same pass that finds its end.
+  std::string_view ReadNext(std::string_view text, std::size_t& pos);
 
   // Whether nothing is left of the line, comment included: the test the
   // translator puts to the first line of a text.
@@ -41,14 +45,26 @@ class MsLineReader {
   const std::vector<std::string_view>& fields() const { return fields_; }
 
   // Where byte `at` of code() stood in the line (needs `positions`).
-  std::size_t LineOffset(std::size_t at) const { return at_[at]; }
+  std::size_t LineOffset(std::size_t at) const { return inPlace_ ? codeAt_ + at : at_[at]; }
 
  private:
-  std::string code_;
+  // The usual line, whose code is one stretch of it: blanks, tabs and "("
+  // in front, no "(", ")", blank, tab or "#" inside, and at most ")," and
+  // blanks and tabs behind. Reads it from `begin` and returns where it ends
+  // (at `end` or, with `breaksEnd`, at a line break), or null for any other
+  // line, which then goes through ReadCopied.
+  const char* ReadInPlace(const char* begin, const char* end, bool breaksEnd);
+  // Any line: the deletions copy what is kept into buffer_.
+  void ReadCopied(std::string_view line, bool positions);
+
+  std::string_view code_;
+  std::string buffer_;  // code_ when the line was not read in place
   std::size_t commentStart_ = std::string_view::npos;
   std::vector<std::string_view> fields_;
-  std::vector<std::size_t> commas_;  // where each comma stands in code_
-  std::vector<std::size_t> at_;
+  std::vector<std::size_t> commas_;  // where each comma stands in buffer_
+  bool inPlace_ = false;
+  std::size_t codeAt_ = 0;        // where code_ begins in the line, when in place
+  std::vector<std::size_t> at_;   // where each byte of buffer_ stood, otherwise
 };
 
 // Whether the second character (not byte) of `field` is ":": the mark of a

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
+#include "support/text_util.h"
 #include "translate/agreement_test_support.h"
 #include "translate/ms_comment.h"
 
@@ -60,6 +62,60 @@ TEST(MsLineReaderTest, DeletesDecorationsInTheirOrder) {
       if (positions) {
         for (std::size_t i = 0; i < reader.code().size(); ++i) {
           EXPECT_EQ(line[reader.LineOffset(i)], reader.code()[i]) << c.line << " byte " << i;
+        }
+      }
+    }
+  }
+}
+
+std::vector<std::string> FieldList(const MsLineReader& reader) {
+  return {reader.fields().begin(), reader.fields().end()};
+}
+
+// The fields the plain deletions give for `line`: its code cut at every
+// comma, none for empty code.
+std::vector<std::string> PlainFields(std::string_view line) {
+  const std::string code = testing::PlainDeletions(std::string(line.substr(0, CommentStart(line))));
+  std::vector<std::string> fields;
+  if (code.empty()) return fields;
+  std::size_t start = 0;
+  for (std::size_t comma = code.find(','); comma != std::string::npos; comma = code.find(',', start)) {
+    fields.push_back(code.substr(start, comma - start));
+    start = comma + 1;
+  }
+  fields.push_back(code.substr(start));
+  return fields;
+}
+
+// Lines made of the bytes the rules look at, mixed with the usual ones, so
+// that both the lines read where they stand and the ones the reader copies
+// come up in every arrangement; a line break ends a line for ReadNext.
+TEST(MsLineReaderTest, ReadsRandomLinesAsThePlainDeletionsDo) {
+  static constexpr char kBytes[] = "(),,, \t#\"\"$a:_9-|\x01+\xE4\r\n";
+  std::mt19937 random(14);
+  MsLineReader reader;
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    const int length = static_cast<int>(random() % 24);
+    for (int i = 0; i < length; ++i) text += kBytes[random() % (sizeof kBytes - 1)];
+    if (random() % 2) text = "  (" + text + "),";
+
+    std::size_t pos = 0, expectedPos = 0;
+    while (pos <= text.size()) {
+      const std::string_view expected = NextLine(text, expectedPos);
+      const std::string_view line = reader.ReadNext(text, pos);
+      ASSERT_EQ(line.data(), expected.data()) << text;
+      ASSERT_EQ(line.size(), expected.size()) << text;
+      ASSERT_EQ(pos, expectedPos) << text;
+      ASSERT_EQ(FieldList(reader), PlainFields(line)) << text;
+      ASSERT_EQ(reader.commentStart(), CommentStart(line)) << text;
+      for (bool positions : {false, true}) {
+        reader.Read(line, positions);
+        ASSERT_EQ(FieldList(reader), PlainFields(line)) << text;
+        ASSERT_EQ(reader.commentStart(), CommentStart(line)) << text;
+        if (!positions) continue;
+        for (std::size_t i = 0; i < reader.code().size(); ++i) {
+          ASSERT_EQ(line[reader.LineOffset(i)], reader.code()[i]) << text << " byte " << i;
         }
       }
     }

@@ -121,7 +121,7 @@ Translation MsToTxt(std::string_view source, const SymbolTables& tables,
     MsLineReader line;
     std::size_t pos = 0;
     // Only the first line is tested here; later empty lines are skipped.
-    line.Read(NextLine(source, pos));
+    line.ReadNext(source, pos);
     if (line.IsEmpty()) {
       console.PrintMsg("没有可编译的MS代码！", kRed);
       return;
@@ -160,7 +160,7 @@ Translation MsToTxt(std::string_view source, const SymbolTables& tables,
         ++outputLines;
       }
       if (pos > source.size()) break;
-      line.Read(NextLine(source, pos));
+      line.ReadNext(source, pos);
       ++lineNumber;
     }
 
