@@ -1,6 +1,8 @@
 #include "moddata/symbol_tables.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 #include <utility>
 
 #include "support/decimal_text.h"
@@ -13,15 +15,28 @@ void ResetToIndexText(NumberNames& names, int highest) {
   for (int k = 0; k <= highest; ++k) names[static_cast<std::size_t>(k)] = std::to_string(k);
 }
 
-TextMap::TextMap()
-    : arena_(std::make_unique<std::pmr::monotonic_buffer_resource>()),
-      map_(std::make_unique<Map>(arena_.get())) {}
+namespace {
 
-TextMap::TextMap(const TextMap& other)
-    : arena_(std::make_unique<std::pmr::monotonic_buffer_resource>()),
-      map_(std::make_unique<Map>(*other.map_, arena_.get())),
-      shortestKey_(other.shortestKey_),
-      longestKey_(other.longestKey_) {}
+// What an entry takes in the arena: its node (the link, two views and the
+// hash: 48 bytes) and its two texts, about 40 bytes in a module's maps.
+constexpr std::size_t kBytesPerEntry = 96;
+
+}  // namespace
+
+// The map is built in its own arena and never destroyed: its nodes hold only
+// views, and every byte it ever took, the map object's own included, goes
+// back when the arena does. A load's map of a million entries is then
+// dropped without a walk over its nodes.
+TextMap::TextMap(std::size_t expectedEntries)
+    : arena_(std::make_unique<std::pmr::monotonic_buffer_resource>(
+          std::max<std::size_t>(expectedEntries * (kBytesPerEntry + sizeof(void*)), 1024))),
+      map_(new (arena_->allocate(sizeof(Map), alignof(Map))) Map(arena_.get())) {
+  if (expectedEntries > 0) map_->reserve(expectedEntries);
+}
+
+TextMap::TextMap(const TextMap& other) : TextMap(other.size()) {
+  for (const auto& [key, value] : *other.map_) AddIfAbsent(*this, key, value);
+}
 
 TextMap& TextMap::operator=(const TextMap& other) {
   if (this != &other) *this = TextMap(other);
@@ -30,26 +45,29 @@ TextMap& TextMap::operator=(const TextMap& other) {
 
 TextMap::TextMap(TextMap&& other) : TextMap() { *this = std::move(other); }
 
-// Swapping hands our old map and arena to `other`, whose destructor drops
-// them in the right order; until then `other` stays a usable map.
+// Swapping hands our old arena, with its map, to `other`, whose destructor
+// drops it; until then `other` stays a usable map.
 TextMap& TextMap::operator=(TextMap&& other) noexcept {
-  map_.swap(other.map_);
   arena_.swap(other.arena_);
+  std::swap(map_, other.map_);
   std::swap(shortestKey_, other.shortestKey_);
   std::swap(longestKey_, other.longestKey_);
   return *this;
 }
 
-// The map's nodes live in the arena: the map goes first.
-TextMap::~TextMap() { map_.reset(); }
+TextMap::~TextMap() = default;
 
 bool AddIfAbsent(TextMap& map, std::string_view key, std::string_view value) {
-  // One hash and one walk of the bucket: the entry is built first and
-  // dropped when the key is there. Nearly every key of a load is new, and a
-  // dropped entry only leaves its bytes in the arena.
+  // One hash and one walk of the bucket: the texts go into the arena first
+  // and stay there unused when the key is there. Nearly every key of a load
+  // is new.
+  char* texts = static_cast<char*>(map.arena_->allocate(key.size() + value.size(), 1));
+  if (!key.empty()) std::memcpy(texts, key.data(), key.size());
+  if (!value.empty()) std::memcpy(texts + key.size(), value.data(), value.size());
   map.shortestKey_ = std::min(map.shortestKey_, key.size());
   map.longestKey_ = std::max(map.longestKey_, key.size());
-  return map.map_->emplace(key, value).second;
+  return map.map_->emplace(std::string_view(texts, key.size()), std::string_view(texts + key.size(), value.size()))
+      .second;
 }
 
 std::string_view Lookup(const TextMap& map, std::string_view key) {
@@ -73,10 +91,8 @@ void SymbolTables::ClearObjectNames() {
 }
 
 void SymbolTables::ResetMaps(std::size_t expectedEntries) {
-  dicNameToCode.emplace();
-  dicCodeToName.emplace();
-  dicNameToCode->reserve(expectedEntries);
-  dicCodeToName->reserve(expectedEntries);
+  dicNameToCode.emplace(expectedEntries);
+  dicCodeToName.emplace(expectedEntries);
 }
 
 void SymbolTables::DiscardMaps() {

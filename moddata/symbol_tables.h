@@ -32,19 +32,24 @@ struct TextHash {
 };
 
 // A hashed map from text to text: exact, case-sensitive keys, lookups by
-// string_view without a copy. Its nodes and texts live in an arena of its
-// own, so filling it costs a bump of a pointer per entry instead of a trip to
-// the allocator, entries of one load stand close together in memory, and
-// dropping the map of the previous load frees a handful of blocks instead of
-// a million pieces. Nothing is ever erased, which is all an arena asks.
+// string_view without a copy. Everything it holds lives in an arena of its
+// own: the texts of each entry side by side, the nodes (two views and a
+// hash), the buckets and the map itself. Filling it costs a bump of a pointer
+// per entry instead of a trip to the allocator, entries of one load stand
+// close together in memory, and dropping the map of the previous load frees
+// a handful of blocks instead of walking a million pieces. Nothing is ever
+// erased, which is all an arena asks.
 class TextMap {
-  using Map = std::pmr::unordered_map<std::pmr::string, std::pmr::string, TextHash, std::equal_to<>>;
+  using Map = std::pmr::unordered_map<std::string_view, std::string_view, TextHash, std::equal_to<>>;
 
  public:
   using iterator = Map::iterator;
   using const_iterator = Map::const_iterator;
 
-  TextMap();
+  TextMap() : TextMap(0) {}
+  // With room for `expectedEntries` entries and their texts, in buckets and
+  // in the arena's first block, so a map sized right grows neither.
+  explicit TextMap(std::size_t expectedEntries);
   TextMap(const TextMap& other);
   TextMap& operator=(const TextMap& other);
   // A moved-from map is empty and can be used again: it gets a fresh arena,
@@ -71,9 +76,9 @@ class TextMap {
  private:
   friend bool AddIfAbsent(TextMap& map, std::string_view key, std::string_view value);
 
-  // Both behind pointers, so a move hands over the arena with the nodes in it.
+  // The arena behind a pointer, so a move hands it over with the map in it.
   std::unique_ptr<std::pmr::monotonic_buffer_resource> arena_;
-  std::unique_ptr<Map> map_;
+  Map* map_;  // in the arena, which it never outlives
   std::size_t shortestKey_ = SIZE_MAX;
   std::size_t longestKey_ = 0;
 };
