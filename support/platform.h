@@ -34,6 +34,10 @@ PathInfo Inspect(const std::string& path);
 // with 9; the call never creates anything, and never waits on a pipe or a
 // device. An empty file gives the empty string.
 std::string ReadFileBytes(const std::string& path);
+// The same into `bytes`, in place of what it held (lost on failure too), in
+// the memory it already has where that is large enough: a caller reading
+// file after file touches fresh memory for the largest one only.
+void ReadFileBytes(const std::string& path, std::string& bytes);
 
 // The immediate entries of `folder`, "." and ".." left out, in the order the
 // system lists them. A folder that cannot be listed throws 70 when permission

@@ -127,7 +127,8 @@ PathInfo Inspect(const std::string& path) {
   return info;
 }
 
-std::string ReadFileBytes(const std::string& path) {
+void ReadFileBytes(const std::string& path, std::string& bytes) {
+  bytes.clear();
   // Non-blocking, so that opening a fifo or a device never waits.
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (fd.get() < 0) ThrowForErrno(errno, path);
@@ -138,7 +139,6 @@ std::string ReadFileBytes(const std::string& path) {
   // in one read that falls short of the room, which is its end, and the
   // buffer never has to grow (and be copied) just to find it.
   const auto size = static_cast<std::size_t>(st.st_size);
-  std::string bytes;
   ReserveLargeBuffer(bytes, size + 1);
   bytes.resize(size + 1);
   std::size_t filled = 0;
@@ -160,6 +160,11 @@ std::string ReadFileBytes(const std::string& path) {
     if (filled >= size && static_cast<std::size_t>(n) < room) break;
   }
   bytes.resize(filled);
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  std::string bytes;
+  ReadFileBytes(path, bytes);
   return bytes;
 }
 

@@ -167,7 +167,8 @@ PathInfo Inspect(const std::string& path) {
   return info;
 }
 
-std::string ReadFileBytes(const std::string& path) {
+void ReadFileBytes(const std::string& path, std::string& bytes) {
+  bytes.clear();
   const std::wstring wide = Widen(path);
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) ThrowForLastError(path);
@@ -183,7 +184,6 @@ std::string ReadFileBytes(const std::string& path) {
   // one read that falls short of the room, which is its end, and the buffer
   // never has to grow (and be copied) just to find it.
   const auto known = static_cast<std::size_t>(size.QuadPart);
-  std::string bytes;
   bytes.resize(known + 1);
   std::size_t filled = 0;
   for (;;) {
@@ -202,6 +202,11 @@ std::string ReadFileBytes(const std::string& path) {
     if (filled >= known && n < chunk) break;
   }
   bytes.resize(filled);
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  std::string bytes;
+  ReadFileBytes(path, bytes);
   return bytes;
 }
 
