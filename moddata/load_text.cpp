@@ -16,6 +16,23 @@ std::string ReadNamedFile(const std::string& folder, std::string_view name, Text
   }
 }
 
+std::string& ReadNamedFile(const std::string& folder, std::string_view name, TextReader reader,
+                           ReadBuffers& buffers) {
+  const std::string path = JoinPath(folder, name);
+  try {
+    if (reader == TextReader::kUtf8) {
+      // Copied, not moved in: the buffer keeps its memory for the files after.
+      const std::string text = ReadTextUtf8(path);
+      buffers.text.assign(text.data(), text.size());
+    } else {
+      ReadTextAnsi(path, buffers.text, buffers.scratch);
+    }
+  } catch (const TorvaneError& e) {
+    throw TorvaneError(e.number(), std::string(name));
+  }
+  return buffers.text;
+}
+
 bool Cutter::Next(std::string_view& piece) {
   if (done_) return false;
   std::size_t at;
@@ -69,9 +86,15 @@ LeadingTokens CutLeadingTokens(std::string_view line, int wanted) {
 }
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+  std::string out;
+  ReplaceAll(text, from, to, out);
+}
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to, std::string& scratch) {
   std::size_t at = text.find(from);
   if (at == std::string::npos) return;
-  std::string out;
+  std::string& out = scratch;
+  out.clear();
   out.reserve(text.size() + text.size() / 4);
   std::size_t done = 0;
   while (at != std::string::npos) {
@@ -81,7 +104,7 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
     at = text.find(from, done);
   }
   out.append(text, done, std::string::npos);
-  text = std::move(out);
+  text.swap(out);
 }
 
 NumberField ReadNumberField(std::string_view text, int lowest, int highest, int& value) {

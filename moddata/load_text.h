@@ -22,6 +22,17 @@ enum class TextReader { kAnsi, kUtf8 };
 // console line names the file however long the folder's path is.
 std::string ReadNamedFile(const std::string& folder, std::string_view name, TextReader reader);
 
+// The memory a load reads its object files into, used again for each file,
+// so that the load touches fresh memory for its largest file only.
+struct ReadBuffers {
+  std::string text;     // the text of the file read last
+  std::string scratch;  // what a decoding or a replacement builds, swapped in
+};
+
+// ReadNamedFile into `buffers.text`, which it returns.
+std::string& ReadNamedFile(const std::string& folder, std::string_view name, TextReader reader,
+                           ReadBuffers& buffers);
+
 // Cuts `text` at every occurrence of `separator`, left to right, the pieces
 // not overlapping. A separator that ends the text yields a final empty piece;
 // a text without the separator is one piece; the empty text has none.
@@ -62,6 +73,9 @@ LeadingTokens CutLeadingTokens(std::string_view line, int wanted);
 // Every occurrence of `from` (not empty) in `text` replaced by `to`, left to
 // right, the result not scanned again.
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to);
+// The same, the result built in `scratch` and swapped in, so that both keep
+// their memory.
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to, std::string& scratch);
 
 // A number field of a companion file read as a whole number: blanks and tabs
 // around it are allowed, then an optional sign and digits.

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
+
+#include "support/errors.h"
 
 namespace torvane {
 namespace {
@@ -82,7 +89,52 @@ TEST(LoadText, ReplaceAllReplacesEveryOccurrenceOnce) {
     std::string text = c.text;
     ReplaceAll(text, c.from, c.to);
     EXPECT_EQ(text, c.result);
+    std::string scratch = "what an earlier file left";
+    std::string again = c.text;
+    ReplaceAll(again, c.from, c.to, scratch);
+    EXPECT_EQ(again, c.result);
   }
+}
+
+// One pair of buffers for file after file, as a load reads its object files:
+// each text is the file's alone, whatever the one before it held.
+TEST(LoadText, FilesReadIntoTheSameBuffersComeOutWhole) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("torvane_load_text_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const auto write = [&](const char* name, const std::string& bytes) {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+  };
+  std::string big;
+  for (int i = 0; big.size() < 300000; ++i) big += "trp_" + std::to_string(i) + " x\r\n";
+  write("big.txt", big);
+  write("gbk.txt", "str_a \xC4\xE3\r\n");
+  write("utf8.txt", "\xEF\xBB\xBF" "qst_a \xE4\xBD\xA0\n");
+  write("small.txt", "mesh_a\r\n");
+  const struct {
+    const char* name;
+    TextReader reader;
+  } files[] = {
+      {"big.txt", TextReader::kAnsi},  {"gbk.txt", TextReader::kAnsi},  {"small.txt", TextReader::kAnsi},
+      {"utf8.txt", TextReader::kUtf8}, {"big.txt", TextReader::kAnsi},  {"small.txt", TextReader::kAnsi},
+  };
+  const std::string folder = dir.string();
+  ReadBuffers buffers;
+  for (const auto& f : files) {
+    EXPECT_EQ(ReadNamedFile(folder, f.name, f.reader, buffers), ReadNamedFile(folder, f.name, f.reader)) << f.name;
+  }
+  try {
+    ReadNamedFile(folder, "missing.txt", TextReader::kAnsi, buffers);
+    ADD_FAILURE() << "a missing file was read";
+  } catch (const TorvaneError& e) {
+    EXPECT_EQ(e.number(), kErrSubscriptOutOfRange);
+    const std::string message = e.what();
+    EXPECT_NE(message.find("missing.txt"), std::string::npos) << message;
+    EXPECT_EQ(message.find(folder), std::string::npos) << message;  // the bare name
+  }
+  EXPECT_EQ(ReadNamedFile(folder, "gbk.txt", TextReader::kAnsi, buffers), "str_a \xE4\xBD\xA0\r\n");
+  fs::remove_all(dir);
 }
 
 TEST(LoadText, NumberFieldsAllowBlanksAndCheckTheirRange) {

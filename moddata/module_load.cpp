@@ -1,5 +1,6 @@
 #include "moddata/module_load.h"
 
+#include <algorithm>
 #include <climits>
 #include <new>
 
@@ -17,19 +18,30 @@ namespace torvane {
 
 namespace {
 
+// The object files' sizes, from the file system, so no file is read twice.
+struct ObjectFileSizes {
+  std::size_t total = 0;
+  std::size_t largest = 0;
+};
+
+ObjectFileSizes SizesOfObjectFiles(const std::string& modPath) {
+  ObjectFileSizes sizes;
+  for (const ObjectFileRow& row : ObjectFileRows()) {
+    const auto bytes = static_cast<std::size_t>(RegularFileSize(JoinPath(modPath, row.fileName)));
+    sizes.total += bytes;
+    sizes.largest = std::max(sizes.largest, bytes);
+  }
+  return sizes;
+}
+
 // Room for the vocabulary, the generated entries and the records of files of
 // this many bytes. A real module has about one record per 300 bytes of its
 // object files and up to two entries per record in each map, so one entry per
 // 160 bytes rarely needs a rehash, and a module of short records rehashes a
-// few times, amortised. Sizes come from the file system, so no file is read
-// twice.
-std::size_t ExpectedEntries(const std::string& modPath) {
-  std::size_t bytes = 0;
-  for (const ObjectFileRow& row : ObjectFileRows()) {
-    bytes += static_cast<std::size_t>(RegularFileSize(JoinPath(modPath, row.fileName)));
-  }
+// few times, amortised.
+std::size_t ExpectedEntries(std::size_t objectFileBytes) {
   constexpr std::size_t kVocabularyLines = 3113;
-  return kVocabularyLines + kGeneratedLocals + kGeneratedRegisters + bytes / 160;
+  return kVocabularyLines + kGeneratedLocals + kGeneratedRegisters + objectFileBytes / 160;
 }
 
 void RunLoad(const LoadRequest& request, SymbolTables& tables, Console& console) {
@@ -44,14 +56,19 @@ void RunLoad(const LoadRequest& request, SymbolTables& tables, Console& console)
   LoadOpNames(CompanionFolder(request, kHeaderOperationsFile), tables.OpNames);
   console.PrintMsg("开始加载mod，请稍候……", kGreen);
 
-  tables.ResetMaps(ExpectedEntries(request.modPath));
+  const ObjectFileSizes sizes = SizesOfObjectFiles(request.modPath);
+  tables.ResetMaps(ExpectedEntries(sizes.total));
   const int vocabularyLines = ReadVocabulary(EmbeddedVocabulary(), *tables.dicNameToCode);
   console.PrintMsg("成功加载操作号共" + std::to_string(vocabularyLines) + "条。", kWhite);
   AddGeneratedEntries(tables);
 
+  // Every object file is read into the same memory, with room for the
+  // largest and the byte past it that a read needs to see the end.
+  ReadBuffers buffers;
+  buffers.text.reserve(sizes.largest + 1);
   std::vector<SharedName> shared;
   for (const ObjectFileRow& row : ObjectFileRows()) {
-    LoadObjectFile(row, request.modPath, tables, console, &shared);
+    LoadObjectFile(row, request.modPath, tables, console, &shared, &buffers);
   }
 
   LoadCustomOps(CompanionFolder(request, kModuleConstantsFile), *tables.dicNameToCode, console);

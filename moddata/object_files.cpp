@@ -203,9 +203,11 @@ int AddObjectRecords(const ObjectFileRow& row, std::string_view text, SymbolTabl
 }
 
 int LoadObjectFile(const ObjectFileRow& row, const std::string& modPath, SymbolTables& tables,
-                   Console& console, std::vector<SharedName>* shared) {
-  std::string text = ReadNamedFile(modPath, row.fileName, row.reader);
-  if (row.textFrom != nullptr) ReplaceAll(text, row.textFrom, row.textTo);
+                   Console& console, std::vector<SharedName>* shared, ReadBuffers* buffers) {
+  ReadBuffers own;
+  ReadBuffers& memory = buffers != nullptr ? *buffers : own;
+  std::string& text = ReadNamedFile(modPath, row.fileName, row.reader, memory);
+  if (row.textFrom != nullptr) ReplaceAll(text, row.textFrom, row.textTo, memory.scratch);
   const int count = AddObjectRecords(row, text, tables, shared);
   console.PrintMsg(std::string(row.countText) + std::to_string(count) + "条。", kWhite);
   return count;

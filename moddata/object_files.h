@@ -83,8 +83,10 @@ int AddObjectRecords(const ObjectFileRow& row, std::string_view text, SymbolTabl
 // and prints the white count line. A missing or empty file throws
 // TorvaneError(9) before any line is printed, except for the UTF-8 reader,
 // which reads a missing file as empty text.
+// The file is read into `buffers` when they are given (a whole load reads
+// its 23 files into one pair), else into memory of its own.
 int LoadObjectFile(const ObjectFileRow& row, const std::string& modPath, SymbolTables& tables,
-                   Console& console, std::vector<SharedName>* shared = nullptr);
+                   Console& console, std::vector<SharedName>* shared = nullptr, ReadBuffers* buffers = nullptr);
 
 }  // namespace torvane
 

@@ -233,6 +233,15 @@ std::string ReadTextAnsi(const std::string& path) {
   return DecodeGbk(ReadAllBytes(path));
 }
 
+void ReadTextAnsi(const std::string& path, std::string& text, std::string& scratch) {
+  platform::ReadFileBytes(path, text);
+  if (text.empty()) throw TorvaneError(kErrSubscriptOutOfRange, path);
+  if (IsAscii(text)) return;
+  scratch.clear();
+  platform::AppendGbkAsUtf8(text, scratch);
+  text.swap(scratch);
+}
+
 namespace {
 
 // The bytes of an ordinary file; none for a path that names no ordinary file

@@ -48,6 +48,12 @@ std::uint64_t RegularFileSize(const std::string& path);
 // a file that exists but cannot be read throws with its own number.
 std::string ReadTextAnsi(const std::string& path);
 
+// ReadTextAnsi into `text`, in place of what it held, in the memory it and
+// `scratch` already have (`scratch` takes the decoded text of a file that is
+// not all ASCII): a caller reading file after file touches fresh memory for
+// the largest one only. Fails as ReadTextAnsi does.
+void ReadTextAnsi(const std::string& path, std::string& text, std::string& scratch);
+
 // The whole file as it stands on disk, with one read, for files whose bytes
 // matter as they are. Fails as ReadTextAnsi does.
 std::string ReadFileBytes(const std::string& path);
