@@ -3,6 +3,7 @@
 // unknown names, the tooltip on TXT numbers, the keyboard shortcuts, file
 // drops and the find bar.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -549,6 +550,66 @@ class EditorComfortTest : public QObject {
     ms->setFocus();
     QTest::keyClick(ms, Qt::Key_Escape);
     QVERIFY(!msBar->isVisible());
+  }
+
+  // Under a narrow editor (a window capped to a small screen) the bar keeps
+  // every control whole and inside it, in either language, by putting 区分
+  // 大小写 and the count in a second row; where there is room, one row.
+  void theFindBarFitsANarrowEditor_data() {
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<bool>("oneRow");
+    QTest::newRow("1366 x 728") << QRect(0, 0, 1366, 728) << true;
+    QTest::newRow("1024 x 768") << QRect(0, 0, 1024, 728) << false;
+    QTest::newRow("800 x 600") << QRect(0, 0, 800, 600) << false;
+  }
+  void theFindBarFitsANarrowEditor() {
+    QFETCH(QRect, area);
+    QFETCH(bool, oneRow);
+    Harness h;
+    h.screenArea = area;
+    auto window = h.Open();
+    QTRY_VERIFY(area.contains(window->frameGeometry()));
+    CodeEditor* txt = Txt(*window);
+    const QRect place = txt->geometry();
+    txt->setPlainText(QStringLiteral("eq eq eq eq eq eq eq eq eq eq eq eq"));
+    txt->setFocus();
+    QTest::keyClick(txt, Qt::Key_F, Qt::ControlModifier);
+    FindBar* bar = BarOf(*window, "tTxtCode");
+    Child<QLineEdit>(*bar, "FindText")->setText(QStringLiteral("eq"));
+    for (const torvane::Language language : {torvane::Language::kChinese, torvane::Language::kEnglish}) {
+      window->ChooseLanguage(language);
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::processEvents();
+      const QString in = language == torvane::Language::kEnglish ? " (English)" : "";
+      QVERIFY(!Child<QLabel>(*bar, "FindCount")->text().isEmpty());
+      // The editor and its bar share the editor's place.
+      QCOMPARE(bar->geometry().bottom(), place.bottom());
+      QCOMPARE(bar->geometry().left(), place.left());
+      QCOMPARE(bar->width(), place.width());
+      QCOMPARE(txt->geometry().bottom() + 1, bar->geometry().top());
+      QVERIFY(bar->height() < place.height() / 2);
+
+      std::vector<const QWidget*> seen;
+      for (const QWidget* w : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->isHidden()) continue;
+        const QString name = w->objectName().isEmpty() ? QStringLiteral("the label") : w->objectName();
+        QVERIFY2(bar->rect().contains(w->geometry()), qPrintable(name + " runs out of the bar" + in));
+        if (qobject_cast<const QAbstractButton*>(w)) {
+          QVERIFY2(w->width() >= w->sizeHint().width(), qPrintable(name + " is squeezed" + in));
+        }
+        for (const QWidget* other : seen) {
+          QVERIFY2(!w->geometry().intersects(other->geometry()), qPrintable(name + " covers " + other->objectName() + in));
+        }
+        seen.push_back(w);
+      }
+      const QRect field = Child<QLineEdit>(*bar, "FindText")->geometry();
+      QVERIFY2(field.width() >= 10 * bar->fontMetrics().averageCharWidth(), qPrintable("the field is too short" + in));
+      if (oneRow) {
+        const int middle = Child<QCheckBox>(*bar, "FindMatchCase")->geometry().center().y();
+        QVERIFY2(field.top() <= middle && middle <= field.bottom(), qPrintable("the bar takes two rows" + in));
+      }
+    }
+    window->ChooseLanguage(torvane::Language::kChinese);
   }
 
  private:

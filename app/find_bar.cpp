@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QResizeEvent>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +15,7 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
 
 #include "app/code_editor.h"
@@ -20,56 +23,90 @@
 
 namespace torvane {
 
+namespace {
+
+// The match count, with room kept for the longest count, so the field
+// beside it does not jump as the count changes.
+class CountLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  void Reserve(const QString& longest) {
+    reserved_ = fontMetrics().horizontalAdvance(longest);
+    updateGeometry();
+  }
+  QSize sizeHint() const override {
+    const QSize text = QLabel::sizeHint();
+    return {std::max(text.width(), reserved_), text.height()};
+  }
+
+ private:
+  int reserved_ = 0;
+};
+
+// Enough of the text to find to read a name of the code.
+constexpr int kFindTextMinChars = 10;
+
+}  // namespace
+
 FindBar::FindBar(CodeEditor* editor, QWidget* parent) : QWidget(parent), editor_(editor) {
   setObjectName(editor->objectName() + QStringLiteral("_FindBar"));
   setAutoFillBackground(true);
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(4, 2, 4, 2);
-  row->setSpacing(6);
+  rows_ = new QVBoxLayout(this);
+  rows_->setContentsMargins(4, 2, 4, 2);
+  rows_->setSpacing(2);
+  firstRow_ = new QHBoxLayout;
+  secondRow_ = new QHBoxLayout;
+  for (QBoxLayout* row : {firstRow_, secondRow_}) {
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    rows_->addLayout(row);
+  }
 
-  auto* label = new QLabel(this);
+  label_ = new QLabel(this);
   text_ = new QLineEdit(this);
   text_->setObjectName(QStringLiteral("FindText"));
   text_->setClearButtonEnabled(true);
-  label->setBuddy(text_);
-  auto* previous = new QPushButton(this);
-  previous->setObjectName(QStringLiteral("FindPrevious"));
-  auto* next = new QPushButton(this);
-  next->setObjectName(QStringLiteral("FindNext"));
-  for (QPushButton* b : {previous, next}) {
+  text_->setMinimumWidth(text_->fontMetrics().averageCharWidth() * kFindTextMinChars);
+  label_->setBuddy(text_);
+  previous_ = new QPushButton(this);
+  previous_->setObjectName(QStringLiteral("FindPrevious"));
+  next_ = new QPushButton(this);
+  next_->setObjectName(QStringLiteral("FindNext"));
+  for (QPushButton* b : {previous_, next_}) {
     b->setAutoDefault(false);
     b->setFocusPolicy(Qt::NoFocus);
   }
   matchCase_ = new QCheckBox(this);
   matchCase_->setObjectName(QStringLiteral("FindMatchCase"));
   matchCase_->setFocusPolicy(Qt::NoFocus);
-  count_label_ = new QLabel(this);
+  auto* count = new CountLabel(this);
+  count_label_ = count;
   count_label_->setObjectName(QStringLiteral("FindCount"));
 
-  auto* close = new QToolButton(this);
-  close->setObjectName(QStringLiteral("FindClose"));
-  close->setText(QStringLiteral("×"));
-  FollowLanguage(this, [=, this] {
-    label->setText(tr("查找："));
-    previous->setText(tr("上一个"));
-    previous->setToolTip(tr("上一个（Shift+Enter）"));
-    next->setText(tr("下一个"));
-    next->setToolTip(tr("下一个（Enter）"));
-    matchCase_->setText(tr("区分大小写"));
-    close->setToolTip(tr("关闭（Esc）"));
-    count_label_->setMinimumWidth(count_label_->fontMetrics().horizontalAdvance(tr("第 %1 处，共 %2 处").arg(99999).arg(99999)));
-    ShowCount();
-  });
-  close->setAutoRaise(true);
-  close->setFocusPolicy(Qt::NoFocus);
+  close_ = new QToolButton(this);
+  close_->setObjectName(QStringLiteral("FindClose"));
+  close_->setText(QStringLiteral("×"));
+  close_->setAutoRaise(true);
+  close_->setFocusPolicy(Qt::NoFocus);
+  // One row to start with; Arrange moves 区分大小写 and the count as the width asks.
+  for (QWidget* w : std::initializer_list<QWidget*>{label_, text_, previous_, next_, matchCase_, count_label_, close_}) {
+    firstRow_->addWidget(w, w == text_ ? 1 : 0);
+  }
 
-  row->addWidget(label);
-  row->addWidget(text_, 1);
-  row->addWidget(previous);
-  row->addWidget(next);
-  row->addWidget(matchCase_);
-  row->addWidget(count_label_);
-  row->addWidget(close);
+  FollowLanguage(this, [=, this] {
+    label_->setText(tr("查找："));
+    previous_->setText(tr("上一个"));
+    previous_->setToolTip(tr("上一个（Shift+Enter）"));
+    next_->setText(tr("下一个"));
+    next_->setToolTip(tr("下一个（Enter）"));
+    matchCase_->setText(tr("区分大小写"));
+    close_->setToolTip(tr("关闭（Esc）"));
+    count->Reserve(tr("第 %1 处，共 %2 处").arg(99999).arg(99999));
+    ShowCount();
+    // Texts of another length may want the other number of rows.
+    Arrange(width() < OneRowWidth());
+    if (!isHidden() && height() != HeightFor(width())) emit roomChanged();
+  });
   hide();
 
   text_->installEventFilter(this);
@@ -79,9 +116,9 @@ FindBar::FindBar(CodeEditor* editor, QWidget* parent) : QWidget(parent), editor_
   };
   connect(text_, &QLineEdit::textChanged, this, again);
   connect(matchCase_, &QCheckBox::toggled, this, again);
-  connect(previous, &QPushButton::clicked, this, [this] { FindPrevious(); });
-  connect(next, &QPushButton::clicked, this, [this] { FindNext(); });
-  connect(close, &QToolButton::clicked, this, [this] { Close(); });
+  connect(previous_, &QPushButton::clicked, this, [this] { FindPrevious(); });
+  connect(next_, &QPushButton::clicked, this, [this] { FindNext(); });
+  connect(close_, &QToolButton::clicked, this, [this] { Close(); });
   refind_.setSingleShot(true);
   refind_.setInterval(150);
   connect(&refind_, &QTimer::timeout, this, [this] {
@@ -108,7 +145,7 @@ void FindBar::Open() {
                        !selected.contains(QChar::LineSeparator);
   const bool wasHidden = isHidden();
   show();
-  if (wasHidden) emit shownOrHidden();
+  if (wasHidden) emit roomChanged();
   if (oneLine && selected != text_->text()) {
     text_->setText(selected);  // selects the same text as the first match
   } else {
@@ -124,7 +161,7 @@ void FindBar::Close() {
   hide();
   refind_.stop();
   editor_->ClearFindMark();
-  emit shownOrHidden();
+  emit roomChanged();
   editor_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -200,6 +237,49 @@ void FindBar::ShowCount() {
   } else {
     count_label_->setText(tr("共 %1 处").arg(count));
   }
+}
+
+int FindBar::OneRowWidth() const {
+  const QMargins margins = rows_->contentsMargins();
+  const std::initializer_list<const QWidget*> others = {label_, previous_, next_, matchCase_, count_label_, close_};
+  int width = margins.left() + margins.right() + text_->minimumWidth();
+  for (const QWidget* w : others) width += w->sizeHint().width() + firstRow_->spacing();
+  return width;
+}
+
+int FindBar::HeightFor(int width) const {
+  const auto tallest = [](std::initializer_list<const QWidget*> widgets) {
+    int height = 0;
+    for (const QWidget* w : widgets) height = std::max(height, w->sizeHint().height());
+    return height;
+  };
+  const int first = tallest({label_, text_, previous_, next_, close_});
+  const int second = tallest({matchCase_, count_label_});
+  const QMargins margins = rows_->contentsMargins();
+  const int rows = width >= OneRowWidth() ? std::max(first, second) : first + rows_->spacing() + second;
+  return margins.top() + rows + margins.bottom();
+}
+
+void FindBar::Arrange(bool twoRows) {
+  if (twoRows == twoRows_) return;
+  twoRows_ = twoRows;
+  for (QWidget* w : std::initializer_list<QWidget*>{matchCase_, count_label_}) {
+    firstRow_->removeWidget(w);
+    secondRow_->removeWidget(w);
+  }
+  if (twoRows) {
+    secondRow_->addWidget(matchCase_);
+    secondRow_->addWidget(count_label_, 1);
+  } else {
+    const int close = firstRow_->indexOf(close_);
+    firstRow_->insertWidget(close, matchCase_);
+    firstRow_->insertWidget(close + 1, count_label_);
+  }
+}
+
+void FindBar::resizeEvent(QResizeEvent* event) {
+  Arrange(width() < OneRowWidth());
+  QWidget::resizeEvent(event);
 }
 
 bool FindBar::eventFilter(QObject* watched, QEvent* event) {

@@ -6,10 +6,13 @@
 #include <QWidget>
 #include <vector>
 
+class QBoxLayout;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QResizeEvent;
+class QToolButton;
 
 namespace torvane {
 
@@ -41,15 +44,22 @@ class FindBar : public QWidget {
   void FindPrevious();
 
   int MatchCount() const { return static_cast<int>(matches_.size()); }
+
+  // The bar's height at `width`: one row where everything fits, else two,
+  // with 区分大小写 and the count under the field, so a narrow editor keeps
+  // a field to type in and every button of the bar.
+  int HeightFor(int width) const;
   // The 1-based number of the match the editor has selected; 0 for none.
   int CurrentMatch() const { return current_; }
 
  signals:
-  // The bar was opened or closed, so the window lays the editor out again.
-  void shownOrHidden();
+  // The bar was opened or closed, or its height at its width changed (its
+  // texts changed language), so the window lays the editor out again.
+  void roomChanged();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   Qt::CaseSensitivity Case() const;
@@ -60,9 +70,20 @@ class FindBar : public QWidget {
   void Select(int from, bool backwards);
   // Which match the editor has selected, and the count, in the label.
   void ShowCount();
+  // The narrowest width that holds the bar in one row.
+  int OneRowWidth() const;
+  void Arrange(bool twoRows);
 
   CodeEditor* editor_;
+  QLabel* label_ = nullptr;
   QLineEdit* text_ = nullptr;
+  QPushButton* previous_ = nullptr;
+  QPushButton* next_ = nullptr;
+  QToolButton* close_ = nullptr;
+  QBoxLayout* rows_ = nullptr;
+  QBoxLayout* firstRow_ = nullptr;
+  QBoxLayout* secondRow_ = nullptr;
+  bool twoRows_ = false;
   QCheckBox* matchCase_ = nullptr;
   QLabel* count_label_ = nullptr;
   std::vector<int> matches_;  // where each match starts, in order

@@ -180,7 +180,7 @@ void MainWindow::FitEditor(CodeEditor* editor) {
     editor->setGeometry(place);
     return;
   }
-  const int height = std::min(bar->sizeHint().height(), place.height() / 2);
+  const int height = std::min(bar->HeightFor(place.width()), place.height() / 2);
   editor->setGeometry(place.adjusted(0, 0, 0, -height));
   bar->setGeometry(place.left(), place.bottom() + 1 - height, place.width(), height);
   bar->raise();
@@ -299,7 +299,7 @@ void MainWindow::BuildControls() {
   for (CodeEditor* editor : {tMsCode_, tTxtCode_}) {
     auto* bar = new FindBar(editor, this);
     (editor == tMsCode_ ? msFind_ : txtFind_) = bar;
-    connect(bar, &FindBar::shownOrHidden, this, [this, editor] { FitEditor(editor); });
+    connect(bar, &FindBar::roomChanged, this, [this, editor] { FitEditor(editor); });
     connect(editor, &CodeEditor::focusEntered, this, [this, editor] { lastEditor_ = editor; });
     editor->fileDropped = [this, editor](const QString& path) { LoadDroppedFile(editor, path); };
   }
