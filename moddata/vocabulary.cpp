@@ -70,11 +70,14 @@ int ReadVocabulary(std::string_view text, TextMap& nameToCode) {
   std::string_view line;
   while (lines.Next(line)) {
     if (line.empty()) continue;
-    std::string_view name = line.substr(0, line.find('='));
-    if (nameToCode.find(name) == nameToCode.end()) {
-      std::string_view value;
-      if (!CutAtEquals(line, name, value)) FailAt(kErrSubscriptOutOfRange, kEmbeddedVocabularyName, line);
+    // A name already there keeps its first value, and its later lines are
+    // not looked at further; AddIfAbsent finds it in the same walk that
+    // adds a new one.
+    std::string_view name, value;
+    if (CutAtEquals(line, name, value)) {
       AddIfAbsent(nameToCode, name, value);
+    } else if (!nameToCode.contains(line)) {
+      FailAt(kErrSubscriptOutOfRange, kEmbeddedVocabularyName, line);
     }
     ++count;
   }
