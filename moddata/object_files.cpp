@@ -152,6 +152,7 @@ int AddObjectRecords(const ObjectFileRow& row, std::string_view text, SymbolTabl
 
   std::string name;
   std::string quoted;
+  std::string code;
   std::size_t index = 0;
   // Where in `shared` each name of this file that is shared stands.
   std::unordered_map<std::string, std::size_t> sharedAt;
@@ -181,7 +182,8 @@ int AddObjectRecords(const ObjectFileRow& row, std::string_view text, SymbolTabl
     quoted.assign(1, '"');
     quoted.append(name);
     quoted.push_back('"');
-    std::string code = MakeCodeString(row.tag, index);
+    code.clear();
+    AppendCodeString(row.tag, index, code);
     if (!AddIfAbsent(nameToCode, quoted, code) && shared != nullptr) {
       // A record of this file came first under this name: MS code can name
       // only that one.

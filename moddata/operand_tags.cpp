@@ -1,5 +1,6 @@
 #include "moddata/operand_tags.h"
 
+#include <charconv>
 #include <iterator>
 
 #include "support/decimal_text.h"
@@ -49,16 +50,24 @@ const OperandTag& OperandTagInfo(int tag) {
 }
 
 std::string MakeCodeString(int tag, std::size_t id) {
+  std::string code;
+  AppendCodeString(tag, id, code);
+  return code;
+}
+
+void AppendCodeString(int tag, std::size_t id, std::string& out) {
   const OperandTag& info = OperandTagInfo(tag);
   if (id <= static_cast<std::size_t>(info.highestId)) {
-    std::string code = info.prefix;
-    code += std::to_string(static_cast<std::size_t>(info.suffixBase) + id);
-    return code;
+    out += info.prefix;
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::size_t>(info.suffixBase) + id).ptr;
+    out.append(digits, end);
+    return;
   }
   // Past the highest id the suffix would gain a digit and the joined text
   // would no longer be tag * 2^56 + id; add on decimal text instead.
   const std::string base = std::string(info.prefix) + std::to_string(info.suffixBase);
-  return StrAdd(base, std::to_string(id));
+  out += StrAdd(base, std::to_string(id));
 }
 
 }  // namespace torvane

@@ -54,6 +54,10 @@ const OperandTag& OperandTagInfo(int tag);
 // exactly on decimal text, never by joining prefix and suffix).
 std::string MakeCodeString(int tag, std::size_t id);
 
+// The same code string appended to `out`: a load that builds one per record
+// reuses one string instead of allocating each.
+void AppendCodeString(int tag, std::size_t id, std::string& out);
+
 }  // namespace torvane
 
 #endif  // TORVANE_MODDATA_OPERAND_TAGS_H_

@@ -23,6 +23,10 @@ TEST(SymbolTablesTest, MakeCodeStringIsTagTimesTwoToThe56PlusId) {
   EXPECT_EQ(MakeCodeString(kTagLocalVariable, 5088), "1224979098644780000");
   EXPECT_NE(MakeCodeString(kTagRegister, 0), MakeCodeString(kTagScene, 0));
   EXPECT_THROW(MakeCodeString(26, 0), std::exception);
+  std::string appended = "\"trp_x\" ";
+  AppendCodeString(kTagTroop, 194, appended);
+  AppendCodeString(kTagSkill, 100000, appended);  // past the highest id
+  EXPECT_EQ(appended, "\"trp_x\" 360287970189639874" + MakeCodeString(kTagSkill, 100000));
 }
 
 TEST(SymbolTablesTest, DefaultsNameEveryNumberByItsDigits) {
