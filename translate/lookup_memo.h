@@ -8,138 +8,114 @@
 #include <vector>
 
 #include "moddata/symbol_tables.h"
-#include "support/platform.h"
 
 namespace torvane {
 
 // A small memo in front of a TextMap for the length of one translation. A
-// block names the same few hundred operations, locals and objects again and
+// block names the same few thousand operations, locals and objects again and
 // again; the memo answers those from one compact array that stays in the
 // cache, where the map would chase a bucket, a node and a key each time.
 // Answers are exactly the map's: a key is remembered with its value view
 // (into the map, which must outlive the memo and not change meanwhile,
-// except through Remember) or with its absence.
+// except through Added) or with its absence.
 class LookupMemo {
  public:
   // Room for about `expectedKeys` distinct keys, at most 65536 (4 MB).
-  LookupMemo(const TextMap& map, std::size_t expectedKeys) : map_(map) {
-    std::size_t slots = 256;
-    while (slots < expectedKeys && slots < 65536) slots *= 2;
-    slots_.reserve(slots);
-    platform::AdviseLargePages(slots_.data(), slots * sizeof(Slot));
-    slots_.resize(slots);
-    while ((std::size_t{1} << (64 - shift_)) < slots) --shift_;
-  }
+  LookupMemo(const TextMap& map, std::size_t expectedKeys);
 
   // The value of `key`; a view with a null data() when the map lacks the
   // key (a present key's value, even an empty one, never has a null data()).
-  std::string_view Find(std::string_view key) {
+  // Keys of up to 24 bytes, nearly every field and every code string, are
+  // answered here inline (forced: the translators' loops are large enough
+  // that the compiler would otherwise make each lookup a call).
+  [[gnu::always_inline]] std::string_view Find(std::string_view key) {
     if (!map_.MayHold(key)) return {};
-    if (key.size() > Slot::kKeyBytes) return FromMap(key);
-    const std::uint64_t hash = Hash(key);
-    Slot& slot = slots_[hash >> shift_];
-    if (slot.hash == hash && slot.length == key.size() && SameBytes(slot.key, key)) {
-      return slot.value;
-    }
-    const std::string_view value = FromMap(key);
-    Fill(slot, hash, key, value);
-    return value;
+    if (key.size() > kShortKey) return FindLong(key);
+    const Short s = ReadShort(key);
+    const Slot& slot = slots_[s.hash >> shift_];
+    if (slot.hash == s.hash && slot.length == key.size() && HoldsShort(slot, key, s)) return slot.value;
+    return FromMap(s.hash, key);
   }
 
-  // Tells the memo that `key` now has `value` in the map (a local the run
-  // has just numbered), so a remembered absence does not outlive it.
-  void Remember(std::string_view key, std::string_view value) {
-    if (key.size() > Slot::kKeyBytes) return;
-    const std::uint64_t hash = Hash(key);
-    Fill(slots_[hash >> shift_], hash, key, value);
-  }
+  // Tells the memo that the map has just gained `key` (a local the run has
+  // numbered), so a remembered absence does not outlive it; gives the value.
+  std::string_view Added(std::string_view key) { return FromMap(Hash(key), key); }
 
  private:
-  struct Slot {
-    static constexpr std::size_t kKeyBytes = 38;
+  static constexpr std::size_t kShortKey = 24;
+
+  // One cache line each, aligned to it: a slot across two lines costs two
+  // misses where it has gone cold.
+  struct alignas(64) Slot {
+    static constexpr std::size_t kKeyBytes = 32;
     std::uint64_t hash = 0;
     std::string_view value;
-    std::uint8_t length = 0xFF;  // no key is this long: an empty slot matches nothing
+    std::size_t length = SIZE_MAX;  // no key is this long: an empty slot matches nothing
+    // The key itself, up to kKeyBytes; a longer key is compared with the
+    // map's own copy, whose address is kept here instead.
     char key[kKeyBytes];
   };
 
-  // Whether the first key.size() bytes of `stored` are those of `key`,
-  // eight at a time; the loads never pass the end of `key`.
-  static bool SameBytes(const char* stored, std::string_view key) {
-    const char* k = key.data();
-    const std::size_t n = key.size();
-    if (n == 0) return true;
-    if (n < 8) return std::memcmp(stored, k, n) == 0;
-    std::uint64_t a, b;
-    for (std::size_t i = 0; i + 8 <= n; i += 8) {
-      std::memcpy(&a, stored + i, 8);
-      std::memcpy(&b, k + i, 8);
-      if (a != b) return false;
-    }
-    std::memcpy(&a, stored + n - 8, 8);
-    std::memcpy(&b, k + n - 8, 8);
-    return a == b;
-  }
-
-  std::string_view FromMap(std::string_view key) const {
-    const auto it = map_.find(key);
-    return it == map_.end() ? std::string_view{} : std::string_view(it->second);
-  }
-
-  static void Fill(Slot& slot, std::uint64_t hash, std::string_view key, std::string_view value) {
-    slot.hash = hash;
-    slot.length = static_cast<std::uint8_t>(key.size());
-    if (!key.empty()) std::memcpy(slot.key, key.data(), key.size());
-    slot.value = value;
-  }
-
-  // A slot is chosen by the top bits, which a multiplication fills from
-  // every bit below. Keys of 8 to 24 bytes (every code string) are covered
-  // by three overlapping loads, each multiplied on its own, so no chain of
-  // dependent steps runs through the key; any spread will do, the memo
-  // compares the whole key anyway.
-  static std::uint64_t Hash(std::string_view key) {
+  // A key of up to 24 bytes in at most three loads that cover it between
+  // them, and its hash. The loads overlap where the key is shorter than
+  // their sum and never pass its end; each is multiplied on its own, so no
+  // chain of dependent steps runs through the key. A slot is chosen by the
+  // top bits, which a multiplication fills from every bit below.
+  struct Short {
+    std::uint64_t a = 0, m = 0, b = 0;
+    std::uint64_t hash = 0;
+  };
+  static Short ReadShort(std::string_view key) {
     const char* p = key.data();
     const std::size_t n = key.size();
-    if (n >= 8 && n <= 24) {
-      std::uint64_t a, m, b;
-      std::memcpy(&a, p, 8);
-      std::memcpy(&m, p + n / 2 - 4, 8);
-      std::memcpy(&b, p + n - 8, 8);
-      const std::uint64_t h = (a ^ n) * 0x9E3779B97F4A7C15ull + m * 0xBF58476D1CE4E5B9ull +
-                              ((b << 32) | (b >> 32)) * 0x94D049BB133111EBull;
-      return h ^ (h >> 29);
-    }
-    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
-    std::size_t left = n;
-    while (left >= 8) {
-      std::uint64_t w;
-      std::memcpy(&w, p, 8);
-      h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
-      h ^= h >> 29;
-      p += 8;
-      left -= 8;
-    }
-    // The last bytes by overlapping loads, never past the key's end.
-    std::uint64_t w = 0;
+    Short s;
     if (n >= 8) {
-      if (left > 0) std::memcpy(&w, key.data() + n - 8, 8);
-    } else if (left >= 4) {
+      std::memcpy(&s.a, p, 8);
+      std::memcpy(&s.m, p + n / 2 - 4, 8);
+      std::memcpy(&s.b, p + n - 8, 8);
+    } else if (n >= 4) {
       std::uint32_t x, y;
       std::memcpy(&x, p, 4);
-      std::memcpy(&y, p + left - 4, 4);
-      w = x | static_cast<std::uint64_t>(y) << 32;
-    } else if (left > 0) {
-      w = static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[left / 2]) << 8 |
-          static_cast<std::uint64_t>(static_cast<unsigned char>(p[left - 1])) << 16;
+      std::memcpy(&y, p + n - 4, 4);
+      s.a = x;
+      s.b = y;
+    } else if (n > 0) {
+      s.a = static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) << 8 |
+            static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
     }
-    h ^= w;
-    h ^= h >> 30;
-    h *= 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 27;
-    h *= 0x94D049BB133111EBull;
-    return h;
+    const std::uint64_t h = (s.a ^ n) * 0x9E3779B97F4A7C15ull + s.m * 0xBF58476D1CE4E5B9ull +
+                            ((s.b << 32) | (s.b >> 32)) * 0x94D049BB133111EBull;
+    s.hash = h ^ (h >> 29);
+    return s;
   }
+  // Whether a slot of the same length holds `key`: the same loads from the
+  // slot's copy, which has room for all of them.
+  static bool HoldsShort(const Slot& slot, std::string_view key, const Short& s) {
+    const std::size_t n = key.size();
+    const char* k = slot.key;
+    if (n >= 8) {
+      std::uint64_t a, m, b;
+      std::memcpy(&a, k, 8);
+      std::memcpy(&m, k + n / 2 - 4, 8);
+      std::memcpy(&b, k + n - 8, 8);
+      return ((a ^ s.a) | (m ^ s.m) | (b ^ s.b)) == 0;
+    }
+    if (n >= 4) {
+      std::uint32_t x, y;
+      std::memcpy(&x, k, 4);
+      std::memcpy(&y, k + n - 4, 4);
+      return ((x ^ s.a) | (y ^ s.b)) == 0;
+    }
+    // Three bytes cover a key of three bytes or fewer.
+    return n == 0 || (k[0] == key[0] && k[n / 2] == key[n / 2] && k[n - 1] == key[n - 1]);
+  }
+
+  static std::uint64_t Hash(std::string_view key) {
+    return key.size() > kShortKey ? HashLong(key) : ReadShort(key).hash;
+  }
+  static std::uint64_t HashLong(std::string_view key);
+  std::string_view FindLong(std::string_view key);
+  std::string_view FromMap(std::uint64_t hash, std::string_view key);
 
   const TextMap& map_;
   std::vector<Slot> slots_;

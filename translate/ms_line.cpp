@@ -1,10 +1,8 @@
 #include "translate/ms_line.h"
 
-#include <bit>
-#include <cstring>
-
 #include "support/decimal_text.h"
 #include "support/text_util.h"
+#include "translate/byte_words.h"
 #include "translate/decimal_form.h"
 #include "translate/ms_comment.h"
 
@@ -31,36 +29,6 @@ constexpr ByteClasses kClasses;
 
 }  // namespace
 
-namespace {
-
-constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
-constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-
-// Eight bytes from `p`, the ones at or past `end` read as zero.
-std::uint64_t LoadWord(const char* p, const char* end) {
-  std::uint64_t w = 0;
-  const std::size_t n = static_cast<std::size_t>(end - p);
-  if (n >= 8) {
-    std::memcpy(&w, p, 8);
-  } else if (n > 0) {
-    std::memcpy(&w, p, n);
-  }
-  return w;
-}
-
-// The top bit of every byte of `w` equal to `c`. Exact for each byte, so a
-// word's matches can be taken one after the other.
-std::uint64_t BytesEqual(std::uint64_t w, char c) {
-  const std::uint64_t x = w ^ (kOnes * static_cast<unsigned char>(c));
-  return ~(((x & kLows) + kLows) | x) & kHighs;
-}
-
-// The top bit of every byte of `w` below `n` (at most 128), exactly.
-std::uint64_t BytesBelow(std::uint64_t w, unsigned n) { return ~(((w | kHighs) - kOnes * n) | w) & kHighs; }
-
-}  // namespace
-
 void MsLineReader::Read(std::string_view line, bool positions) {
   const char* const end = line.data() + line.size();
   if (ReadInPlace(line.data(), end, /*breaksEnd=*/false) != end) ReadCopied(line, positions);
@@ -80,7 +48,7 @@ std::string_view MsLineReader::ReadNext(std::string_view text, std::size_t& pos)
 }
 
 const char* MsLineReader::ReadInPlace(const char* begin, const char* end, bool breaksEnd) {
-  if constexpr (std::endian::native != std::endian::little) return nullptr;  // the bit order below
+  if constexpr (!byte_words::kUsable) return nullptr;
   fields_.clear();
   const char* s = begin;
   while (s < end && (*s == ' ' || *s == '\t' || *s == '(')) ++s;
@@ -92,18 +60,18 @@ const char* MsLineReader::ReadInPlace(const char* begin, const char* end, bool b
   const char* field = s;
   const char* stop = nullptr;
   for (const char* p = s; stop == nullptr; p += 8) {
-    const std::uint64_t w = LoadWord(p, end);
-    const std::uint64_t below = BytesBelow(w, ',' + 1);
+    const std::uint64_t w = byte_words::Load(p, end);
+    const std::uint64_t below = byte_words::Below(w, ',' + 1);
     if (below == 0) continue;
-    const std::uint64_t commas = BytesEqual(w, ',');
-    const std::uint64_t others = below & ~(commas | BytesEqual(w, '"') | BytesEqual(w, '$'));
+    const std::uint64_t commas = byte_words::Equal(w, ',');
+    const std::uint64_t others = below & ~(commas | byte_words::Equal(w, '"') | byte_words::Equal(w, '$'));
     std::uint64_t cuts = others == 0 ? commas : commas & ((others & (~others + 1)) - 1);
     for (; cuts != 0; cuts &= cuts - 1) {
-      const char* const comma = p + std::countr_zero(cuts) / 8;
+      const char* const comma = p + byte_words::FirstHit(cuts);
       fields_.emplace_back(field, static_cast<std::size_t>(comma - field));
       field = comma + 1;
     }
-    if (others != 0) stop = p + std::countr_zero(others) / 8;
+    if (others != 0) stop = p + byte_words::FirstHit(others);
   }
   const char* after = stop;
   if (end - after >= 2 && after[0] == ')' && after[1] == ',') after += 2;

@@ -21,7 +21,7 @@ enum class LineFault { kNone, kOperation, kData };
 class Translator {
  public:
   Translator(const TextMap& names, std::size_t textSize)
-      : names_(names, textSize / 16), locals_(localVars_, 256) {
+      : names_(names, textSize / 16), locals_(localVars_, std::min<std::size_t>(textSize / 64, 4096)) {
     localVars_.reserve(64);
   }
 
@@ -90,8 +90,7 @@ class Translator {
         std::string_view local = locals_.Find(field);
         if (local.data() == nullptr) {
           AddIfAbsent(localVars_, field, MakeCodeString(kTagLocalVariable, localVars_.size()));
-          local = Lookup(localVars_, field);
-          locals_.Remember(field, local);
+          local = locals_.Added(field);
         }
         out += local;
         return true;

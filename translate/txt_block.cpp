@@ -142,27 +142,4 @@ TxtBlockReader::TxtBlockReader(std::string_view text, bool isCodeNum, std::size_
   if (isCodeNum) leadingCount_ = tokens_.Next();
 }
 
-TxtFault TxtBlockReader::ReadOperation(TxtOperation& op) {
-  op = {};
-  op.opcodeToken = tokens_.Next();
-  op.opcodePosition = tokens_.position();
-  // `op` was just cleared: a plain opcode needs only its number.
-  if (!ReadPlainOpcode(op.opcodeToken, op.opcode.number)) op.opcode = DecodeOpcode(op.opcodeToken, longestOpcode_);
-  switch (op.opcode.fault) {
-    case OpcodeFault::kNone: break;
-    case OpcodeFault::kNotANumber: return TxtFault::kOpcodeNotANumber;
-    case OpcodeFault::kTooLong: return TxtFault::kOpcodeTooLong;
-    case OpcodeFault::kAboveLimit: return TxtFault::kOpcodeAboveLimit;
-  }
-  if (tokens_.AtEnd()) return TxtFault::kNoCount;
-  op.countToken = tokens_.Next();
-  op.countPosition = tokens_.position();
-  if (op.countToken.empty()) return TxtFault::kCountNotANumber;
-  for (char c : op.countToken) {
-    if (c < '0' || c > '9') return TxtFault::kCountNotANumber;
-    op.wanted = op.wanted > (SIZE_MAX - 9) / 10 ? SIZE_MAX : op.wanted * 10 + static_cast<std::size_t>(c - '0');
-  }
-  return TxtFault::kNone;
-}
-
 }  // namespace torvane

@@ -63,8 +63,10 @@ class TxtTokenReader {
   bool AtEnd() const { return done_; }
 
   // The next token; call only when !AtEnd(). position() is then its 1-based
-  // place among all tokens.
-  std::string_view Next() {
+  // place among all tokens. Always inline: a translation reads millions of
+  // tokens a few bytes long, and as a call each paid more for the call and
+  // for keeping the reader in memory than for the search.
+  [[gnu::always_inline]] std::string_view Next() {
     ++position_;
     const std::size_t space = FindEither(text_, pos_, ' ', ' ');
     std::string_view token;
@@ -195,6 +197,30 @@ class TxtBlockReader {
   std::string_view leadingCount_;
   std::size_t longestOpcode_;
 };
+
+// Inline, as Next is, for the translator's loop.
+[[gnu::always_inline]] inline TxtFault TxtBlockReader::ReadOperation(TxtOperation& op) {
+  op = {};
+  op.opcodeToken = tokens_.Next();
+  op.opcodePosition = tokens_.position();
+  // `op` was just cleared: a plain opcode needs only its number.
+  if (!ReadPlainOpcode(op.opcodeToken, op.opcode.number)) op.opcode = DecodeOpcode(op.opcodeToken, longestOpcode_);
+  switch (op.opcode.fault) {
+    case OpcodeFault::kNone: break;
+    case OpcodeFault::kNotANumber: return TxtFault::kOpcodeNotANumber;
+    case OpcodeFault::kTooLong: return TxtFault::kOpcodeTooLong;
+    case OpcodeFault::kAboveLimit: return TxtFault::kOpcodeAboveLimit;
+  }
+  if (tokens_.AtEnd()) return TxtFault::kNoCount;
+  op.countToken = tokens_.Next();
+  op.countPosition = tokens_.position();
+  if (op.countToken.empty()) return TxtFault::kCountNotANumber;
+  for (char c : op.countToken) {
+    if (c < '0' || c > '9') return TxtFault::kCountNotANumber;
+    op.wanted = op.wanted > (SIZE_MAX - 9) / 10 ? SIZE_MAX : op.wanted * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return TxtFault::kNone;
+}
 
 }  // namespace torvane
 
