@@ -8,11 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
-#include <future>
 #include <iostream>
 #include <iterator>
-#include <memory>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -267,23 +264,20 @@ std::string ReadAtMost(std::istream& in, const std::string& name, std::size_t si
   return bytes;
 }
 
-// Opens and checks FILE (or standard input); the reader returned then reads
-// it whole and decodes it as a file dropped onto an editor (a block saved by
-// Windows PowerShell's ">" is UTF-16, one saved by Notepad in "ANSI" is GBK).
-// Split in two so that a file's bytes can be read while the module loads,
-// with every refusal of the file still reported before the load.
-std::function<std::string()> OpenInput(const std::optional<std::string>& file) {
-  if (!file || *file == "-") return [] { return DecodeUnknownText(ReadAtMost(std::cin, "standard input", 0)); };
-  auto in = std::make_shared<std::ifstream>(Utf8Path(*file), std::ios::binary);
-  if (!*in || std::filesystem::is_directory(Utf8Path(*file))) throw UsageError{"cannot read " + *file};
+// FILE (or standard input) whole, decoded as a file dropped onto an editor is
+// (a block saved by Windows PowerShell's ">" is UTF-16, one saved by Notepad
+// in "ANSI" is GBK).
+std::string ReadInput(const std::optional<std::string>& file) {
+  if (!file || *file == "-") return DecodeUnknownText(ReadAtMost(std::cin, "standard input", 0));
+  std::ifstream in(Utf8Path(*file), std::ios::binary);
+  if (!in || std::filesystem::is_directory(Utf8Path(*file))) throw UsageError{"cannot read " + *file};
   // A plain file says its size: one too large is refused unread.
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::is_regular_file(Utf8Path(*file), ec)
                                   ? std::filesystem::file_size(Utf8Path(*file), ec)
                                   : 0;
   if (!ec && size > kMaxInputBytes) throw InputTooLarge{*file};
-  const std::size_t hint = ec ? 0 : static_cast<std::size_t>(size);
-  return [in, name = *file, hint] { return DecodeUnknownText(ReadAtMost(*in, name, hint)); };
+  return DecodeUnknownText(ReadAtMost(in, *file, ec ? 0 : static_cast<std::size_t>(size)));
 }
 
 void ReportTooLarge(const InputTooLarge& e) {
@@ -610,23 +604,14 @@ int Run(int argc, char** argv) {
   }
   Args args;
   std::string input;
-  // A file's bytes are read while the module loads: each takes a few
-  // milliseconds of copying into fresh memory, and neither needs the other.
-  // Standard input is read first, as the user may be typing it.
-  std::future<std::string> pendingInput;
   try {
     args = ParseArgs(argc, argv);
+    // Read before the load, so that a file refused is refused before it.
+    // (Read beside the load on a second thread, the two took longer than in
+    // turn: each is mostly first touches of fresh memory, which do not go
+    // faster side by side.)
     if (args.command == "to-ms" || args.command == "to-txt" || args.command == "patch") {
-      std::function<std::string()> read = OpenInput(args.file);
-      if (args.file && *args.file != "-") {
-        try {
-          pendingInput = std::async(std::launch::async, read);
-        } catch (const std::system_error&) {
-          input = read();  // no thread to spare: read it now
-        }
-      } else {
-        input = read();
-      }
+      input = ReadInput(args.file);
     }
   } catch (const UsageError& e) {
     platform::WriteStandardError("torvane-cli: " + e.reason + " (see torvane-cli --help)\n");
@@ -650,14 +635,6 @@ int Run(int argc, char** argv) {
   if (args.command == "load") return 0;
   if (args.command == "scripts") return RunScripts(args, tables, console);
   if (args.command == "blocks") return RunBlocks(args, tables);
-  if (pendingInput.valid()) {
-    try {
-      input = pendingInput.get();
-    } catch (const InputTooLarge& e) {  // a file that grew past the limit while it was read
-      ReportTooLarge(e);
-      return 1;
-    }
-  }
   if (args.command == "patch") return RunPatch(args, input, tables, console);
 
   TranslateOptions options;
