@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -243,16 +244,9 @@ struct InputTooLarge {
   std::string name;
 };
 
-std::string ReadAtMost(std::istream& in, const std::string& name, std::size_t sizeHint) {
-  std::string bytes;
-  platform::ReserveLargeBuffer(bytes, std::min(sizeHint, kMaxInputBytes));
-  if (sizeHint > 0 && sizeHint <= kMaxInputBytes) {
-    // A file of known size goes straight into its buffer in one read; the
-    // loop below only looks for what it may have grown by meanwhile.
-    bytes.resize(sizeHint);
-    in.read(bytes.data(), static_cast<std::streamsize>(sizeHint));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-  }
+// What is left of `in`, after the `bytes` already read from it.
+std::string ReadAtMost(std::istream& in, const std::string& name, std::string bytes = {}) {
+  if (bytes.size() > kMaxInputBytes) throw InputTooLarge{name};
   std::vector<char> buffer(std::size_t{1} << 16);
   while (in) {
     in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
@@ -264,11 +258,29 @@ std::string ReadAtMost(std::istream& in, const std::string& name, std::size_t si
   return bytes;
 }
 
+// The text a command translates. A file of known size comes in one read,
+// into memory that is never filled first (for a block of 30 MB the fill
+// alone costs more than a millisecond); where its bytes already are its text
+// (ASCII, as compiled code is) they are used where they were read.
+class InputText {
+ public:
+  InputText() = default;
+  explicit InputText(std::string text) : decoded_(std::move(text)) {}
+  InputText(std::unique_ptr<char[]> bytes, std::size_t size) : bytes_(std::move(bytes)), size_(size) {}
+
+  std::string_view text() const { return bytes_ ? std::string_view(bytes_.get(), size_) : std::string_view(decoded_); }
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_ = 0;
+  std::string decoded_;
+};
+
 // FILE (or standard input) whole, decoded as a file dropped onto an editor is
 // (a block saved by Windows PowerShell's ">" is UTF-16, one saved by Notepad
 // in "ANSI" is GBK).
-std::string ReadInput(const std::optional<std::string>& file) {
-  if (!file || *file == "-") return DecodeUnknownText(ReadAtMost(std::cin, "standard input", 0));
+InputText ReadInput(const std::optional<std::string>& file) {
+  if (!file || *file == "-") return InputText(DecodeUnknownText(ReadAtMost(std::cin, "standard input")));
   std::ifstream in(Utf8Path(*file), std::ios::binary);
   if (!in || std::filesystem::is_directory(Utf8Path(*file))) throw UsageError{"cannot read " + *file};
   // A plain file says its size: one too large is refused unread.
@@ -277,7 +289,16 @@ std::string ReadInput(const std::optional<std::string>& file) {
                                   ? std::filesystem::file_size(Utf8Path(*file), ec)
                                   : 0;
   if (!ec && size > kMaxInputBytes) throw InputTooLarge{*file};
-  return DecodeUnknownText(ReadAtMost(in, *file, ec ? 0 : static_cast<std::size_t>(size)));
+  if (ec || size == 0) return InputText(DecodeUnknownText(ReadAtMost(in, *file)));
+  // One byte of room past the size: a read that fills it finds a file that
+  // has grown since, and the rest is looked for.
+  const auto n = static_cast<std::size_t>(size);
+  auto bytes = std::make_unique_for_overwrite<char[]>(n + 1);
+  platform::AdviseLargePages(bytes.get(), n + 1);
+  in.read(bytes.get(), static_cast<std::streamsize>(n + 1));
+  const auto got = static_cast<std::size_t>(in.gcount());
+  if (got <= n && IsAscii(std::string_view(bytes.get(), got))) return InputText(std::move(bytes), got);
+  return InputText(DecodeUnknownText(ReadAtMost(in, *file, std::string(bytes.get(), got))));
 }
 
 void ReportTooLarge(const InputTooLarge& e) {
@@ -603,7 +624,7 @@ int Run(int argc, char** argv) {
     }
   }
   Args args;
-  std::string input;
+  InputText input;
   try {
     args = ParseArgs(argc, argv);
     // Read before the load, so that a file refused is refused before it.
@@ -635,7 +656,7 @@ int Run(int argc, char** argv) {
   if (args.command == "load") return 0;
   if (args.command == "scripts") return RunScripts(args, tables, console);
   if (args.command == "blocks") return RunBlocks(args, tables);
-  if (args.command == "patch") return RunPatch(args, input, tables, console);
+  if (args.command == "patch") return RunPatch(args, std::string(input.text()), tables, console);
 
   TranslateOptions options;
   options.IsCodeNum = args.count;
@@ -644,8 +665,8 @@ int Run(int argc, char** argv) {
   options.messageBox = MessageBoxIn(args.language);
   OutputWriter output;
   options.spillOutput = output.Spill();
-  const Translation t = args.command == "to-ms" ? TxtToMs(input, tables, options, console)
-                                                : MsToTxt(input, tables, options, console);
+  const Translation t = args.command == "to-ms" ? TxtToMs(input.text(), tables, options, console)
+                                                : MsToTxt(input.text(), tables, options, console);
   const bool written = t.text && output.Finish(*t.text);
   if (t.text && !written) ReportUnwrittenOutput();
   if (!written && !output.Discard()) {

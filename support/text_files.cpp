@@ -32,19 +32,6 @@ std::string ReadAllBytes(const std::string& path) {
   return bytes;
 }
 
-// Eight bytes at a time: every block given to the command line and every
-// dropped file passes through here whole, tens of megabytes at a time.
-bool IsAscii(std::string_view bytes) {
-  std::uint64_t any = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data() + i, 8);
-    any |= word;
-  }
-  for (; i < bytes.size(); ++i) any |= static_cast<unsigned char>(bytes[i]);
-  return (any & 0x8080808080808080ull) == 0;
-}
 
 std::string DecodeGbk(std::string&& bytes) {
   if (IsAscii(bytes)) return std::move(bytes);
@@ -145,6 +132,20 @@ std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {
 }
 
 }  // namespace
+
+// Eight bytes at a time: every block given to the command line and every
+// dropped file passes through here whole, tens of megabytes at a time.
+bool IsAscii(std::string_view bytes) {
+  std::uint64_t any = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    any |= word;
+  }
+  for (; i < bytes.size(); ++i) any |= static_cast<unsigned char>(bytes[i]);
+  return (any & 0x8080808080808080ull) == 0;
+}
 
 bool IsOrdinaryFile(const std::string& path) {
   if (path.empty()) return false;

@@ -72,6 +72,10 @@ std::string ReadTextUtf8(const std::string& path);
 // unpaired surrogate or a last odd byte becomes U+FFFD.
 std::string DecodeUnknownText(std::string bytes);
 
+// True when every byte is below 0x80: text that DecodeUnknownText gives back
+// as it stands, so it can be used where it was read.
+bool IsAscii(std::string_view bytes);
+
 // DecodeUnknownText of the whole file. A missing or empty file gives the
 // empty text.
 std::string ReadTextUtf8OrGbk(const std::string& path);
