@@ -72,16 +72,6 @@ std::size_t TxtTokenReader::Remaining() const {
   return 1 + static_cast<std::size_t>(std::count(text_.begin() + static_cast<std::ptrdiff_t>(pos_), text_.end(), ' '));
 }
 
-std::string_view FlagPrefix(TxtFlags flags) {
-  switch (flags) {
-    case TxtFlags::kThisOrNextNeg: return "this_or_next|neg|";
-    case TxtFlags::kNeg: return "neg|";
-    case TxtFlags::kThisOrNext: return "this_or_next|";
-    case TxtFlags::kNone: break;
-  }
-  return {};
-}
-
 namespace {
 
 TxtFlags FlagsOfHexDigit(char first) {

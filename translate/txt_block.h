@@ -96,7 +96,15 @@ class TxtTokenReader {
 // The flags an opcode carries, and the prefix MS code writes for them.
 enum class TxtFlags : std::uint8_t { kNone, kThisOrNext, kNeg, kThisOrNextNeg };
 // "this_or_next|neg|", "neg|", "this_or_next|" or the empty text.
-std::string_view FlagPrefix(TxtFlags flags);
+inline std::string_view FlagPrefix(TxtFlags flags) {
+  switch (flags) {
+    case TxtFlags::kThisOrNextNeg: return "this_or_next|neg|";
+    case TxtFlags::kNeg: return "neg|";
+    case TxtFlags::kThisOrNext: return "this_or_next|";
+    case TxtFlags::kNone: break;
+  }
+  return {};
+}
 
 enum class OpcodeFault : std::uint8_t {
   kNone,

@@ -115,6 +115,18 @@ bool IsBlockOpen(int op) {
   }
 }
 
+// One to four digits, leading zeros allowed, and their value.
+bool ReadFewDigits(std::string_view text, std::size_t& value) {
+  if (text.empty() || text.size() > 4) return false;
+  std::size_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<std::size_t>(c - '0');
+  }
+  value = v;
+  return true;
+}
+
 // Deeper nesting is still counted but no longer indented further, so a block
 // of nothing but try_begin stays linear in size.
 constexpr int kMaxIndentLevel = 100;
@@ -226,9 +238,19 @@ class Translator {
   }
 
   void AppendRuled(Rule rule, int slotKind, std::string_view text, TextWriter& out) const {
-    const DecimalForm form = ReadDecimalForm(text, /*allowExponent=*/false);
+    // Nearly every operand under a rule is a number of a few digits (a slot,
+    // an object's number) or a name already put in its place: such a number
+    // is read here, as the general reading would read it.
+    std::size_t value = 0;
+    const bool plain = ReadFewDigits(text, value);
+    const DecimalForm form = plain ? DecimalForm{true, false, true, text} : ReadDecimalForm(text, /*allowExponent=*/false);
+    auto indexBelow = [&](std::size_t limit) -> std::optional<std::size_t> {
+      if (!plain) return SmallIndex(form, limit);
+      if (value < limit) return value;
+      return std::nullopt;
+    };
     auto fromArray = [&](const std::vector<std::string>& names) {
-      if (auto i = SmallIndex(form, names.size())) {
+      if (auto i = indexBelow(names.size())) {
         out += names[*i];
       } else {
         out += text;
@@ -258,7 +280,7 @@ class Translator {
       case Rule::kSlot: {
         // Slot 1024 stays a number, although the tables reach it.
         const NumberNames& names = tables_.slotNames[kSlotKinds[slotKind].slots];
-        if (auto i = SmallIndex(form, std::min<std::size_t>(kMaxSlot, names.size()))) {
+        if (auto i = indexBelow(std::min<std::size_t>(kMaxSlot, names.size()))) {
           out += names[*i];
         } else {
           out += text;
