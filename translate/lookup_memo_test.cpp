@@ -50,7 +50,7 @@ TEST(LookupMemoTest, AnswersAsTheMapDoes) {
 TEST(LookupMemoTest, AKeyAddedLaterIsFound) {
   TextMap map;
   AddIfAbsent(map, "aa", "1");
-  for (const std::string key : {std::string(":var_x"), std::string(40, 'x')}) {
+  for (const std::string& key : {std::string(":var_x"), std::string(40, 'x')}) {
     LookupMemo memo(map, 0);
     EXPECT_EQ(memo.Find(key).data(), nullptr);
     AddIfAbsent(map, key, "2");
