@@ -1,6 +1,7 @@
 #include "translate/txt_block.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "support/text_util.h"
@@ -103,8 +104,7 @@ TxtOpcode DecodeOpcode(std::string_view token, std::size_t longest) {
       op.number = static_cast<int>(v);
       return op;
     }
-    int shift = 60;
-    while ((v >> shift) == 0) shift -= 4;
+    const int shift = (std::bit_width(v) - 1) / 4 * 4;  // of the top hexadecimal digit
     op.flags = FlagsOfHexDigit("0123456789ABCDEF"[(v >> shift) & 15]);
     number = v & 0xFFFFF;
   } else {
