@@ -83,9 +83,10 @@ class LookupMemo {
       s.a = static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) << 8 |
             static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
     }
-    const std::uint64_t h = (s.a ^ n) * 0x9E3779B97F4A7C15ull + s.m * 0xBF58476D1CE4E5B9ull +
-                            ((s.b << 32) | (s.b >> 32)) * 0x94D049BB133111EBull;
-    s.hash = h ^ (h >> 29);
+    // The sum's top bits, which choose the slot, already depend on every
+    // bit of the loads; no further mixing is needed.
+    s.hash = (s.a ^ n) * 0x9E3779B97F4A7C15ull + s.m * 0xBF58476D1CE4E5B9ull +
+             ((s.b << 32) | (s.b >> 32)) * 0x94D049BB133111EBull;
     return s;
   }
   // Whether a slot of the same length holds `key`: the same loads from the
