@@ -36,7 +36,9 @@ class MsLineReader {
   // Whether nothing is left of the line, comment included: the test the
   // translator puts to the first line of a text.
   bool IsEmpty() const { return code_.empty() && commentStart_ == std::string_view::npos; }
-  // The code after the deletions, without the comment.
+  // The code after the deletions, without the comment: a view into the line
+  // itself where the deletions leave one stretch of it, else into the
+  // reader's copy, so it lasts while both the line and the reader do.
   std::string_view code() const { return code_; }
   // Where the comment begins in the line, or npos.
   std::size_t commentStart() const { return commentStart_; }
