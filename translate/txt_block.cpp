@@ -10,9 +10,16 @@ namespace torvane {
 
 TxtBlockText::TxtBlockText(std::string_view source) : source_(source) {
   std::string_view text = source;
-  const char* cr = static_cast<const char*>(std::memchr(source.data(), '\r', source.size()));
-  const char* lf = static_cast<const char*>(std::memchr(source.data(), '\n', source.size()));
-  if (cr || lf) {
+  // Both searches go through the text a quarter megabyte at a time, so the
+  // second reads what the first has just brought into the cache: a large
+  // block is then read from memory once, not twice.
+  constexpr std::size_t kPiece = std::size_t{1} << 18;
+  bool breaks = false;
+  for (std::size_t at = 0; at < source.size() && !breaks; at += kPiece) {
+    const std::size_t n = std::min(kPiece, source.size() - at);
+    breaks = std::memchr(source.data() + at, '\r', n) != nullptr || std::memchr(source.data() + at, '\n', n) != nullptr;
+  }
+  if (breaks) {
     hadBreaks_ = true;
     // Copy the runs between breaks whole; a block pasted one operation a
     // line has a break every few dozen bytes.
