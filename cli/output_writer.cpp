@@ -21,7 +21,8 @@ std::string OutputWriter::Take(std::string&& piece) {
     try {
       thread_ = std::thread([this] { WritePieces(); });
     } catch (const std::system_error&) {
-      // No thread to spare: the piece goes out now, and the next ones too.
+      // No thread to spare: this piece goes out now, before the translation
+      // goes on.
       failed_ = failed_ || !platform::WriteStandardOutput(piece);
       return std::move(piece);
     }
