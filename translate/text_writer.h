@@ -78,30 +78,22 @@ class TextWriter {
 
  private:
   void Grow(std::size_t more) {
-    const std::size_t used = static_cast<std::size_t>(at_ - out_.data());
+    std::size_t used = static_cast<std::size_t>(at_ - out_.data());
+    std::size_t size = std::max(out_.size() * 2, used + more);
     if (spill_ != nullptr && used != 0) {
-      Spill(used, more);
-      return;
+      // The spill gives back a buffer to go on in; one it had before keeps
+      // its size, so taking it costs no fill.
+      out_.resize(used);
+      out_ = (*spill_)(std::move(out_));
+      used = 0;
+      size = std::max(kSpillBytes, more);
     }
-    const std::size_t size = std::max(out_.size() * 2, used + more);
-    platform::ReserveLargeBuffer(out_, size);
-    out_.resize(size);
-    at_ = out_.data() + used;
-    end_ = out_.data() + out_.size();
-  }
-
-  // The spill gives back a buffer to go on in; one it had before keeps its
-  // size, so taking it costs no fill.
-  void Spill(std::size_t used, std::size_t more) {
-    out_.resize(used);
-    out_ = (*spill_)(std::move(out_));
-    const std::size_t size = std::max(kSpillBytes, more);
     if (out_.size() < size) {
       platform::ReserveLargeBuffer(out_, size);
       out_.resize(size);
     }
-    at_ = out_.data();
-    end_ = at_ + out_.size();
+    at_ = out_.data() + used;
+    end_ = out_.data() + out_.size();
   }
 
   std::string& out_;

@@ -128,21 +128,28 @@ struct TxtOpcode {
 // counted) that would need the conversion is not decoded (kTooLong): the
 // conversion's cost grows with the square of the length. Never throws.
 TxtOpcode DecodeOpcode(std::string_view token, std::size_t longest = kMaxConvertibleLength);
+// A token of one to four digits (leading zeros allowed) and its value: the
+// usual opcode, and the usual operand under a rule, read inline.
+inline bool ReadFewDigits(std::string_view token, std::size_t& value) {
+  if (token.empty() || token.size() > 4) return false;
+  std::size_t v = 0;
+  for (char c : token) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<std::size_t>(c - '0');
+  }
+  value = v;
+  return true;
+}
+
 // The usual opcode, one to four digits below 3000 (no flags, no fault),
 // read inline into `number`; false for any other token, which DecodeOpcode
 // then reads. Only the number is written: a whole TxtOpcode returned here
 // was put together on the stack piece by piece and read back at once,
 // which stalled the processor on every operation.
 inline bool ReadPlainOpcode(std::string_view token, int& number) {
-  if (token.empty() || token.size() > 4) return false;
-  int v = 0;
-  bool digits = true;
-  for (char c : token) {
-    digits = digits && c >= '0' && c <= '9';
-    v = v * 10 + (c - '0');
-  }
-  if (!digits || v >= 3000) return false;
-  number = v;
+  std::size_t v = 0;
+  if (!ReadFewDigits(token, v) || v >= 3000) return false;
+  number = static_cast<int>(v);
   return true;
 }
 

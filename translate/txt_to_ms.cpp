@@ -115,18 +115,6 @@ bool IsBlockOpen(int op) {
   }
 }
 
-// One to four digits, leading zeros allowed, and their value.
-bool ReadFewDigits(std::string_view text, std::size_t& value) {
-  if (text.empty() || text.size() > 4) return false;
-  std::size_t v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + static_cast<std::size_t>(c - '0');
-  }
-  value = v;
-  return true;
-}
-
 // Deeper nesting is still counted but no longer indented further, so a block
 // of nothing but try_begin stays linear in size.
 constexpr int kMaxIndentLevel = 100;
