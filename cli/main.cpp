@@ -89,7 +89,8 @@ constexpr const char* kUsage =
     "FILE or standard input is read up to 1 GiB (a larger input is refused), in\n"
     "UTF-8, GBK or UTF-16 with its byte-order mark.\n"
     "Exit status: 0 success, 1 the load or the translation refused or failed\n"
-    "(an input over 1 GiB, memory running out), 2 usage error.\n";
+    "(an input over 1 GiB, memory running out) or the result could not be\n"
+    "written whole (a full disk), 2 usage error.\n";
 
 struct Args {
   std::string programDir;
