@@ -29,6 +29,8 @@ constexpr MessageText kMessages[] = {
     {"对象变量未设置", "Object variable not set"},
     {"未知错误", "Unknown error"},
     {"{} 第{}行：{}", "{}, line {}: {}"},
+    {"{}：文件不存在", "{}: the file is missing"},
+    {"{}：文件为空", "{}: the file is empty"},
     {"{} 第{}行", "{}, line {}"},
     // Str10to16's message box.
     {"出错了", "Error"},
