@@ -61,13 +61,13 @@ if [ -d "$native" ]; then
   grep -q '成功加载脚本数据共610条。' "$tmp/err" || fail "610 scripts in the real module"
   # Every script comes back, those whose quick strings carry a "#" too.
   expect 0 "scripts --check on the real module" -- "$cli" --program-dir "$prog" --module "$native" scripts --check
-  grep -qx '610 of 610 scripts identical' "$tmp/out" || fail "summary line: $(tail -n 1 "$tmp/out")"
+  grep -qx '610个脚本译回后不变（共610个）' "$tmp/out" || fail "summary line: $(tail -n 1 "$tmp/out")"
   [ -e "$prog/Module_path.ini" ] && fail "the command line never writes Module_path.ini"
 
   # Every non-empty block of the eleven files comes back.
   expect 0 "blocks --check on the real module" -- "$cli" --program-dir "$prog" --module "$native" blocks --check
-  grep -qx '4839 of 4839 blocks identical' "$tmp/out" || fail "blocks summary: $(tail -n 1 "$tmp/out")"
-  grep -qx 'conversation.txt: 2171 of 2171 blocks identical' "$tmp/out" || fail "a line per file: $(cat "$tmp/out")"
+  grep -qx '4839个块译回后不变（共4839个）' "$tmp/out" || fail "blocks summary: $(tail -n 1 "$tmp/out")"
+  grep -qx 'conversation.txt：2171个块译回后不变（共2171个）' "$tmp/out" || fail "a line per file: $(cat "$tmp/out")"
   [ "$(wc -l <"$tmp/out")" -eq 12 ] || fail "blocks --check prints only the file lines and the total"
   expect 0 "blocks --list" -- "$cli" --module "$native" blocks --list
   [ "$(wc -l <"$tmp/out")" -eq 9116 ] || fail "9116 blocks listed: $(wc -l <"$tmp/out")"
@@ -156,7 +156,7 @@ TORVANE_LANG=en expect 0 "--lang zh_CN wins over TORVANE_LANG" -- "$cli" --lang 
 grep -q '^成功加载操作号共3113条。$' "$tmp/err" || fail "--lang zh_CN gives Chinese"
 expect 2 "--lang with an unknown language" -- "$cli" --lang xx --module "$example" load
 expect 1 "an English failed load" -- "$cli" --lang en --program-dir "$prog" --module "$tmp" load
-[ "$(tail -n 2 "$tmp/err")" = $'Error: Subscript out of range (troops.txt)\nError number: 9' ] \
+[ "$(tail -n 2 "$tmp/err")" = $'Error: Subscript out of range (troops.txt: the file is missing)\nError number: 9' ] \
   || fail "English error report: $(tail -n 2 "$tmp/err")"
 TORVANE_LANG=en expect 0 "scripts --check in English" -- run scripts --check
 grep -qP "$chinese" "$tmp/err" && fail "no Chinese in English lines of scripts --check"
@@ -207,11 +207,11 @@ if [ ${#emulator[@]} -eq 0 ]; then
   (trap '' XFSZ && ulimit -f 1024 && exec "$cli" --program-dir "$prog" --module "$example" to-ms "$tmp/big.txt") \
     >"$tmp/big.ms" 2>"$tmp/err"
   status=$?
-  [ "$status" -eq 1 ] && grep -q 'could not be written' "$tmp/err" && [ ! -s "$tmp/big.ms" ] \
+  [ "$status" -eq 1 ] && grep -q '输出未能完整写入' "$tmp/err" && [ ! -s "$tmp/big.ms" ] \
     || fail "a result that does not fit: exit $status, $(wc -c <"$tmp/big.ms") bytes; $(tail -n 1 "$tmp/err")"
   if [ -w /dev/full ]; then
     run to-ms "$tmp/sample.txt" >/dev/full 2>"$tmp/err"
-    [ $? -eq 1 ] && grep -q 'could not be written' "$tmp/err" || fail "a full disk is an error: $(tail -n 1 "$tmp/err")"
+    [ $? -eq 1 ] && grep -q '输出未能完整写入' "$tmp/err" || fail "a full disk is an error: $(tail -n 1 "$tmp/err")"
   fi
 fi
 rm -f "$tmp"/big*
@@ -241,25 +241,58 @@ expect 1 "a module folder that is not there" -- "$cli" --program-dir "$prog" --m
 # A folder without the block files (a module's parent, say) lists nothing
 # and says so; a file asked for that the module lacks is a failure too.
 expect 1 "blocks --list of a folder without block files" -- "$cli" --module "$tmp" blocks --list
-grep -q 'holds none of the block files' "$tmp/err" || fail "the empty listing says why: $(cat "$tmp/err")"
+grep -q '中没有任何代码块文件' "$tmp/err" || fail "the empty listing says why: $(cat "$tmp/err")"
 mkdir "$tmp/partial"
 cp "$example/menus.txt" "$tmp/partial/"
 expect 0 "blocks --list of a module with some block files" -- "$cli" --module "$tmp/partial" blocks --list
 grep -q '^menus.txt/' "$tmp/out" || fail "the menus are listed"
 expect 1 "blocks --file of a file the module lacks" -- "$cli" --module "$tmp/partial" blocks --file scripts.txt --list
-grep -qx 'scripts.txt: not in the module' "$tmp/err" || fail "the missing file is named: $(cat "$tmp/err")"
+grep -qx 'scripts.txt：MOD中没有此文件' "$tmp/err" || fail "the missing file is named: $(cat "$tmp/err")"
 expect 1 "block NAME in a file the module lacks" -- "$cli" --module "$tmp/partial" block "scripts.txt/script_x[0]"
-grep -qx 'scripts.txt: not in the module' "$tmp/err" || fail "the missing file is named: $(cat "$tmp/err")"
+grep -qx 'scripts.txt：MOD中没有此文件' "$tmp/err" || fail "the missing file is named: $(cat "$tmp/err")"
+
+# Every line follows the language, torvane-cli's own lines and the --check
+# reports on standard output too. A module whose two scripts share a name: a
+# call of the second comes back as a call of the first, and says why.
+shared="$tmp/shared-names"
+cp -r "$example" "$shared"
+{ printf 'scriptsfile version 1\r\n9\r\n'; tail -n +3 "$example/scripts.txt"
+  printf 'dup -1\r\n 0 \r\ndup -1\r\n 0 \r\ncaller -1\r\n 1 1 1 7 \r\n'; } >"$shared/scripts.txt"
+printf '520  1' >"$tmp/empty-field.txt"
+# status|stream|the line in English|the line in Chinese|arguments (tab-separated)
+while IFS='|' read -r status stream english in_chinese args; do
+  IFS=$'\t' read -r -a argv <<<"$args"
+  for lang in en zh_CN; do
+    want=$english && [ "$lang" = zh_CN ] && want=$in_chinese
+    expect "$status" "--lang $lang ${argv[*]}" -- "$cli" --lang "$lang" --program-dir "$prog" "${argv[@]}"
+    grep -qxF -- "$want" "$tmp/$stream" || fail "--lang $lang ${argv[*]}: no line '$want' in: $(head -c 600 "$tmp/$stream")"
+    if [ "$lang" = en ] && grep -qP "$chinese" "$tmp/err" "$tmp/$stream"; then
+      fail "--lang en ${argv[*]}: Chinese in: $(grep -hP "$chinese" "$tmp/err" "$tmp/$stream" | head -n 3)"
+    fi
+  done
+done <<CASES
+1|err|torvane-cli: no module folder $tmp/nothing|torvane-cli：没有MOD文件夹$tmp/nothing|--module	$tmp/nothing	load
+1|err|scripts.txt: not in the module|scripts.txt：MOD中没有此文件|--module	$tmp/partial	blocks	--file	scripts.txt	--list
+1|err|torvane-cli: no block menus.txt/nothing (blocks --list names them)|torvane-cli：没有块menus.txt/nothing（blocks --list 列出所有块）|--module	$example	block	menus.txt/nothing
+1|err|Compiling failed! the operand count is not a number: token 2 “”|编译失败！参数个数不是数字：第2个数据“”|--module	$example	to-ms	$tmp/empty-field.txt
+0|err|1 names are shared by several records; such a name in MS code means the first of them: script_dup 6 and 7|有1个名字由多条记录共用，MS码里的名字只指第一条：script_dup 6 和 7|--module	$shared	load
+1|out|script_caller: token 4 "7" came back as "6" (script_dup also names 6, which it is read back as)|script_caller：第4个数据“7”译回后成了“6”（script_dup也指6，读回时读成了它）|--module	$shared	scripts	--check
+1|out|8 of 9 scripts identical|8个脚本译回后不变（共9个）|--module	$shared	scripts	--check
+1|out|scripts.txt/script_caller[8]: token 4 "7" came back as "6" (script_dup also names 6, which it is read back as)|scripts.txt/script_caller[8]：第4个数据“7”译回后成了“6”（script_dup也指6，读回时读成了它）|--module	$shared	blocks	--check
+1|out|scripts.txt: 6 of 7 blocks identical|scripts.txt：6个块译回后不变（共7个）|--module	$shared	blocks	--check
+1|out|simple_triggers.txt: not in the module|simple_triggers.txt：MOD中没有此文件|--module	$shared	blocks	--check
+CASES
+rm -r "$shared"
 
 expect 0 "scripts --check on the example module" -- run scripts --check
-grep -Eq '^([0-9]+) of \1 scripts identical$' "$tmp/out" || fail "scripts --check summary: $(tail -n 3 "$tmp/out")"
+grep -Eq '^([0-9]+)个脚本译回后不变（共\1个）$' "$tmp/out" || fail "scripts --check summary: $(tail -n 3 "$tmp/out")"
 expect 0 "scripts" -- run scripts
 head -n 1 "$tmp/out" | grep -q $'^#script_[^ ]*\r$' || fail "scripts begins with a name line: $(head -n 1 "$tmp/out" | cat -A)"
 
 # An input past 1 GiB is refused before it is read; a plain file says its size.
 truncate -s 1073741825 "$tmp/huge.txt"
 expect 1 "an input over 1 GiB" -- run to-ms "$tmp/huge.txt"
-grep -q 'holds more than 1 GiB' "$tmp/err" || fail "the refusal says why: $(cat "$tmp/err")"
+grep -q '超过1 GiB' "$tmp/err" || fail "the refusal says why: $(cat "$tmp/err")"
 rm -f "$tmp/huge.txt"
 # Memory running out is error 7 in the two red lines, not an abort. Builds
 # that reserve address space at start (sanitizers) or run under an emulator
@@ -270,6 +303,15 @@ if [ ${#emulator[@]} -eq 0 ] && (ulimit -v 400000 && "$cli" --help >/dev/null 2>
   status=$?
   [ "$status" -eq 1 ] || fail "memory running out: exit $status, expected 1; stderr: $(tail -c 300 "$tmp/err")"
   tail -n 2 "$tmp/err" | tr '\n' '|' | grep -q '^出错了：内存不足|错误号：7|$' || fail "error 7: $(tail -n 2 "$tmp/err")"
+  # Past the translators' own trap too: an input too large for the memory
+  # left, which main reports, in the language asked for.
+  truncate -s 600000000 "$tmp/many.txt"
+  for lang in zh_CN en; do
+    want='^出错了：内存不足|错误号：7|$' && [ "$lang" = en ] && want='^Error: Out of memory|Error number: 7|$'
+    (ulimit -v 400000 && exec "$cli" --lang $lang --program-dir "$prog" --module "$example" to-ms "$tmp/many.txt") \
+      >"$tmp/out" 2>"$tmp/err"
+    tail -n 2 "$tmp/err" | tr '\n' '|' | grep -q "$want" || fail "error 7 reading the input, $lang: $(tail -n 2 "$tmp/err")"
+  done
   rm -f "$tmp/many.txt"
 fi
 

@@ -302,9 +302,8 @@ InputText ReadInput(const std::optional<std::string>& file) {
   return InputText(DecodeUnknownText(ReadAtMost(in, *file, std::string(bytes.get(), got))));
 }
 
-void ReportTooLarge(const InputTooLarge& e) {
-  WriteConsoleLine("torvane-cli: " + e.name + " holds more than 1 GiB, more than any code block; not translated",
-                   kRed);
+void ReportTooLarge(const InputTooLarge& e, Language language) {
+  WriteConsoleLine(Translate(language, "torvane-cli：" + e.name + "超过1 GiB，比任何代码块都大，不予编译"), kRed);
 }
 
 // The module's folder without a trailing separator, or nothing (and a red
@@ -314,7 +313,7 @@ std::optional<std::filesystem::path> ModuleFolder(const Args& args) {
   if (module.has_relative_path() && !module.has_filename()) module = module.parent_path();
   std::error_code ec;
   if (!std::filesystem::is_directory(module, ec)) {
-    WriteConsoleLine("torvane-cli: no module folder " + args.module, kRed);
+    WriteConsoleLine(Translate(args.language, "torvane-cli：没有MOD文件夹" + args.module), kRed);
     return std::nullopt;
   }
   return module;
@@ -351,6 +350,15 @@ bool HasOperations(std::string_view body) {
   return block.text().find(' ') != std::string_view::npos;
 }
 
+// A script's or block's line of --check that did not come back: the failure,
+// or the first token that differs and why, where the tables tell.
+std::string RoundTripLine(const std::string& name, const RoundTrip& r) {
+  if (!r.failure.empty()) return name + "：" + r.failure;
+  std::string line = name + "：第" + std::to_string(r.token) + "个数据“" + r.original + "”译回后成了“" + r.back + "”";
+  if (!r.why.empty()) line += "（" + r.why + "）";
+  return line;
+}
+
 int RunScripts(const Args& args, const SymbolTables& tables, Console& console) {
   std::string text;
   try {
@@ -374,14 +382,8 @@ int RunScripts(const Args& args, const SymbolTables& tables, Console& console) {
         ++identical;
         continue;
       }
-      std::string line = script.name + ": ";
-      if (!r.failure.empty()) {
-        line += Translate(args.language, r.failure);
-      } else {
-        line += "token " + std::to_string(r.token) + " \"" + r.original + "\" came back as \"" + r.back + "\"";
-      }
       if (StderrIsTerminal()) std::fputs("\r\033[K", stderr);
-      WriteStdout(line + "\n");
+      WriteStdout(Translate(args.language, RoundTripLine(script.name, r)) + "\n");
       continue;
     }
     // Each script reports on a console of its own; only a failure is shown.
@@ -402,7 +404,8 @@ int RunScripts(const Args& args, const SymbolTables& tables, Console& console) {
   }
   Progress(scripts.size(), scripts.size());
   if (args.check) {
-    WriteStdout(std::to_string(identical) + " of " + std::to_string(scripts.size()) + " scripts identical\n");
+    WriteStdout(Translate(args.language, std::to_string(identical) + "个脚本译回后不变（共" +
+                                             std::to_string(scripts.size()) + "个）") + "\n");
     return identical == scripts.size() ? 0 : 1;
   }
   return allTranslated ? 0 : 1;
@@ -423,7 +426,7 @@ bool ReportBlockFiles(const ModuleBlocks& module, const Args& args) {
     anyFound = anyFound || file.found;
     if (args.blockFile && file.name != *args.blockFile) continue;
     if (!file.found && args.blockFile) {
-      WriteConsoleLine(file.name + ": not in the module", kRed);
+      WriteConsoleLine(Translate(args.language, file.name + "：MOD中没有此文件"), kRed);
       ok = false;
     }
     if (file.error) {
@@ -432,7 +435,8 @@ bool ReportBlockFiles(const ModuleBlocks& module, const Args& args) {
     }
   }
   if (!anyFound && !args.blockFile) {
-    WriteConsoleLine("torvane-cli: " + args.module + " holds none of the block files (" + BlockFileList() + ")", kRed);
+    WriteConsoleLine(
+        Translate(args.language, "torvane-cli：" + args.module + "中没有任何代码块文件（" + BlockFileList() + "）"), kRed);
     ok = false;
   }
   return ok;
@@ -480,15 +484,8 @@ int RunBlocks(const Args& args, const SymbolTables& tables) {
           ++fileIdentical;
           continue;
         }
-        std::string line = b.name + ": ";
-        if (!r.failure.empty()) {
-          line += Translate(args.language, r.failure);
-        } else {
-          line += "token " + std::to_string(r.token) + " \"" + r.original + "\" came back as \"" + r.back + "\"";
-          if (!r.why.empty()) line += " (" + r.why + ")";
-        }
         ClearProgress();
-        WriteStdout(line + "\n");
+        WriteStdout(Translate(args.language, RoundTripLine(b.name, r)) + "\n");
         continue;
       }
       // Each block reports on a console of its own; only a failure is shown.
@@ -514,19 +511,22 @@ int RunBlocks(const Args& args, const SymbolTables& tables) {
     if (args.check) {
       identical += fileIdentical;
       checked += fileChecked;
-      summary += file.name + ": ";
+      std::string line;
       if (!file.found) {
-        summary += "not in the module\n";
+        line = file.name + "：MOD中没有此文件";
       } else if (file.error) {
-        summary += "not read: " + Translate(Language::kEnglish, file.error->Message()) + "\n";
+        line = file.name + "：未能读取：" + file.error->Message();
       } else {
-        summary += std::to_string(fileIdentical) + " of " + std::to_string(fileChecked) + " blocks identical\n";
+        line = file.name + "：" + std::to_string(fileIdentical) + "个块译回后不变（共" + std::to_string(fileChecked) + "个）";
       }
+      summary += Translate(args.language, line) + "\n";
     }
   }
   Progress(total, total);
   if (args.check) {
-    WriteStdout(summary + std::to_string(identical) + " of " + std::to_string(checked) + " blocks identical\n");
+    WriteStdout(summary +
+                Translate(args.language, std::to_string(identical) + "个块译回后不变（共" + std::to_string(checked) + "个）") +
+                "\n");
     return allGood && identical == checked ? 0 : 1;
   }
   return allGood ? 0 : 1;
@@ -562,8 +562,8 @@ std::string ResolveBlockName(const ModuleBlocks& module, const std::string& type
 }
 
 // An unknown block name: a few names that hold it, to copy from.
-void ReportUnknownBlock(const ModuleBlocks& module, const std::string& typed) {
-  WriteConsoleLine("torvane-cli: no block " + typed + " (blocks --list names them)", kRed);
+void ReportUnknownBlock(const ModuleBlocks& module, const std::string& typed, Language language) {
+  WriteConsoleLine(Translate(language, "torvane-cli：没有块" + typed + "（blocks --list 列出所有块）"), kRed);
   const std::string name = CopiedBlockName(typed);
   int shown = 0;
   for (const BlockFile& file : module.files) {
@@ -582,10 +582,10 @@ int RunBlock(const Args& args) {
   if (block == nullptr) {
     for (const BlockFile& f : module.files) {
       if (!CopiedBlockName(args.blockName).starts_with(f.name + "/")) continue;
-      if (!f.found) WriteConsoleLine(f.name + ": not in the module", kRed);
+      if (!f.found) WriteConsoleLine(Translate(args.language, f.name + "：MOD中没有此文件"), kRed);
       if (f.error) WriteConsoleLine(Translate(args.language, f.error->Message()), kRed);
     }
-    ReportUnknownBlock(module, args.blockName);
+    ReportUnknownBlock(module, args.blockName, args.language);
     return 1;
   }
   WriteStdout(std::string(file->Text(*block)) + "\n");
@@ -606,17 +606,20 @@ int RunPatch(const Args& args, const std::string& ms, const SymbolTables& tables
   return PatchModuleBlock(request, tables, options, console).ok ? 0 : 1;
 }
 
-void ReportUnwrittenOutput() {
-  WriteConsoleLine("torvane-cli: the output could not be written in full (is the disk full?)", kRed);
+void ReportUnwrittenOutput(Language language) {
+  WriteConsoleLine(Translate(language, "torvane-cli：输出未能完整写入（磁盘满了吗？）"), kRed);
 }
 
-void ReportFatal(const std::exception& error) {
+void ReportFatal(const std::exception& error, Language language) {
   Console console;
+  console.SetLanguage(language);
   AttachToStderr(console);
   console.ReportError(AsTorvaneError(error));
 }
 
-int Run(int argc, char** argv) {
+// `language` is the console's language as soon as the arguments have told it,
+// for a failure that reaches main.
+int Run(int argc, char** argv, Language& language) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -628,6 +631,7 @@ int Run(int argc, char** argv) {
   InputText input;
   try {
     args = ParseArgs(argc, argv);
+    language = args.language;
     // Read before the load, so that a file refused is refused before it.
     // (Read beside the load on a second thread, the two took longer than in
     // turn: each is mostly first touches of fresh memory, which do not go
@@ -639,7 +643,7 @@ int Run(int argc, char** argv) {
     platform::WriteStandardError("torvane-cli: " + e.reason + " (see torvane-cli --help)\n");
     return 2;
   } catch (const InputTooLarge& e) {
-    ReportTooLarge(e);
+    ReportTooLarge(e, args.language);
     return 1;
   }
 
@@ -669,10 +673,9 @@ int Run(int argc, char** argv) {
   const Translation t = args.command == "to-ms" ? TxtToMs(input.text(), tables, options, console)
                                                 : MsToTxt(input.text(), tables, options, console);
   const bool written = t.text && output.Finish(*t.text);
-  if (t.text && !written) ReportUnwrittenOutput();
+  if (t.text && !written) ReportUnwrittenOutput(args.language);
   if (!written && !output.Discard()) {
-    WriteConsoleLine("torvane-cli: the output file holds part of a result that is not whole; it could not be cut back",
-                     kRed);
+    WriteConsoleLine(Translate(args.language, "torvane-cli：输出文件中留有不完整的部分结果，未能截回"), kRed);
   }
   return written ? 0 : 1;
 }
@@ -689,16 +692,17 @@ int main(int argc, char** argv) {
   for (std::string& arg : args) utf8Argv.push_back(arg.data());
   utf8Argv.push_back(nullptr);
   int status = 1;
+  torvane::Language language = torvane::LanguageFromEnvironment().value_or(torvane::Language::kChinese);
   try {
-    status = torvane::Run(static_cast<int>(args.size()), utf8Argv.data());
+    status = torvane::Run(static_cast<int>(args.size()), utf8Argv.data(), language);
   } catch (const std::exception& e) {
     // The window's trap, for the command line: memory running out anywhere
     // is error 7 in the two red lines, never an abort.
-    torvane::ReportFatal(e);
+    torvane::ReportFatal(e, language);
   }
   // A short write leaves the error flag; a buffered tail shows in the flush.
   if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && status == 0) {
-    torvane::ReportUnwrittenOutput();
+    torvane::ReportUnwrittenOutput(language);
     status = 1;
   }
   return status;

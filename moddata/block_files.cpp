@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "support/text_files.h"
+#include "support/text_util.h"
 
 namespace torvane {
 
@@ -460,12 +461,24 @@ void ReadMenus(Reader& r) {
   r.EndOfFile();
 }
 
+// A state's text as a dialog block's name shows it. Every dialog line names
+// two states, so a state of a megabyte (a dialog_states.txt of one line)
+// would otherwise stand in thousands of names; real states are far shorter
+// than the cap and show whole.
+constexpr std::size_t kMaxStateChars = 200;
+
+std::string StateInName(std::string_view state) {
+  const std::string_view shown = FirstChars(state, kMaxStateChars);
+  if (shown.size() == state.size()) return std::string(state);
+  return std::string(shown) + "…";
+}
+
 void ReadConversation(Reader& r, const std::vector<std::string>& states) {
   r.Literal("dialogsfile version 2");
   r.Newline();
   const std::size_t count = r.Count("对话行数");
   r.Newline();
-  auto state = [&](std::size_t n) { return n < states.size() ? states[n] : std::to_string(n); };
+  auto state = [&](std::size_t n) { return n < states.size() ? StateInName(states[n]) : std::to_string(n); };
   for (std::size_t i = 0; i < count; ++i) {
     const std::string_view id = r.Word("对话ID");
     r.Space();

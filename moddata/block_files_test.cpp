@@ -251,6 +251,33 @@ TEST(BlockFiles, AModuleFolderListsEveryFileAndKeepsGoingPastABadOne) {
   EXPECT_EQ(module.Find("conversation.txt/dialog[3]").second, nullptr);
 }
 
+// A state is named in every dialog line that enters or leaves it: a long one
+// shows its first 200 characters (not bytes) in the names, so a state file of
+// one huge line cannot multiply into every name.
+TEST(BlockFiles, ALongDialogStateIsCutInBlockNames) {
+  const std::string bytes = kSmallFiles[5].bytes;
+  std::string exact, longer, wide;
+  for (int i = 0; i < 200; ++i) exact += 's';
+  for (int i = 0; i < 200; ++i) wide += "\xE5\xBC\xA0";  // 张, three bytes a character
+  longer = exact + std::string(1 << 20, 'x');
+  const struct {
+    std::string state;
+    std::string shown;
+  } cases[] = {
+      {exact, exact},
+      {exact + "t", exact + "…"},
+      {longer, exact + "…"},
+      {wide + "\xE5\xBC\xA0", wide + "…"},
+      {std::string(1 << 20, '\0'), std::string(200, '\0') + "…"},
+  };
+  for (const auto& c : cases) {
+    const BlockFile file = ReadBlockFile("conversation.txt", bytes, {c.state, "close_window", "lord_talk"});
+    ASSERT_EQ(file.blocks.size(), 6u);
+    EXPECT_EQ(file.blocks[0].name, "conversation.txt/dialog[0] dlga_start:lord_talk (" + c.shown + " → lord_talk)/conditions");
+    for (const OperationBlock& block : file.blocks) EXPECT_LT(block.name.size(), 800u);
+  }
+}
+
 TEST(BlockFiles, TheBaseModuleHasTheBlocksItsFilesHold) {
   const std::string native = std::string(TORVANE_SHARED_DIR) + "/modules/Native";
   if (!fs::is_directory(native)) GTEST_SKIP() << "no real module at " << native;

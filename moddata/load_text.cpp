@@ -7,12 +7,23 @@
 
 namespace torvane {
 
+namespace {
+
+// The error of a failed read, with the bare file name; a file that is not
+// there or holds nothing (both 9) says which, as "下标越界" alone does not.
+TorvaneError NamedFileError(const TorvaneError& e, const std::string& path, std::string_view name) {
+  if (e.number() != kErrSubscriptOutOfRange) return TorvaneError(e.number(), std::string(name));
+  return TorvaneError(e.number(), std::string(name) + (IsOrdinaryFile(path) ? "：文件为空" : "：文件不存在"));
+}
+
+}  // namespace
+
 std::string ReadNamedFile(const std::string& folder, std::string_view name, TextReader reader) {
   const std::string path = JoinPath(folder, name);
   try {
     return reader == TextReader::kUtf8 ? ReadTextUtf8(path) : ReadTextAnsi(path);
   } catch (const TorvaneError& e) {
-    throw TorvaneError(e.number(), std::string(name));
+    throw NamedFileError(e, path, name);
   }
 }
 
@@ -28,7 +39,7 @@ std::string& ReadNamedFile(const std::string& folder, std::string_view name, Tex
       ReadTextAnsi(path, buffers.text, buffers.scratch);
     }
   } catch (const TorvaneError& e) {
-    throw TorvaneError(e.number(), std::string(name));
+    throw NamedFileError(e, path, name);
   }
   return buffers.text;
 }

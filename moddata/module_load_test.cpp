@@ -220,6 +220,47 @@ TEST_F(ModuleLoad, AFailureDiscardsTheMapsAndStopsAtTheFailingStep) {
   EXPECT_EQ(IniBytes(), iniBefore);
 }
 
+// "下标越界" alone does not tell a module without the file from one whose
+// file holds nothing; the error's detail does, and the number stays 9.
+TEST_F(ModuleLoad, AMissingOrEmptyFileIsNamedAsSuch) {
+  const struct {
+    const char* file;
+    const char* bytes;  // null: the file is missing
+    const char* chinese;
+    const char* english;
+  } cases[] = {
+      {"troops.txt", nullptr, "出错了：下标越界（troops.txt：文件不存在）",
+       "Error: Subscript out of range (troops.txt: the file is missing)"},
+      {"scripts.txt", nullptr, "出错了：下标越界（scripts.txt：文件不存在）",
+       "Error: Subscript out of range (scripts.txt: the file is missing)"},
+      {"troops.txt", "", "出错了：下标越界（troops.txt：文件为空）",
+       "Error: Subscript out of range (troops.txt: the file is empty)"},
+      {"scripts.txt", "", "出错了：下标越界（scripts.txt：文件为空）",
+       "Error: Subscript out of range (scripts.txt: the file is empty)"},
+  };
+  for (const auto& c : cases) {
+    TempFolder module("lacking");
+    WriteSmallModule(module);
+    if (c.bytes == nullptr) {
+      fs::remove(module.path() / c.file);
+    } else {
+      module.Write(c.file, c.bytes);
+    }
+    LoadRequest request = request_;
+    request.modPath = module.withSlash();
+    for (const Language language : {Language::kChinese, Language::kEnglish}) {
+      SymbolTables tables;
+      Console console = load_test::KeepingConsole();
+      console.SetLanguage(language);
+      EXPECT_FALSE(LoadModuleData(request, tables, console)) << c.file;
+      ASSERT_GE(console.lines().size(), 2u);
+      const std::size_t last = console.lines().size() - 1;
+      EXPECT_EQ(console.lines()[last - 1].text, language == Language::kChinese ? c.chinese : c.english);
+      EXPECT_EQ(console.lines()[last].text, language == Language::kChinese ? "错误号：9" : "Error number: 9");
+    }
+  }
+}
+
 TEST_F(ModuleLoad, CompanionFileFailuresStopTheLoad) {
   const struct {
     const char* file;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 namespace torvane {
@@ -28,6 +29,8 @@ constexpr MessageText kMessages[] = {
     {"路径/文件访问错误", "Path/file access error"},
     {"对象变量未设置", "Object variable not set"},
     {"未知错误", "Unknown error"},
+    {"{}：文件不存在", "{}: the file is missing"},
+    {"{}：文件为空", "{}: the file is empty"},
     {"{} 第{}行：{}", "{}, line {}: {}"},
     {"{} 第{}行", "{}, line {}"},
     // Str10to16's message box.
@@ -260,9 +263,29 @@ constexpr MessageText kMessages[] = {
     {"所选的文件夹本身就是一个MOD（里面有module.ini），请选择放MOD的上一级文件夹。",
      "The chosen folder is itself a MOD (it holds module.ini): choose the folder above it, the one that holds your MODs."},
 
-    // The round trip's report of a failed way there or back.
+    // The round trip's report of a failed way there or back, or of a token
+    // that came back otherwise.
     {"TXT→MS: {}", "TXT→MS: {}"},
     {"MS→TXT: {}", "MS→TXT: {}"},
+    {"局部变量按首次出现的次序重新编号", "locals are numbered afresh in the order they first occur"},
+    {"{}也指{}，读回时读成了它", "{} also names {}, which it is read back as"},
+
+    // torvane-cli's own lines.
+    {"torvane-cli：没有MOD文件夹{}", "torvane-cli: no module folder {}"},
+    {"torvane-cli：{}超过1 GiB，比任何代码块都大，不予编译",
+     "torvane-cli: {} holds more than 1 GiB, more than any code block; not translated"},
+    {"torvane-cli：{}中没有任何代码块文件（{}）", "torvane-cli: {} holds none of the block files ({})"},
+    {"torvane-cli：没有块{}（blocks --list 列出所有块）", "torvane-cli: no block {} (blocks --list names them)"},
+    {"torvane-cli：输出未能完整写入（磁盘满了吗？）", "torvane-cli: the output could not be written in full (is the disk full?)"},
+    {"torvane-cli：输出文件中留有不完整的部分结果，未能截回",
+     "torvane-cli: the output file holds part of a result that is not whole; it could not be cut back"},
+    {"{}：MOD中没有此文件", "{}: not in the module"},
+    {"{}：未能读取：{}", "{}: not read: {}"},
+    {"{}：第{}个数据“{}”译回后成了“{}”", "{}: token {} \"{}\" came back as \"{}\""},
+    {"{}：第{}个数据“{}”译回后成了“{}”（{}）", "{}: token {} \"{}\" came back as \"{}\" ({})"},
+    {"{}个脚本译回后不变（共{}个）", "{} of {} scripts identical"},
+    {"{}个块译回后不变（共{}个）", "{} of {} blocks identical"},
+    {"{}：{}个块译回后不变（共{}个）", "{}: {} of {} blocks identical"},
 
     // General forms, for details the entries above do not name.
     {"{} / {}", "{} / {}"},
@@ -288,9 +311,15 @@ bool Balanced(std::string_view text) {
   return depth == 0;
 }
 
-// Whether `text` has the shape of `pattern`, each hole at least one byte,
-// every literal piece but the last taken at its first place after the hole
-// before it. Fills `holes`, the number of literal bytes matched and whether
+// A hole between quotation marks may be empty (a token that is empty text);
+// any other holds at least one byte.
+bool Quoted(std::string_view before, std::string_view after) {
+  return (before.ends_with("“") && after.starts_with("”")) || (before.ends_with("\"") && after.starts_with("\""));
+}
+
+// Whether `text` has the shape of `pattern`, each hole at least one byte but
+// a quoted one, every literal piece but the last taken at its first place
+// after the hole before it. Fills `holes`, the number of literal bytes matched and whether
 // every hole holds whole bracketed parts. The pattern is walked in place:
 // this runs for every entry on every line.
 bool Match(std::string_view pattern, std::string_view text, std::vector<std::string_view>& holes,
@@ -308,18 +337,20 @@ bool Match(std::string_view pattern, std::string_view text, std::vector<std::str
   const std::size_t end = text.size() - last.size();
   std::size_t pos = first.size();
   literal = first.size() + last.size();
+  std::string_view before = first;
   for (;;) {
     pattern.remove_prefix(cut + kHole.size());
     cut = pattern.find(kHole);
     if (cut == std::string_view::npos) break;  // what is left is `last`
     const std::string_view piece = pattern.substr(0, cut);
-    const std::size_t at = text.find(piece, pos + 1);
+    const std::size_t at = text.find(piece, Quoted(before, piece) ? pos : pos + 1);
     if (at == std::string_view::npos || at + piece.size() > end) return false;
     holes.push_back(text.substr(pos, at - pos));
     pos = at + piece.size();
     literal += piece.size();
+    before = piece;
   }
-  if (end <= pos) return false;
+  if (end < pos || (end == pos && !Quoted(before, last))) return false;
   holes.push_back(text.substr(pos, end - pos));
   for (std::string_view hole : holes) balanced = balanced && Balanced(hole);
   return true;
@@ -330,6 +361,71 @@ bool Match(std::string_view pattern, std::string_view text, std::vector<std::str
 // the line whatever a module's names hold (a name of ten thousand "：" would
 // otherwise be cut ten thousand times).
 constexpr int kMaxNesting = 4;
+
+// The forms that join the items of a list, loosest first: "a 1 和 2；b 3、4 和
+// 5" is a list of two at "；", each item a list at " 和 ", its left part one
+// at "、"; " / " joins whole console lines. A list is cut at every separator of its loosest kind at once, so
+// its length costs no nesting and the item after a tighter separator is
+// never taken for a looser list.
+constexpr std::string_view kListForms[] = {"{} / {}", "{}；{}", "{} 和 {}", "{}、{}"};
+
+const MessageText* Entry(std::string_view chinese) {
+  for (const MessageText& m : kMessages) {
+    if (chinese == m.chinese) return &m;
+  }
+  return nullptr;
+}
+
+bool IsListForm(const MessageText& m) {
+  return std::find(std::begin(kListForms), std::end(kListForms), std::string_view(m.chinese)) != std::end(kListForms);
+}
+
+// The middle of a two-hole form: "{} and {}" gives " and ".
+std::string_view Separator(std::string_view form) { return form.substr(kHole.size(), form.size() - 2 * kHole.size()); }
+
+// `line` cut at every `separator` outside brackets.
+std::vector<std::string_view> ListItems(std::string_view line, std::string_view separator) {
+  constexpr std::string_view kOpen = "（", kClose = "）";
+  std::vector<std::string_view> items;
+  int depth = 0;
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < line.size();) {
+    if (line.compare(i, kOpen.size(), kOpen) == 0) {
+      ++depth;
+      i += kOpen.size();
+    } else if (line.compare(i, kClose.size(), kClose) == 0) {
+      --depth;
+      i += kClose.size();
+    } else if (depth == 0 && line.compare(i, separator.size(), separator) == 0) {
+      items.push_back(line.substr(from, i - from));
+      i += separator.size();
+      from = i;
+    } else {
+      ++i;
+    }
+  }
+  items.push_back(line.substr(from));
+  return items;
+}
+
+std::string TranslateLine(std::string_view line, int depth);
+
+// `line`, which matched a list form, cut at the loosest separator it holds
+// outside brackets; nothing when it holds none there.
+std::optional<std::string> TranslateList(std::string_view line, int depth) {
+  for (std::string_view form : kListForms) {
+    const std::vector<std::string_view> items = ListItems(line, Separator(form));
+    if (items.size() < 2) continue;
+    const std::string_view english = Separator(Entry(form)->english);
+    std::string out;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (i > 0) out.append(english);
+      out.append(TranslateLine(items[i], depth + 1));
+    }
+    return out;
+  }
+  return std::nullopt;
+}
 
 std::string TranslateLine(std::string_view line, int depth) {
   if (depth > kMaxNesting) return std::string(line);
@@ -351,6 +447,9 @@ std::string TranslateLine(std::string_view line, int depth) {
     }
   }
   if (best == nullptr) return std::string(line);
+  if (IsListForm(*best)) {
+    if (std::optional<std::string> list = TranslateList(line, depth)) return *std::move(list);
+  }
   std::string out;
   std::string_view english = best->english;
   for (std::string_view hole : bestHoles) {

@@ -59,6 +59,25 @@ TEST(Messages, EnglishLinesKeepWhatTheTableDoesNotKnow) {
       {"有2个名字由多条记录共用，MS码里的名字只指第一条：trp_a 1 和 2；itm_b 3、4 和 5",
        "2 names are shared by several records; such a name in MS code means the first of them: "
        "trp_a 1 and 2; itm_b 3, 4 and 5"},
+      // A list of any length: every separator in English, the loosest cut first.
+      {"有4个名字由多条记录共用，MS码里的名字只指第一条：a 1 和 130；b 2 和 131；c 3 和 132；d 4、5、6 和 7",
+       "4 names are shared by several records; such a name in MS code means the first of them: "
+       "a 1 and 130; b 2 and 131; c 3 and 132; d 4, 5, 6 and 7"},
+      {"s：MS→TXT: 编译失败！未找到数据：x / 错误行号：1 / 请仔细检查ms代码，确保代码格式正确。",
+       "s: MS→TXT: Compiling failed! Name not found: x / Error in line: 1 / "
+       "Please check the MS code carefully and make sure it is well formed."},
+      // An empty token between quotes.
+      {"编译失败！参数个数不是数字：第2个数据“”", "Compiling failed! the operand count is not a number: token 2 “”"},
+      {"出错了：内存不足", "Error: Out of memory"},
+      {"出错了：下标越界（troops.txt：文件不存在）", "Error: Subscript out of range (troops.txt: the file is missing)"},
+      {"出错了：下标越界（scripts.txt：文件为空）", "Error: Subscript out of range (scripts.txt: the file is empty)"},
+      // torvane-cli's --check lines.
+      {"menus.txt/m[0]：第4个数据“2”译回后成了“1”（script_b也指1，读回时读成了它）",
+       "menus.txt/m[0]: token 4 \"2\" came back as \"1\" (script_b also names 1, which it is read back as)"},
+      {"script_a：第9个数据“”译回后成了“1”", "script_a: token 9 \"\" came back as \"1\""},
+      {"scripts.txt：601个块译回后不变（共601个）", "scripts.txt: 601 of 601 blocks identical"},
+      {"6个脚本译回后不变（共7个）", "6 of 7 scripts identical"},
+      {"torvane-cli：没有MOD文件夹/tmp/模组", "torvane-cli: no module folder /tmp/模组"},
       {"读取代码块失败！menus.txt 第4行，字节位置62：应为空格，实为\".\"",
        "Reading the code blocks failed! menus.txt, line 4, byte 62: expected a blank, found \".\""},
       {"写回失败！scripts.txt 第3行，字节位置40：第2条操作（共5条，按块的操作数）过大（超过9位数字）",
@@ -82,6 +101,10 @@ TEST(Messages, DataFullOfSeparatorsStaysData) {
   const std::string english = Translate(Language::kEnglish, "编译失败！未找到数据：" + name);
   EXPECT_TRUE(english.starts_with("Compiling failed! Name not found: ")) << english.substr(0, 80);
   EXPECT_GE(english.size(), name.size() / 3);
+  std::string list;
+  for (int i = 0; i < 20000; ++i) list += "a 和 b、c；d / ";
+  const std::string items = Translate(Language::kEnglish, "有1个名字由多条记录共用，MS码里的名字只指第一条：" + list);
+  EXPECT_FALSE(HasChinese(items)) << items.substr(0, 200);
 }
 
 TEST(Messages, AnEnglishConsoleKeepsEnglishLines) {
@@ -125,7 +148,7 @@ TEST(Messages, EveryChineseLiteralOfTheSourcesStandsInTheTable) {
     for (const auto& entry : fs::directory_iterator(source / folder)) {
       const std::string name = entry.path().filename().string();
       if (name.find("_test") != std::string::npos || name.find("for_tests") != std::string::npos ||
-          name == "test_tables.h" || name == "main.cpp" || name == "screenshot_demo.cpp" || (!name.ends_with(".cpp") && !name.ends_with(".h"))) {
+          name == "test_tables.h" || (std::string_view(folder) == "app" && name == "main.cpp") || name == "screenshot_demo.cpp" || (!name.ends_with(".cpp") && !name.ends_with(".h"))) {
         continue;
       }
       std::ifstream in(entry.path());

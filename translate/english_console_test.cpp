@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "moddata/module_load.h"
+#include "moddata/object_files.h"
 #include "moddata/symbol_tables.h"
 #include "support/chinese_for_tests.h"
 #include "support/console.h"
@@ -57,6 +58,24 @@ TEST(EnglishConsole, NoLineHoldsAChineseCharacter) {
   for (const std::string& box : boxes) EXPECT_FALSE(testing::HasChinese(box)) << box;
   EXPECT_EQ(console.lines()[0].text, "No MOD loaded!");
   EXPECT_EQ(console.lines()[1].text, "Loading the mod, please wait…");
+}
+
+// The load's line of shared names, as the load builds it, for lists of every
+// length and records of two to five ids: all of it English, every name kept.
+TEST(EnglishConsole, SharedNamesLineOfAnyLength) {
+  for (const std::size_t names : {1u, 2u, 3u, 46u, 300u}) {
+    std::vector<SharedName> shared;
+    for (std::size_t k = 0; k < names; ++k) {
+      SharedName name{"itm_" + std::to_string(k), {}};
+      for (std::size_t i = 0; i < 2 + k % 4; ++i) name.ids.push_back(k * 10 + i);
+      shared.push_back(std::move(name));
+    }
+    const std::string english = Translate(Language::kEnglish, SharedNamesLine(shared));
+    EXPECT_FALSE(testing::HasChinese(english)) << names << ": " << english.substr(0, 400);
+    EXPECT_TRUE(english.starts_with(std::to_string(names) + " names are shared by several records; ")) << english;
+    EXPECT_NE(english.find("itm_0 0 and 1"), std::string::npos) << english;
+    if (names > 3) EXPECT_NE(english.find("; itm_3 30, 31, 32, 33 and 34"), std::string::npos) << english;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "translate/round_trip.h"
 
+#include <charconv>
+
 #include "moddata/load_text.h"
 #include "moddata/object_files.h"
 #include "moddata/symbol_tables.h"
@@ -25,15 +27,29 @@ std::string JoinedLines(const Console& console) {
 }
 
 // The name a value was written as, and why that name does not give the
-// value back.
-std::string WhyDifferent(std::string_view original, const SymbolTables& tables) {
+// value back: `original` came back as `back`.
+std::string WhyDifferent(std::string_view original, std::string_view back, const SymbolTables& tables) {
   if (!tables.HasMaps()) return {};
   const std::string_view name = Lookup(*tables.dicCodeToName, original);
-  if (name.empty()) return {};
-  if (name.starts_with("\":")) return "locals are numbered afresh in the order they first occur";
-  const std::string_view code = Lookup(*tables.dicNameToCode, name);
-  if (code.empty() || code == original) return {};
-  return std::string(name) + " also names " + std::string(code) + ", which it is read back as";
+  if (name.starts_with("\":")) return "局部变量按首次出现的次序重新编号";
+  if (!name.empty()) {
+    const std::string_view code = Lookup(*tables.dicNameToCode, name);
+    if (code.empty() || code == original) return {};
+    return std::string(name) + "也指" + std::string(code) + "，读回时读成了它";
+  }
+  // A plain index (a script, an item, a troop where the operation says so)
+  // is written as the name its record has; a name two records share gives
+  // the first of them back, as the load's line of shared names says.
+  std::size_t index = 0;
+  const char* const end = original.data() + original.size();
+  if (original.empty() || original.size() > 9 || std::from_chars(original.data(), end, index).ptr != end) return {};
+  for (const std::vector<std::string>& names : tables.objectNames) {
+    if (index >= names.size() || names[index].empty()) continue;
+    if (Lookup(*tables.dicNameToCode, names[index]) == back) {
+      return names[index] + "也指" + std::string(back) + "，读回时读成了它";
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -101,7 +117,7 @@ RoundTrip CheckRoundTrip(std::string_view body, const SymbolTables& tables, cons
       result.token = k;
       result.original = x;
       result.back = y;
-      result.why = WhyDifferent(x, tables);
+      result.why = WhyDifferent(x, y, tables);
       return result;
     }
   }

@@ -40,8 +40,11 @@ TEST(RoundTripTest, SplitsScriptsFileIntoNamedBodies) {
 
 TEST(RoundTripTest, ComparesBodyWithItsWayBack) {
   SymbolTables tables = testing::SmallTables();
-  // Troop 195 bears the name of troop 194, as duplicate records do.
+  // Troop 195 bears the name of troop 194, as duplicate records do; so does
+  // script 2 that of script 1, which operations name by its plain index.
   AddIfAbsent(*tables.dicCodeToName, MakeCodeString(kTagTroop, 195), "\"trp_x\"");
+  tables.objectNames[ScriptNames].push_back("script_b");
+  AddIfAbsent(*tables.dicNameToCode, "script_b", "1");
   struct Case {
     std::string body;
     bool identical;
@@ -54,9 +57,12 @@ TEST(RoundTripTest, ComparesBodyWithItsWayBack) {
       {"", true, 0, "", "", ""},
       // Locals come back numbered by first occurrence.
       {"1 2133 2 1224979098644774913 1", false, 4, "1224979098644774913", "1224979098644774912",
-       "locals are numbered afresh in the order they first occur"},
+       "局部变量按首次出现的次序重新编号"},
       {"2 2133 2 360287970189639874 1 2133 2 360287970189639875 1", false, 8, "360287970189639875",
-       "360287970189639874", "\"trp_x\" also names 360287970189639874, which it is read back as"},
+       "360287970189639874", "\"trp_x\"也指360287970189639874，读回时读成了它"},
+      {"1 1 1 2", false, 4, "2", "1", "script_b也指1，读回时读成了它"},
+      {"1 1 1 1", true, 0, "", "", ""},
+      {"1 2133 2 72057594037927936 7", true, 0, "", "", ""},
   };
   for (const Case& c : cases) {
     const RoundTrip r = CheckRoundTrip(c.body, tables);
