@@ -723,6 +723,7 @@ void MainWindow::WriteBackBlock() {
         return;
       }
       request.allowEmpty = true;
+      request.ms.clear();  // comments alone compile to nothing, not to an empty block
     }
     // The first time, the folder that holds the modules, where a copy sits
     // beside the module rather than wherever the program was started.
