@@ -329,6 +329,32 @@ class BlockChooserTest : public QObject {
     QCOMPARE(window->blockChooser()->width(), 620);  // what fits keeps its size
   }
 
+  // The chooser first opens beside the window, off the editors, and then
+  // where the user left it, at the size the user gave it, start after start.
+  void theChooserOpensBesideTheWindowThenWhereItWasLeft() {
+    Harness h;
+    h.screenArea = QRect(0, 0, 2800, 1400);
+    QRect moved;
+    {
+      auto window = Loaded(h);
+      if (!window) QSKIP("the example module is not in this checkout");
+      Press(*window, "Cmd_Blocks");
+      BlockChooser* chooser = window->blockChooser();
+      QVERIFY(!chooser->frameGeometry().intersects(window->geometry()));
+      QVERIFY(h.screenArea.contains(chooser->frameGeometry()));
+      moved = QRect(QPoint(300, 200), QSize(500, 400));
+      chooser->move(moved.topLeft());
+      chooser->resize(moved.size());
+      chooser->hide();
+      Press(*window, "Cmd_Blocks");
+      QCOMPARE(QRect(chooser->pos(), chooser->size()), moved);
+      window->close();
+    }
+    auto window = Loaded(h);
+    Press(*window, "Cmd_Blocks");
+    QCOMPARE(QRect(window->blockChooser()->pos(), window->blockChooser()->size()), moved);
+  }
+
   void theRealModuleListsAndFiltersEveryBlock() {
     const fs::path native = fs::path(TORVANE_SHARED_DIR) / "modules" / "Native";
     if (!fs::exists(native / "module.ini")) QSKIP("no real module beside the checkout");

@@ -537,6 +537,27 @@ class MainWindowTest : public QObject {
     QCOMPARE(window->console().MsgLineMax, 65);
   }
 
+  // What the window was closed with comes back at the next start: text
+  // typed and never translated is not lost. Untouched samples are not kept.
+  void theEditorsTextsComeBackAtTheNextStart() {
+    Harness h;
+    {
+      auto window = h.Open();
+      window->close();
+    }
+    QVERIFY(!fs::exists(h.programFolder() / "Last_MS_code.txt"));
+    QVERIFY(!fs::exists(h.programFolder() / "Last_TXT_code.txt"));
+    {
+      auto window = h.Open();
+      Child<QPlainTextEdit>(*window, "tMsCode")->setPlainText(QStringLiteral("(assign, \":甲\", 1),\n# 未编译"));
+      Child<QPlainTextEdit>(*window, "tTxtCode")->setPlainText(QStringLiteral("2133 2 1 0 "));
+      window->close();
+    }
+    auto window = h.Open();
+    QCOMPARE(Child<QPlainTextEdit>(*window, "tMsCode")->toPlainText(), QStringLiteral("(assign, \":甲\", 1),\n# 未编译"));
+    QCOMPARE(Child<QPlainTextEdit>(*window, "tTxtCode")->toPlainText(), QStringLiteral("2133 2 1 0 "));
+  }
+
   void tooSmallAWindowSnapsBackToTheMinimum_data() {
     QTest::addColumn<QSize>("requested");
     QTest::addColumn<QSize>("expected");  // at 96 dpi: 20000 x 12000 twips are 1334 x 800 pixels, rounded up
