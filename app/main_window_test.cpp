@@ -558,6 +558,31 @@ class MainWindowTest : public QObject {
     QCOMPARE(Child<QPlainTextEdit>(*window, "tTxtCode")->toPlainText(), QStringLiteral("2133 2 1 0 "));
   }
 
+  // Under a window manager the whole frame, title bar and borders too,
+  // stands inside the screen's available area, however late the manager
+  // decorates the window. Runs on the display scripts/with_window_manager.sh
+  // makes.
+  void theFrameFitsTheScreenUnderAWindowManager() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || qEnvironmentVariableIsEmpty("TORVANE_WINDOW_MANAGER")) {
+      QSKIP("needs an X display with a window manager (scripts/with_window_manager.sh)");
+    }
+    Harness h;
+    h.screenArea = QGuiApplication::primaryScreen()->availableGeometry();
+    auto window = h.Open();
+    // The frame arrives with the manager; give it time to come and the
+    // window time to fit.
+    QTRY_VERIFY_WITH_TIMEOUT(window->frameGeometry() != window->geometry(), 5000);
+    QTest::qWait(500);
+    QVERIFY2(h.screenArea.contains(window->frameGeometry()),
+             qPrintable(QStringLiteral("frame %1,%2 %3x%4 in %5x%6")
+                            .arg(window->frameGeometry().x())
+                            .arg(window->frameGeometry().y())
+                            .arg(window->frameGeometry().width())
+                            .arg(window->frameGeometry().height())
+                            .arg(h.screenArea.width())
+                            .arg(h.screenArea.height())));
+  }
+
   void tooSmallAWindowSnapsBackToTheMinimum_data() {
     QTest::addColumn<QSize>("requested");
     QTest::addColumn<QSize>("expected");  // at 96 dpi: 20000 x 12000 twips are 1334 x 800 pixels, rounded up
