@@ -1,6 +1,12 @@
 #include "app/block_chooser.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +15,7 @@
 #include <QTextDocument>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -30,6 +37,13 @@ namespace {
 QString Text(const CodeEditor* editor) { return editor->document()->toPlainText(); }
 void Press(const QObject& w, const char* button) { Child<QPushButton>(w, button)->click(); }
 std::string LastLine(const MainWindow& w) { return w.console().lines().back().text; }
+
+// Opens the block named `name` exactly, as the user would with the filter.
+void OpenBlock(BlockChooser& chooser, const QString& name) {
+  chooser.SetFilter(name);
+  QTest::keyClick(Child<QLineEdit>(chooser, "BlockFilter"), Qt::Key_Return);
+  if (chooser.shownBlock() != name) qFatal("the block did not open");
+}
 
 const fs::path kExampleModule = fs::path(TORVANE_SOURCE_DIR) / "examples" / "modules" / "Example";
 
@@ -144,6 +158,135 @@ class BlockChooserTest : public QObject {
     QCOMPARE(ReadFile(out / "presentations.txt"), written);
   }
 
+  // The steps of a user who opened one block and then put another block's
+  // code into the MS editor: 写回文件… refuses to write it over the first.
+  void aReplacedMsEditorIsNotWrittenOverTheShownBlock() {
+    const fs::path native = fs::path(TORVANE_SHARED_DIR) / "modules" / "Native";
+    if (!fs::exists(native / "module.ini")) QSKIP("no real module beside the checkout");
+    Harness h;
+    auto window = Loaded(h, native);
+    if (!window) QSKIP("the example module is not in this checkout");
+    QTest::keyClick(window.get(), Qt::Key_F8);
+    BlockChooser* chooser = window->blockChooser();
+    QVERIFY(chooser != nullptr);
+    const QString name = QStringLiteral("scripts.txt/script_game_enable_cheat_menu[7]");
+    OpenBlock(*chooser, name);
+    QVERIFY(window->MsHoldsShownBlock());
+    // Another script's TXT code pasted into the TXT editor and compiled.
+    const auto [file, other] = chooser->module().Find("scripts.txt/script_game_start[0]");
+    QVERIFY(other != nullptr && other->operations > 8);
+    std::string_view otherText = file->Text(*other);
+    otherText.remove_prefix(otherText.find(' ') + 1);
+    CodeEditor* txt = Child<CodeEditor>(*window, "tTxtCode");
+    QApplication::clipboard()->setText(QString::fromUtf8(otherText.data(), static_cast<qsizetype>(otherText.size())));
+    txt->selectAll();
+    txt->paste();
+    QTest::keyClick(window.get(), Qt::Key_F6);
+    QVERIFY(!window->MsHoldsShownBlock());
+    const fs::path out = h.workFolder() / "patched";
+    h.chooser = [&] { return out.string(); };
+    Press(*chooser, "Cmd_WriteBack");
+    QCOMPARE(LastLine(*window), "写回失败！MS代码框中已不是块" + name.toStdString() +
+                                    "的代码，请在代码块窗口中重新打开这个块。");
+    QVERIFY(!fs::exists(out / "scripts.txt"));
+    QVERIFY(h.chooserTitles.isEmpty());
+  }
+
+  // The MS editor holds the shown block through the user's edits, and no
+  // longer once something else takes its place.
+  void whatTheMsEditorHoldsDecidesTheWriteBack_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("holds");
+    QTest::newRow("typed") << "typed" << true;
+    QTest::newRow("compiled from TXT") << "F6" << false;
+    QTest::newRow("a whole text pasted") << "paste" << false;
+    QTest::newRow("a file dropped") << "drop" << false;
+    QTest::newRow("the module loaded again") << "load" << false;
+    QTest::newRow("opened again after F6") << "F6 reopen" << true;
+  }
+  void whatTheMsEditorHoldsDecidesTheWriteBack() {
+    QFETCH(QString, step);
+    QFETCH(bool, holds);
+    Harness h;
+    auto window = Loaded(h);
+    if (!window) QSKIP("the example module is not in this checkout");
+    Press(*window, "Cmd_Blocks");
+    BlockChooser* chooser = window->blockChooser();
+    const QString name = QStringLiteral("presentations.txt/prsnt_town_menu[1]/trigger 0 (-60)");
+    OpenBlock(*chooser, name);
+    CodeEditor* ms = Child<CodeEditor>(*window, "tMsCode");
+    const QString code = QStringLiteral("(assign, reg0, 1),\n(assign, reg1, 2),\n");
+    if (step == "typed") {
+      QTest::keyClick(ms, Qt::Key_End, Qt::ControlModifier);
+      QTest::keyClick(ms, Qt::Key_Return);
+      QTest::keyClicks(ms, QStringLiteral("(assign, reg2, 3),"));
+    } else if (step.startsWith("F6")) {
+      Child<CodeEditor>(*window, "tTxtCode")->setPlainText(QStringLiteral("2133 2 144115188075855875 0 "));
+      Press(*window, "Cmd_TxttoMs");
+      if (step.endsWith("reopen")) OpenBlock(*chooser, name);
+    } else if (step == "paste") {
+      QApplication::clipboard()->setText(code);
+      ms->selectAll();
+      ms->paste();
+    } else if (step == "drop") {
+      const fs::path file = h.workFolder() / "other.ms";
+      torvane::testing::WriteFile(file, code.toStdString());
+      QMimeData mime;
+      mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(file.string()))});
+      QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(ms->viewport(), &enter);
+      QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(ms->viewport(), &drop);
+      QVERIFY(ms->Text().startsWith(QStringLiteral("(assign, reg0, 1),")));
+    } else if (step == "load") {
+      Press(*window, "Cmd_SetDic");
+    }
+    QCOMPARE(window->MsHoldsShownBlock(), holds);
+    const fs::path out = h.workFolder() / "patched";
+    h.chooser = [&] { return out.string(); };
+    Press(*chooser, "Cmd_WriteBack");
+    QCOMPARE(fs::exists(out / "presentations.txt"), holds);
+    if (holds) {
+      // The folder chooser and the console name the block and its file.
+      QVERIFY(h.chooserTitles.last().contains(name));
+      QVERIFY(h.chooserTitles.last().contains(QStringLiteral("presentations.txt")));
+      const std::string naming = "写回块" + name.toStdString() + "到" + (out / "presentations.txt").string() + "……";
+      const auto& lines = window->console().lines();
+      QVERIFY(std::any_of(lines.begin(), lines.end(), [&](const auto& line) { return line.text == naming; }));
+    } else {
+      QCOMPARE(LastLine(*window).rfind("写回失败！MS代码框中已不是块" + name.toStdString(), 0), 0u);
+    }
+  }
+
+  // MS code without an operation writes an empty block only when the user
+  // says so, and the question names the block.
+  void anEmptyBlockIsWrittenOnlyWhenTheUserSaysSo() {
+    Harness h;
+    auto window = Loaded(h);
+    if (!window) QSKIP("the example module is not in this checkout");
+    Press(*window, "Cmd_Blocks");
+    BlockChooser* chooser = window->blockChooser();
+    const QString name = QStringLiteral("presentations.txt/prsnt_town_menu[1]/trigger 0 (-60)");
+    OpenBlock(*chooser, name);
+    Child<CodeEditor>(*window, "tMsCode")->setPlainText(QStringLiteral("# nothing left\n\n"));
+    const fs::path out = h.workFolder() / "patched";
+    h.chooser = [&] { return out.string(); };
+    Press(*chooser, "Cmd_WriteBack");
+    QCOMPARE(h.questions.size(), 1);
+    QVERIFY(h.questions[0].second.contains(name));
+    QVERIFY(h.chooserTitles.isEmpty());
+    QVERIFY(!fs::exists(out / "presentations.txt"));
+
+    h.answer = [] { return true; };
+    Press(*chooser, "Cmd_WriteBack");
+    QCOMPARE(h.questions.size(), 2);
+    QVERIFY2(fs::exists(out / "presentations.txt"), LastLine(*window).c_str());
+    const torvane::BlockFile back =
+        torvane::ReadBlockFile("presentations.txt", ReadFile(out / "presentations.txt"), {});
+    QVERIFY(!back.error);
+    QCOMPARE(std::string(back.Text(back.blocks[1])), std::string("0 "));
+  }
+
   // A block file that does not read is named in the interface's language:
   // Chinese in the Chinese window, English once English is chosen.
   void aFileThatDoesNotReadIsNamedInTheWindowsLanguage() {
@@ -184,6 +327,32 @@ class BlockChooserTest : public QObject {
     // Room for a title bar above it.
     QVERIFY(window->blockChooser()->height() <= 728 - 60);
     QCOMPARE(window->blockChooser()->width(), 620);  // what fits keeps its size
+  }
+
+  // The chooser first opens beside the window, off the editors, and then
+  // where the user left it, at the size the user gave it, start after start.
+  void theChooserOpensBesideTheWindowThenWhereItWasLeft() {
+    Harness h;
+    h.screenArea = QRect(0, 0, 2800, 1400);
+    QRect moved;
+    {
+      auto window = Loaded(h);
+      if (!window) QSKIP("the example module is not in this checkout");
+      Press(*window, "Cmd_Blocks");
+      BlockChooser* chooser = window->blockChooser();
+      QVERIFY(!chooser->frameGeometry().intersects(window->geometry()));
+      QVERIFY(h.screenArea.contains(chooser->frameGeometry()));
+      moved = QRect(QPoint(300, 200), QSize(500, 400));
+      chooser->move(moved.topLeft());
+      chooser->resize(moved.size());
+      chooser->hide();
+      Press(*window, "Cmd_Blocks");
+      QCOMPARE(QRect(chooser->pos(), chooser->size()), moved);
+      window->close();
+    }
+    auto window = Loaded(h);
+    Press(*window, "Cmd_Blocks");
+    QCOMPARE(QRect(window->blockChooser()->pos(), window->blockChooser()->size()), moved);
   }
 
   void theRealModuleListsAndFiltersEveryBlock() {

@@ -123,12 +123,29 @@ void CodeEditor::insertFromMimeData(const QMimeData* source) {
   text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   QTextCursor cursor = textCursor();
+  const bool whole = cursor.selectionStart() == 0 && cursor.selectionEnd() >= document()->characterCount() - 1;
   cursor.beginEditBlock();
   cursor.removeSelectedText();
   InsertLines(cursor, text);
   cursor.endEditBlock();
   setTextCursor(cursor);
   ensureCursorVisible();
+  if (whole) emit wholeTextPasted();
+}
+
+bool CodeEditor::event(QEvent* event) {
+  // Tab types a tab here, so Ctrl+Tab and Ctrl+Shift+Tab are the way out
+  // to the next and the previous control.
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool ctrl = key->modifiers() & Qt::ControlModifier;
+    if (ctrl && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+      const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+      QWidget::focusNextPrevChild(!back);
+      return true;
+    }
+  }
+  return QPlainTextEdit::event(event);
 }
 
 void CodeEditor::keyPressEvent(QKeyEvent* event) {

@@ -71,8 +71,12 @@ class CodeEditor : public QPlainTextEdit {
 
  signals:
   void focusEntered();
+  // A paste or a dropped text took the place of everything the editor held:
+  // what it holds now came from elsewhere, not from the user's editing.
+  void wholeTextPasted();
 
  protected:
+  bool event(QEvent* event) override;
   bool viewportEvent(QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;

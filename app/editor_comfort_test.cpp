@@ -392,6 +392,67 @@ class EditorComfortTest : public QObject {
     QVERIFY(window->console().lines().empty());
   }
 
+  // A file that is no text in any encoding a drop reads is refused with a
+  // red line; the editor keeps its text.
+  void aDroppedFileThatIsNotTextIsRefused_data() {
+    QTest::addColumn<std::string>("bytes");
+    QTest::newRow("PNG") << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24);
+    QTest::newRow("a NUL in ASCII") << std::string("(assign, reg0, 1),\0\n", 21);
+    QTest::newRow("invalid in UTF-8 and GBK") << std::string("\xFF\xFE\xFF\x80\x80 abc", 9).substr(2);
+    QTest::newRow("UTF-16 holding NULs") << std::string("\xFF\xFE\0\0\0\0", 6);
+  }
+  void aDroppedFileThatIsNotTextIsRefused() {
+    QFETCH(std::string, bytes);
+    Harness h;
+    auto window = h.Open();
+    const auto file = h.workFolder() / "picture.png";
+    WriteFile(file, bytes);
+    for (CodeEditor* editor : {Ms(*window), Txt(*window)}) {
+      const QString before = editor->toPlainText();
+      Drop(editor, QString::fromStdString(file.string()));
+      QCOMPARE(editor->toPlainText(), before);
+      QCOMPARE(window->console().lines().back().text, "不是文本文件，未载入：" + file.string());
+      QCOMPARE(window->console().lines().back().colour, torvane::kRed);
+    }
+  }
+
+  // Tab types a tab in an editor; Ctrl+Tab and Ctrl+Shift+Tab leave it,
+  // Alt+1 and Alt+2 come back, and the options answer Alt+N, Alt+O, Alt+W
+  // in either language.
+  void theKeyboardReachesEveryControl() {
+    Harness h;
+    auto window = h.Open();
+    Activate(*window);
+    CodeEditor* ms = Ms(*window);
+    CodeEditor* txt = Txt(*window);
+    QTest::keyClick(window.get(), Qt::Key_1, Qt::AltModifier);
+    QVERIFY(ms->hasFocus());
+    QTest::keyClick(ms, Qt::Key_Tab);
+    QVERIFY(ms->hasFocus());
+    QVERIFY(ms->toPlainText().contains(QLatin1Char('\t')));
+    QTest::keyClick(ms, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), Child<QWidget>(*window, "Opt_isCrlf_0"));
+    QTest::keyClick(window.get(), Qt::Key_2, Qt::AltModifier);
+    QVERIFY(txt->hasFocus());
+    QTest::keyClick(txt, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(!txt->hasFocus());
+    QCOMPARE(QApplication::focusWidget(), Child<QWidget>(*window, "Command4"));
+    for (const torvane::Language language : {torvane::Language::kChinese, torvane::Language::kEnglish}) {
+      window->ChooseLanguage(language);
+      QCoreApplication::processEvents();
+      QTest::keyClick(window.get(), Qt::Key_O, Qt::AltModifier);
+      // An access key clicks after the button's brief press is shown.
+      QTRY_VERIFY(window->IsCrlf());
+      QTest::keyClick(window.get(), Qt::Key_N, Qt::AltModifier);
+      QTRY_VERIFY(!window->IsCrlf());
+      QTest::keyClick(window.get(), Qt::Key_W, Qt::AltModifier);
+      QTRY_VERIFY(window->IsCodeNum());
+      QTest::keyClick(window.get(), Qt::Key_W, Qt::AltModifier);
+      QTRY_VERIFY(!window->IsCodeNum());
+    }
+    window->ChooseLanguage(torvane::Language::kChinese);
+  }
+
   void aLongTxtLineIsShownInPiecesAndStaysOneLine() {
     Harness h;
     auto window = Loaded(h);

@@ -1,6 +1,9 @@
 #include "app/editor_text.h"
 
+#include <QStringDecoder>
 #include <algorithm>
+
+#include "support/text_files.h"
 
 namespace torvane {
 
@@ -62,6 +65,21 @@ std::size_t CrLfOffset(const QString& text, int position) {
     }
   }
   return offset;
+}
+
+bool IsText(std::string_view bytes) {
+  constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  const bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+  if (utf16) {
+    const std::string text = DecodeUnknownText(std::string(bytes));
+    return text.find('\0') == std::string::npos && text.find(kReplacement) == std::string::npos;
+  }
+  if (bytes.find('\0') != std::string_view::npos) return false;
+  if (IsAscii(bytes)) return true;
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  const QString decoded = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  if (!utf8.hasError()) return true;
+  return DecodeAnsi(std::string(bytes)).find(kReplacement) == std::string::npos;
 }
 
 }  // namespace torvane

@@ -26,6 +26,13 @@ int EditorPosition(std::string_view source, std::size_t offset);
 // EditorTextToCrLf(text). Linear in the position.
 std::size_t CrLfOffset(const QString& text, int position);
 
+// Whether the bytes of a file are text in one of the encodings a dropped
+// file is read in (see DecodeUnknownText): UTF-16 after its byte-order mark
+// that decodes cleanly and holds no NUL, or, without that mark, no NUL byte
+// at all and valid UTF-8 or valid GBK. An image, an archive or a compiled
+// file fails; the empty file is text.
+bool IsText(std::string_view bytes);
+
 }  // namespace torvane
 
 #endif  // TORVANE_APP_EDITOR_TEXT_H_

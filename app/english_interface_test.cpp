@@ -219,6 +219,23 @@ class EnglishInterfaceTest : public QObject {
     QCOMPARE(Child<QPlainTextEdit>(*window, "tMsCode")->toPlainText(), QStringLiteral("#请在此输入MS代码"));
   }
 
+  // Choosing English turns the untouched start-up prompt and the option
+  // labels English; a prompt the user has typed into stays as it is.
+  void theOptionsAndThePromptSpeakEnglish() {
+    Harness h;
+    auto window = h.Open(false);
+    auto* ms = Child<QPlainTextEdit>(*window, "tMsCode");
+    window->ChooseLanguage(Language::kEnglish);
+    QCOMPARE(ms->toPlainText(), QStringLiteral("# Enter MS code here"));
+    const auto label = [&](const char* name) { return Child<QAbstractButton>(*window, name)->text().remove(QLatin1Char('&')); };
+    QCOMPARE(label("Opt_isCrlf_0"), QStringLiteral("No line breaks"));
+    QCOMPARE(label("Opt_isCrlf_1"), QStringLiteral("One operation a line"));
+    QCOMPARE(label("Chk_IsCodeNum"), QStringLiteral("With count"));
+    ms->appendPlainText(QStringLiteral("(assign, reg0, 1),"));
+    window->ChooseLanguage(Language::kChinese);
+    QCOMPARE(ms->toPlainText(), QStringLiteral("# Enter MS code here\n(assign, reg0, 1),"));
+  }
+
   // The message that sends the user to a button names it as the button reads.
   void theNoModuleMessageNamesTheButtonsEnglishCaption() {
     Harness h;

@@ -54,15 +54,25 @@ void LayOutTopRow(double W, FormLayout& l) {
 }
 
 // Returns the number of rows the strip takes.
-int LayOutStrip(double W, FormLayout& l) {
+int LayOutStrip(double W, const StripWidths& widths, FormLayout& l) {
   l.frameWidth = std::clamp(W - (kDesignInnerWidthTwips - kFrame1.right()) - kFrame1.left(), 0.0, kFrame1.width());
   const double right = W - kRightMarginTwips - kFrame1.left();  // in Frame1
-  const double missing = kStripControls.back().right() - right;
-  const double closable = kStripControls[kStripFirstAction].left() -
-                          kStripControls[kStripFirstAction - 1].right() - kTopRowGapTwips;
+  // What a wider caption gains pushes the controls after it in its group
+  // along; the gap between the groups takes up the first group's gain.
+  std::array<double, kStripControls.size()> lefts{};
+  double gained = 0;
   for (std::size_t i = 0; i < kStripControls.size(); ++i) {
-    const double shift = i < kStripFirstAction ? 0 : std::clamp(missing, 0.0, closable);
-    l.strip[i] = kStripControls[i].topLeft() - QPointF(shift, 0);
+    if (i == kStripFirstAction) gained = 0;
+    lefts[i] = kStripControls[i].left() + gained;
+    gained += std::max(widths[i] - kStripControls[i].width(), 0.0);
+  }
+  const std::size_t last = kStripControls.size() - 1;
+  const double missing = std::max(lefts[last] + widths[last] - right, 0.0);
+  const double closable = lefts[kStripFirstAction] - (lefts[kStripFirstAction - 1] + widths[kStripFirstAction - 1]) -
+                          kTopRowGapTwips;
+  for (std::size_t i = 0; i < kStripControls.size(); ++i) {
+    const double shift = i < kStripFirstAction ? 0 : std::min(missing, std::max(closable, 0.0));
+    l.strip[i] = QPointF(lefts[i] - shift, kStripControls[i].top());
   }
   if (missing <= closable) return 1;
 
@@ -76,21 +86,20 @@ int LayOutStrip(double W, FormLayout& l) {
       ++row;
       x = start;
     }
-    const QRectF& designed = kStripControls[i];
-    const double left = Flow(designed.width(), start, right, x, row);
-    l.strip[i] = QPointF(left, designed.top() + row * kRowPitchTwips);
+    const double left = Flow(widths[i], start, right, x, row);
+    l.strip[i] = QPointF(left, kStripControls[i].top() + row * kRowPitchTwips);
   }
   return row + 1;
 }
 
 }  // namespace
 
-FormLayout ComputeLayout(double W, double H) {
+FormLayout ComputeLayout(double W, double H, const StripWidths& stripWidths) {
   FormLayout l;
   W = std::round(W);
   H = std::round(H);
   LayOutTopRow(W, l);
-  const int stripRows = LayOutStrip(W, l);
+  const int stripRows = LayOutStrip(W, stripWidths, l);
   const double topExtra = l.msCodeTop - kTMsCode.top();
   const double stripExtra = (stripRows - 1) * kRowPitchTwips;
   l.frameHeight = kFrame1.height() + stripExtra;

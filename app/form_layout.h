@@ -87,7 +87,8 @@ struct FormLayout {
   double frameTop = 0;
   double frameWidth = kFrame1.width();
   double frameHeight = kFrame1.height();
-  // The top left of each of kStripControls inside Frame1; sizes stay.
+  // The top left of each of kStripControls inside Frame1, at the widths
+  // the layout was given.
   std::array<QPointF, kStripControls.size()> strip{};
   double txtCodeTop = 0;
   double txtCodeWidth = 0;
@@ -95,7 +96,17 @@ struct FormLayout {
   double picMsgHeight = 0;
   int msgLineMax = 0;  // the console's MsgLineMax: floor((H - 200) / kConsoleLineTwips)
 };
-FormLayout ComputeLayout(double innerWidthTwips, double innerHeightTwips);
+// The widths of the strip's controls: the designed ones, or wider where a
+// caption needs more (the English option labels); the controls after a
+// wider one move right by what it gained.
+using StripWidths = std::array<double, kStripControls.size()>;
+constexpr StripWidths DesignedStripWidths() {
+  StripWidths widths{};
+  for (std::size_t i = 0; i < kStripControls.size(); ++i) widths[i] = kStripControls[i].width();
+  return widths;
+}
+FormLayout ComputeLayout(double innerWidthTwips, double innerHeightTwips,
+                         const StripWidths& stripWidths = DesignedStripWidths());
 
 }  // namespace torvane
 

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QMoveEvent>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
@@ -29,6 +30,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <initializer_list>
+#include <optional>
 
 #include "app/about_window.h"
 #include "app/editor_text.h"
@@ -41,12 +44,14 @@
 #include "app/module_list.h"
 #include "app/ms_highlighter.h"
 #include "app/window_fonts.h"
+#include "app/window_memory.h"
 #include "moddata/module_load.h"
 #include "moddata/module_path_ini.h"
 #include "support/errors.h"
 #include "support/program_folder.h"
 #include "support/text_files.h"
 #include "translate/block_patch.h"
+#include "translate/ms_line.h"
 #include "translate/ms_to_txt.h"
 #include "translate/number_explain.h"
 #include "translate/txt_to_ms.h"
@@ -102,6 +107,16 @@ void MarkFault(CodeEditor* editor, std::string_view source, const Translation& r
   editor->setFocus(Qt::OtherFocusReason);
 }
 
+// Whether MS code holds no operation: every line blank or a comment.
+bool HasNoOperation(std::string_view ms) {
+  MsLineReader reader;
+  for (std::size_t pos = 0; pos < ms.size();) {
+    reader.ReadNext(ms, pos);
+    if (!reader.code().empty()) return false;
+  }
+  return true;
+}
+
 // Past this size a dropped file is surely no code block, and the editor
 // would take long to show it.
 constexpr qint64 kMaxDroppedFileBytes = 64 << 20;
@@ -119,6 +134,12 @@ void ShowMessageBox(QWidget* owner, const QString& title, const QString& text) {
   box.exec();
 }
 
+bool AskYesNo(QWidget* owner, const QString& title, const QString& text) {
+  QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, owner);
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
 MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {
   if (services_.programFolder.empty()) services_.programFolder = ProgramFolder();
@@ -128,6 +149,7 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
   }
   if (!services_.browseForFolder) services_.browseForFolder = BrowseForFolder;
   if (!services_.messageBox) services_.messageBox = ShowMessageBox;
+  if (!services_.askYesNo) services_.askYesNo = AskYesNo;
   if (!services_.clock) services_.clock = MonotonicTicks;
   if (!services_.availableArea) {
     services_.availableArea = [](const QWidget* window) {
@@ -227,6 +249,7 @@ void MainWindow::BuildControls() {
   tMsCode_ = MakeEditor("tMsCode", this);
   Place(tMsCode_, kTMsCode);
   msHighlighter_ = new MsHighlighter(tMsCode_->document());
+  connect(tMsCode_, &CodeEditor::wholeTextPasted, this, [this] { msHoldsShownBlock_ = false; });
 
   frame1_ = new QFrame(this);
   frame1_->setObjectName(QStringLiteral("Frame1"));
@@ -258,7 +281,10 @@ void MainWindow::BuildControls() {
 
   cmdTxttoMs_ = MakeButton("Cmd_TxttoMs", frame1_);
   Place(cmdTxttoMs_, kCmdTxttoMs);
-  connect(cmdTxttoMs_, &QPushButton::clicked, this, [this] { TranslateTxtToMs(); });
+  // The MS editor then holds the TXT editor's code, whatever block it held.
+  connect(cmdTxttoMs_, &QPushButton::clicked, this, [this] {
+    if (TranslateTxtToMs()) msHoldsShownBlock_ = false;
+  });
 
   command4_ = MakeButton("Command4", frame1_);
   Place(command4_, kCommand4);
@@ -311,7 +337,14 @@ void MainWindow::BuildControls() {
   setTabOrder(cmdSetDic_, cmdBlocks_);
   setTabOrder(cmdBlocks_, cmdAbout_);
   setTabOrder(cmdAbout_, tMsCode_);
-  setTabOrder(tMsCode_, tTxtCode_);
+  // Ctrl+Tab leaves the MS editor for the option strip, which leads on to
+  // the TXT editor, as the window reads from top to bottom.
+  QWidget* previous = tMsCode_;
+  for (QWidget* next : std::initializer_list<QWidget*>{optNoCrlf_, optCrlf_, chkIsCodeNum_, cmdPicCls_, cmdMsToTxt_,
+                                                       cmdTxttoMs_, cmdLanguage_, command4_, tTxtCode_}) {
+    setTabOrder(previous, next);
+    previous = next;
+  }
 }
 
 void MainWindow::BuildShortcuts() {
@@ -333,6 +366,17 @@ void MainWindow::BuildShortcuts() {
     shortcutKeys_.push_back({button, k.key});
   }
   new QShortcut(QKeySequence::Find, this, this, [this] { OpenFindBar(); });
+  for (const auto& [option, key] : {std::pair<QAbstractButton*, int>{optNoCrlf_, Qt::Key_N},
+                                    {optCrlf_, Qt::Key_O},
+                                    {chkIsCodeNum_, Qt::Key_W}}) {
+    auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | key), this, option, [option] {
+      option->setFocus(Qt::ShortcutFocusReason);
+      option->click();
+    });
+    optionKeys_.push_back({option, shortcut});
+  }
+  new QShortcut(QKeySequence(Qt::ALT | Qt::Key_1), this, this, [this] { tMsCode_->setFocus(Qt::ShortcutFocusReason); });
+  new QShortcut(QKeySequence(Qt::ALT | Qt::Key_2), this, this, [this] { tTxtCode_->setFocus(Qt::ShortcutFocusReason); });
 }
 
 void MainWindow::SetTexts() {
@@ -340,9 +384,19 @@ void MainWindow::SetTexts() {
   cmdSetDic_->setText(tr("载入MOD数据"));
   cmdBlocks_->setText(tr("代码块……"));
   cmdAbout_->setText(tr("关于……"));
+  // The English captions carry their access keys (&N, &O, &W); the Chinese
+  // ones, which have no such letter, answer the same Alt keys through the
+  // window's shortcuts, shown in the tooltips.
   optNoCrlf_->setText(tr("不换行"));
   optCrlf_->setText(tr("换行"));
   chkIsCodeNum_->setText(tr("显示数字"));
+  for (const OptionKey& k : optionKeys_) {
+    const bool access = k.option->text().contains(QLatin1Char('&'));
+    k.shortcut->setEnabled(!access);
+    k.option->setToolTip(tr("%1（%2）")
+                             .arg(QString(k.option->text()).remove(QLatin1Char('&')),
+                                  k.shortcut->key().toString(QKeySequence::NativeText)));
+  }
   cmdPicCls_->setText(tr("清屏"));
   cmdMsToTxt_->setText(tr("编译MS码"));
   cmdTxttoMs_->setText(tr("编译TXT码"));
@@ -350,6 +404,8 @@ void MainWindow::SetTexts() {
   for (const ShortcutKey& k : shortcutKeys_) {
     k.button->setToolTip(tr("%1（%2）").arg(k.button->text(), k.key.toString(QKeySequence::NativeText)));
   }
+  // The options are as wide as their captions in this language.
+  if (!placed_.empty() && !(windowState() & Qt::WindowMinimized)) LayOut();
 }
 
 void MainWindow::ShowLanguageChoice() {
@@ -365,6 +421,11 @@ void MainWindow::ChooseLanguage(Language language) {
   ShowLanguageChoice();
   UseLanguage(language);
   SetTexts();  // at once; the toolkit's own notice comes later
+  // The start-up prompt, untouched, speaks the new language.
+  if (!msPrompt_.isNull() && tMsCode_->Text() == msPrompt_) {
+    msPrompt_ = tr("#请在此输入MS代码");
+    tMsCode_->setPlainText(msPrompt_);
+  }
   Trap([&] {
     WriteLanguageIni(SettingsFolderToWrite(services_.programFolder, services_.userConfigFolder), language);
   });
@@ -399,7 +460,13 @@ void MainWindow::LoadDroppedFile(CodeEditor* editor, const QString& path) {
       console_.PrintMsg("文件太大，未载入：" + file, kRed);
       return;
     }
-    editor->ReplaceText(CrLfToEditorText(ReadTextUtf8OrGbk(file)));
+    std::string bytes = QFileInfo(path).size() > 0 ? ReadFileBytes(file) : std::string();
+    if (!IsText(bytes)) {
+      console_.PrintMsg("不是文本文件，未载入：" + file, kRed);
+      return;
+    }
+    editor->ReplaceText(CrLfToEditorText(DecodeUnknownText(std::move(bytes))));
+    if (editor == tMsCode_) msHoldsShownBlock_ = false;
     editor->setFocus(Qt::OtherFocusReason);
   });
 }
@@ -445,11 +512,37 @@ void MainWindow::StartUp() {
   optNoCrlf_->setChecked(true);
   isCrlf_ = false;
   isCodeNum_ = false;
-  tMsCode_->setPlainText(tr("#请在此输入MS代码"));
+  msPrompt_ = tr("#请在此输入MS代码");
+  tMsCode_->setPlainText(msPrompt_);
   tTxtCode_->clear();
   // The selection's two lines were drawn before the window is seen.
   console_.ClearConsole();
   tTxtCode_->setPlainText(QString::fromUtf8(kTxtSample));
+
+  // What the window was closed with comes back in place of the samples.
+  const auto kept = [this](const char* name) {
+    return ReadKeptText(SettingsFolderToRead(services_.programFolder, services_.userConfigFolder, name), name);
+  };
+  if (const auto ms = kept(kKeptMsCodeFile)) {
+    msPrompt_ = QString();
+    tMsCode_->setPlainText(CrLfToEditorText(*ms));
+  }
+  if (const auto txt = kept(kKeptTxtCodeFile)) tTxtCode_->ReplaceText(CrLfToEditorText(*txt));
+}
+
+void MainWindow::KeepForNextStart() {
+  const std::string folder = SettingsFolderToWrite(services_.programFolder, services_.userConfigFolder);
+  // The samples need no keeping: the next start shows them anyway, in its
+  // own language.
+  const QString ms = tMsCode_->Text();
+  const QString txt = tTxtCode_->Text();
+  Trap([&] { KeepText(folder, kKeptMsCodeFile, ms == msPrompt_ ? std::string() : EditorTextToCrLf(ms)); });
+  Trap([&] {
+    KeepText(folder, kKeptTxtCodeFile, txt == QLatin1String(kTxtSample) ? std::string() : EditorTextToCrLf(txt));
+  });
+  if (blockChooser_ != nullptr) {
+    Trap([&] { WriteChooserPlace(folder, QRect(blockChooser_->pos(), blockChooser_->size())); });
+  }
 }
 
 void MainWindow::FillModuleList(const std::vector<std::string>& names) {
@@ -507,6 +600,8 @@ void MainWindow::LoadModule() {
     // The load replaces the map the colouring reads.
     msHighlighter_->ForgetNames();
     LoadModuleData(request, tables_, console_);
+    // Another module's blocks: whatever the MS editor holds is none of them.
+    msHoldsShownBlock_ = false;
   });
   msHighlighter_->SetNames(tables_.IsReady() ? &*tables_.dicNameToCode : nullptr);
   if (tables_.IsReady()) {
@@ -528,20 +623,23 @@ TranslateOptions MainWindow::CurrentOptions() {
   return options;
 }
 
-void MainWindow::Translate(CodeEditor* from, CodeEditor* to, Translator translator) {
+bool MainWindow::Translate(CodeEditor* from, CodeEditor* to, Translator translator) {
   from->ClearFaultMark();
+  bool translated = false;
   Trap([&] {
     const std::string source = EditorTextToCrLf(from->Text());
     const Translation result = translator(source, tables_, CurrentOptions(), console_);
     if (result.text) {
       to->ReplaceText(CrLfToEditorText(*result.text));
+      translated = true;
     } else {
       MarkFault(from, source, result);
     }
   });
+  return translated;
 }
 
-void MainWindow::TranslateTxtToMs() { Translate(tTxtCode_, tMsCode_, TxtToMs); }
+bool MainWindow::TranslateTxtToMs() { return Translate(tTxtCode_, tMsCode_, TxtToMs); }
 
 void MainWindow::TranslateMsToTxt() { Translate(tMsCode_, tTxtCode_, MsToTxt); }
 
@@ -556,11 +654,7 @@ void MainWindow::OpenBlockChooser() {
     connect(blockChooser_, &BlockChooser::blockChosen, this, [this](const QString& name) { ShowBlock(name); });
     connect(blockChooser_, &BlockChooser::writeBackRequested, this, [this] { WriteBackBlock(); });
     connect(blockChooser_, &BlockChooser::reloadRequested, this, [this] { ReadBlocks(); });
-    // Its designed height is nearly all of a 768-pixel screen: with a title
-    // bar and a panel its buttons would fall off the bottom.
-    if (const QRect area = services_.availableArea(this); area.isValid()) {
-      blockChooser_->resize(blockChooser_->size().boundedTo(area.size() * 0.9));
-    }
+    PlaceBlockChooser();
   }
   if (blockChooser_->folder() != loadedModPath_) ReadBlocks();
   blockChooser_->show();
@@ -584,6 +678,7 @@ void MainWindow::ShowBlock(const QString& name) {
   Trap([&] {
     const auto [file, block] = blockChooser_->module().Find(name.toStdString());
     if (block == nullptr) return;
+    msHoldsShownBlock_ = false;
     // The block as TXT code, with its count only where 显示数字 asks for it.
     std::string_view text = file->Text(*block);
     if (!isCodeNum_) text.remove_prefix(std::min(text.size(), text.find(' ') + 1));
@@ -594,9 +689,10 @@ void MainWindow::ShowBlock(const QString& name) {
     if (block->operations == 0) {
       // Nothing to translate: the MS editor must not keep another block's code.
       tMsCode_->ReplaceText(QString());
+      msHoldsShownBlock_ = true;
       return;
     }
-    TranslateTxtToMs();
+    msHoldsShownBlock_ = TranslateTxtToMs();
   });
 }
 
@@ -606,21 +702,42 @@ void MainWindow::WriteBackBlock() {
     console_.PrintMsg("没有加载任何MOD！", kRed);
     return;
   }
+  const std::string blockName = blockChooser_->shownBlock().toStdString();
+  const std::string fileName = blockName.substr(0, blockName.find('/'));
+  // Only the block's own code, as opened or as the user edited it, goes in
+  // its place: anything else would overwrite it with another block.
+  if (!msHoldsShownBlock_) {
+    console_.PrintMsg("写回失败！MS代码框中已不是块" + blockName + "的代码，请在代码块窗口中重新打开这个块。", kRed);
+    return;
+  }
   tMsCode_->ClearFaultMark();
-  Trap([this] {
+  Trap([&] {
+    BlockPatchRequest request;
+    request.moduleFolder = blockChooser_->folder();
+    request.blockName = blockName;
+    request.ms = EditorTextToCrLf(tMsCode_->Text());
+    if (HasNoOperation(request.ms)) {
+      if (!services_.askYesNo(this, tr("写回空块"),
+                              tr("MS代码框中没有任何操作。要把块%1写成空块（0条操作）吗？")
+                                  .arg(QString::fromStdString(blockName)))) {
+        return;
+      }
+      request.allowEmpty = true;
+      request.ms.clear();  // comments alone compile to nothing, not to an empty block
+    }
     // The first time, the folder that holds the modules, where a copy sits
     // beside the module rather than wherever the program was started.
     const std::string start =
         writeBackFolder_.empty() ? ModuleRootFolder(services_.programFolder, modRootPath_) : writeBackFolder_;
     const std::string folder = services_.browseForFolder(
-        this, tr("请选择写回文件的文件夹（不能是MOD文件夹）"), QString::fromStdString(start));
+        this,
+        tr("把块%1写回%2：请选择文件夹（不能是MOD文件夹）")
+            .arg(QString::fromStdString(blockName), QString::fromStdString(fileName)),
+        QString::fromStdString(start));
     if (folder.empty()) return;
     writeBackFolder_ = folder;
-    BlockPatchRequest request;
-    request.moduleFolder = blockChooser_->folder();
-    request.blockName = blockChooser_->shownBlock().toStdString();
-    request.ms = EditorTextToCrLf(tMsCode_->Text());
     request.outFolder = folder;
+    console_.PrintMsg("写回块" + blockName + "到" + JoinPath(folder, fileName) + "……", kWhite);
     const BlockPatchResult result = PatchModuleBlock(request, tables_, CurrentOptions(), console_);
     if (!result.ok && (result.compile.faultLine > 0 || result.compile.faultToken > 0)) {
       MarkFault(tMsCode_, request.ms, result.compile);
@@ -638,7 +755,14 @@ void MainWindow::LayOut() {
   // what came before stays done and the line limit keeps its value.
   const double W = twips_.FromPixels(width());
   const double H = twips_.FromPixels(height());
-  const FormLayout l = ComputeLayout(W, H);
+  StripWidths widths = DesignedStripWidths();
+  QWidget* const strip[] = {optNoCrlf_, optCrlf_, chkIsCodeNum_, cmdPicCls_, cmdMsToTxt_, cmdTxttoMs_, cmdLanguage_, command4_};
+  static_assert(std::size(strip) == kStripControls.size());
+  // The options' captions are longer in English than the designed places.
+  for (std::size_t i = 0; i < 3; ++i) {
+    widths[i] = std::max(widths[i], std::ceil(twips_.FromPixels(strip[i]->sizeHint().width())));
+  }
+  const FormLayout l = ComputeLayout(W, H, widths);
 
   Place(cmbSelectmod_, QRectF(kCmbSelectmod.left(), kCmbSelectmod.top(), l.cmbSelectmodWidth, kCmbSelectmod.height()));
   const struct {
@@ -656,10 +780,8 @@ void MainWindow::LayOut() {
   Place(tMsCode_, QRectF(kTMsCode.left(), l.msCodeTop, l.msCodeWidth, l.msCodeHeight));
 
   Place(frame1_, QRectF(kFrame1.left(), l.frameTop, l.frameWidth, l.frameHeight));
-  QWidget* const strip[] = {optNoCrlf_, optCrlf_, chkIsCodeNum_, cmdPicCls_, cmdMsToTxt_, cmdTxttoMs_, cmdLanguage_, command4_};
-  static_assert(std::size(strip) == kStripControls.size());
   for (std::size_t i = 0; i < kStripControls.size(); ++i) {
-    Place(strip[i], QRectF(l.strip[i], kStripControls[i].size()));
+    Place(strip[i], QRectF(l.strip[i], QSizeF(widths[i], kStripControls[i].height())));
   }
 
   if (l.txtCodeWidth < 0 || l.txtCodeHeight < 0) return;
@@ -671,12 +793,44 @@ void MainWindow::LayOut() {
   console_.MsgLineMax = l.msgLineMax;
 }
 
+void MainWindow::PlaceBlockChooser() {
+  const std::optional<QRect> kept = ReadChooserPlace(
+      SettingsFolderToRead(services_.programFolder, services_.userConfigFolder, kBlockChooserIniFile));
+  const QRect area = services_.availableArea(this);
+  if (kept) {
+    blockChooser_->resize(kept->size());
+    blockChooser_->move(kept->topLeft());
+  } else {
+    // Its designed height is nearly all of a 768-pixel screen: with a title
+    // bar and a panel its buttons would fall off the bottom.
+    if (area.isValid()) blockChooser_->resize(blockChooser_->size().boundedTo(area.size() * 0.9));
+    // Beside the window, not over the editors it fills: to the right where
+    // there is room, else to the left, else over the console at the left.
+    const QRect main = frameGeometry();
+    const int width = blockChooser_->width();
+    const int room = area.isValid() ? area.right() + 1 : main.right() + 1 + width;
+    int left = main.right() + 1;
+    if (left + width > room) left = area.isValid() && main.left() - width >= area.left() ? main.left() - width : main.left();
+    blockChooser_->move(left, main.top());
+  }
+  if (!area.isValid()) return;
+  // A place kept on a screen that is gone, or a window too big for this
+  // one, comes back inside the screen, title bar first.
+  QRect place(blockChooser_->pos(), blockChooser_->size().boundedTo(area.size()));
+  blockChooser_->resize(place.size());
+  place.moveLeft(std::max(area.left(), std::min(place.left(), area.right() + 1 - place.width())));
+  place.moveTop(std::max(area.top(), std::min(place.top(), area.bottom() + 1 - place.height())));
+  blockChooser_->move(place.topLeft());
+}
+
 void MainWindow::FitIntoScreen(bool centre) {
   const QRect area = services_.availableArea(this);
   if (!area.isValid()) return;
   // The frame is known once the window manager has decorated the window;
-  // before that it counts as nothing and the first show fits again.
+  // before that it counts as nothing and the window fits again when it
+  // arrives (see moveEvent).
   const QSize frameExtra = frameGeometry().size() - size();
+  fittedFrame_ = frameExtra;
   const QSize inner = size().boundedTo(area.size() - frameExtra).expandedTo(QSize(1, 1));
   if (inner != size()) {
     snapping_ = true;
@@ -723,7 +877,18 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   if (!(state & Qt::WindowMinimized)) LayOut();
 }
 
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  // A window manager may decorate the window well after it is shown; the
+  // title bar and borders it adds then must fit on the screen too.
+  if (shownOnce_ && !snapping_ && frameGeometry().size() - size() != fittedFrame_ &&
+      !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+    FitIntoScreen(false);
+  }
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+  KeepForNextStart();
   msHighlighter_->ForgetNames();
   tables_.DiscardMaps();
   event->accept();

@@ -19,11 +19,13 @@
 #include "support/tick_clock.h"
 #include "translate/translation.h"
 
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QFrame;
 class QPushButton;
 class QRadioButton;
+class QShortcut;
 class QToolButton;
 
 namespace torvane {
@@ -50,6 +52,8 @@ struct MainWindowServices {
   std::function<std::string(QWidget* owner, const QString& title, const QString& startFolder)> browseForFolder;
   // A modal message box with one OK button.
   std::function<void(QWidget* owner, const QString& title, const QString& text)> messageBox;
+  // A modal question with Yes and No; true for Yes. Default: the toolkit's.
+  std::function<bool(QWidget* owner, const QString& title, const QString& text)> askYesNo;
   // The translators' millisecond clock; default: the monotonic one.
   TickClock clock;
   // The part of the screen a window may take (the desktop less its panels),
@@ -60,6 +64,7 @@ struct MainWindowServices {
 // The real folder chooser and message box, the defaults of the services.
 std::string BrowseForFolder(QWidget* owner, const QString& title, const QString& startFolder);
 void ShowMessageBox(QWidget* owner, const QString& title, const QString& text);
+bool AskYesNo(QWidget* owner, const QString& title, const QString& text);
 
 // Form1, the whole user interface: the console down the left, the module list
 // and its buttons along the top, the MS editor above the option strip and the
@@ -75,6 +80,11 @@ void ShowMessageBox(QWidget* owner, const QString& title, const QString& text);
 // editor; the MS editor is coloured (and, after a load, flags the names a
 // translation would not find); a number under the mouse in the TXT editor
 // explains itself; a text file dropped onto an editor becomes its text.
+// Ctrl+Tab and Ctrl+Shift+Tab leave an editor (Tab types a tab there);
+// Alt+1 and Alt+2 go to the MS and the TXT editor.
+//
+// The editors' texts are kept when the window closes and come back at the
+// next start, as does the block chooser's place.
 class MainWindow : public QWidget {
   Q_OBJECT
 
@@ -110,9 +120,16 @@ class MainWindow : public QWidget {
   // Lays the window out for its current size (the Resize event).
   void LayOut();
 
+  // Whether the MS editor holds the block last opened from the chooser, as
+  // opened or as the user edited it since: what 写回文件… may write back.
+  // A translation from the TXT editor, a paste or drop of a whole text and
+  // a module load put something else there.
+  bool MsHoldsShownBlock() const { return msHoldsShownBlock_; }
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -130,8 +147,9 @@ class MainWindow : public QWidget {
   // Translates the text of `from` into `to`; on failure `from` keeps its text
   // and shows the fault.
   using Translator = Translation (*)(std::string_view, const SymbolTables&, const TranslateOptions&, Console&);
-  void Translate(CodeEditor* from, CodeEditor* to, Translator translator);
-  void TranslateTxtToMs();
+  // True when `to` got the translation.
+  bool Translate(CodeEditor* from, CodeEditor* to, Translator translator);
+  bool TranslateTxtToMs();
   void TranslateMsToTxt();
   void ShowAbout();
   // "代码块……": the chooser of the loaded module's operation blocks; an
@@ -147,6 +165,10 @@ class MainWindow : public QWidget {
   void SetTexts();
   // Ticks the current language in the 语言 / Language menu.
   void ShowLanguageChoice();
+  // Keeps the editors' texts and the chooser's place for the next start.
+  void KeepForNextStart();
+  // Places a new block chooser where it stood last, else beside the window.
+  void PlaceBlockChooser();
   void OpenFindBar();
   // Gives the editor its designed place, less the room of its open find bar.
   void FitEditor(CodeEditor* editor);
@@ -171,6 +193,11 @@ class MainWindow : public QWidget {
   bool snapping_ = false;
   Language language_ = Language::kChinese;
   bool shownOnce_ = false;
+  bool msHoldsShownBlock_ = false;
+  QString msPrompt_;  // the start-up prompt, while the MS editor shows it
+  // The frame size the last fit knew: a window manager that decorates the
+  // window late makes the first fits count no frame.
+  QSize fittedFrame_;
 
   ConsoleView* picMsg_ = nullptr;
   QComboBox* cmbSelectmod_ = nullptr;
@@ -195,6 +222,11 @@ class MainWindow : public QWidget {
     QKeySequence key;
   };
   std::vector<ShortcutKey> shortcutKeys_;
+  struct OptionKey {
+    QAbstractButton* option;
+    QShortcut* shortcut;
+  };
+  std::vector<OptionKey> optionKeys_;
   MsHighlighter* msHighlighter_ = nullptr;
   FindBar* msFind_ = nullptr;
   FindBar* txtFind_ = nullptr;

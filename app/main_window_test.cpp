@@ -500,10 +500,6 @@ class MainWindowTest : public QObject {
         {"tMsCode", {6840, 720, l.msCodeWidth, l.msCodeHeight}},
         {"Frame1", {6960, l.frameTop, 14055, 615}},
         {"tTxtCode", {6840, l.txtCodeTop, l.txtCodeWidth, l.txtCodeHeight}},
-        {"Opt_isCrlf_0", {0, 240, 975, 255}},
-        {"Opt_isCrlf_1", {1080, 240, 855, 255}},
-        {"Chk_IsCodeNum", {2040, 240, 1095, 255}},
-        {"Cmd_PicCls", {3240, 120, 1215, 495}},
         {"Cmd_MsToTxt", {6120, 120, 1215, 495}},
         {"Cmd_TxttoMs", {7440, 120, 1215, 495}},
         {"Command4", {10800, 120, 1335, 495}},
@@ -516,10 +512,75 @@ class MainWindowTest : public QObject {
     const QStringList captions{"选择MOD文件夹", "载入MOD数据", "关于……", "清屏", "编译MS码", "编译TXT码", "Test"};
     const char* buttons[] = {"Cmd_Select_mod", "Cmd_SetDic", "Cmd_about", "Cmd_PicCls", "Cmd_MsToTxt", "Cmd_TxttoMs", "Command4"};
     for (int i = 0; i < captions.size(); ++i) QCOMPARE(Child<QPushButton>(*window, buttons[i])->text(), captions[i]);
+    // The options keep their designed places where their captions fit and
+    // grow where they do not, pushing 清屏 along, never into a neighbour.
+    const std::pair<const char*, QRectF> options[] = {{"Opt_isCrlf_0", {0, 240, 975, 255}},
+                                                      {"Opt_isCrlf_1", {1080, 240, 855, 255}},
+                                                      {"Chk_IsCodeNum", {2040, 240, 1095, 255}},
+                                                      {"Cmd_PicCls", {3240, 120, 1215, 495}}};
+    double left = 0;
+    for (const auto& [name, designed] : options) {
+      auto* control = Child<QWidget>(*window, name);
+      const QRectF twips = window->TwipsRect(control);
+      QCOMPARE(twips.left(), std::max(left, designed.left()));
+      QCOMPARE(twips.top(), designed.top());
+      QCOMPARE(twips.height(), designed.height());
+      QVERIFY(twips.width() >= designed.width());
+      QVERIFY2(control->width() >= control->sizeHint().width(), name);
+      QCOMPARE(control->geometry(), PixelRect(*window, twips));
+      left = twips.right() + 105;
+    }
+    QVERIFY(left - 105 < 6120);  // the first group ends before 编译MS码
     QCOMPARE(Child<QRadioButton>(*window, "Opt_isCrlf_0")->text(), QStringLiteral("不换行"));
     QCOMPARE(Child<QRadioButton>(*window, "Opt_isCrlf_1")->text(), QStringLiteral("换行"));
     QCOMPARE(Child<QCheckBox>(*window, "Chk_IsCodeNum")->text(), QStringLiteral("显示数字"));
     QCOMPARE(window->console().MsgLineMax, 65);
+  }
+
+  // What the window was closed with comes back at the next start: text
+  // typed and never translated is not lost. Untouched samples are not kept.
+  void theEditorsTextsComeBackAtTheNextStart() {
+    Harness h;
+    {
+      auto window = h.Open();
+      window->close();
+    }
+    QVERIFY(!fs::exists(h.programFolder() / "Last_MS_code.txt"));
+    QVERIFY(!fs::exists(h.programFolder() / "Last_TXT_code.txt"));
+    {
+      auto window = h.Open();
+      Child<QPlainTextEdit>(*window, "tMsCode")->setPlainText(QStringLiteral("(assign, \":甲\", 1),\n# 未编译"));
+      Child<QPlainTextEdit>(*window, "tTxtCode")->setPlainText(QStringLiteral("2133 2 1 0 "));
+      window->close();
+    }
+    auto window = h.Open();
+    QCOMPARE(Child<QPlainTextEdit>(*window, "tMsCode")->toPlainText(), QStringLiteral("(assign, \":甲\", 1),\n# 未编译"));
+    QCOMPARE(Child<QPlainTextEdit>(*window, "tTxtCode")->toPlainText(), QStringLiteral("2133 2 1 0 "));
+  }
+
+  // Under a window manager the whole frame, title bar and borders too,
+  // stands inside the screen's available area, however late the manager
+  // decorates the window. Runs on the display scripts/with_window_manager.sh
+  // makes.
+  void theFrameFitsTheScreenUnderAWindowManager() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || qEnvironmentVariableIsEmpty("TORVANE_WINDOW_MANAGER")) {
+      QSKIP("needs an X display with a window manager (scripts/with_window_manager.sh)");
+    }
+    Harness h;
+    h.screenArea = QGuiApplication::primaryScreen()->availableGeometry();
+    auto window = h.Open();
+    // The frame arrives with the manager; give it time to come and the
+    // window time to fit.
+    QTRY_VERIFY_WITH_TIMEOUT(window->frameGeometry() != window->geometry(), 5000);
+    QTest::qWait(500);
+    QVERIFY2(h.screenArea.contains(window->frameGeometry()),
+             qPrintable(QStringLiteral("frame %1,%2 %3x%4 in %5x%6")
+                            .arg(window->frameGeometry().x())
+                            .arg(window->frameGeometry().y())
+                            .arg(window->frameGeometry().width())
+                            .arg(window->frameGeometry().height())
+                            .arg(h.screenArea.width())
+                            .arg(h.screenArea.height())));
   }
 
   void tooSmallAWindowSnapsBackToTheMinimum_data() {

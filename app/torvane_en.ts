@@ -169,15 +169,15 @@
     </message>
     <message>
         <source>不换行</source>
-        <translation>1 line</translation>
+        <translation>&amp;No line breaks</translation>
     </message>
     <message>
         <source>换行</source>
-        <translation>Lines</translation>
+        <translation>&amp;One operation a line</translation>
     </message>
     <message>
         <source>显示数字</source>
-        <translation>Count</translation>
+        <translation>&amp;With count</translation>
     </message>
     <message>
         <source>清屏</source>
@@ -204,8 +204,16 @@
         <translation>Choose the Module folder</translation>
     </message>
     <message>
-        <source>请选择写回文件的文件夹（不能是MOD文件夹）</source>
-        <translation>Choose the folder to write the file to (not the MOD folder)</translation>
+        <source>把块%1写回%2：请选择文件夹（不能是MOD文件夹）</source>
+        <translation>Write block %1 back to %2: choose the folder (not the MOD folder)</translation>
+    </message>
+    <message>
+        <source>写回空块</source>
+        <translation>Write back an empty block</translation>
+    </message>
+    <message>
+        <source>MS代码框中没有任何操作。要把块%1写成空块（0条操作）吗？</source>
+        <translation>The MS editor holds no operation. Write block %1 back as an empty block (0 operations)?</translation>
     </message>
 </context>
 </TS>

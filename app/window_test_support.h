@@ -57,6 +57,9 @@ struct Harness {
   // test gives a smaller one.
   QRect screenArea{0, 0, 1920, 1040};
   QList<QPair<QString, QString>> boxes;
+  // Yes-or-no questions are written down and answered as the test says.
+  std::function<bool()> answer = [] { return false; };
+  QList<QPair<QString, QString>> questions;
 
   fs::path programFolder() const { return program.path().toStdString(); }
   // The user's configuration folder; it does not exist until written.
@@ -91,6 +94,10 @@ struct Harness {
       return chooser();
     };
     services.messageBox = [this](QWidget*, const QString& title, const QString& text) { boxes.append({title, text}); };
+    services.askYesNo = [this](QWidget*, const QString& title, const QString& text) {
+      questions.append({title, text});
+      return answer();
+    };
     services.clock = [] { return std::uint32_t{0}; };
     services.availableArea = [this](const QWidget*) { return screenArea; };
     auto window = std::make_unique<MainWindow>(std::move(services));

@@ -9,7 +9,7 @@ packages=(
   g++ cmake make pkg-config
   qt6-base-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth openbox
   qt6-l10n-tools
   dpkg-dev file appstream desktop-file-utils
   fonts-wqy-microhei

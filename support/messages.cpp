@@ -105,6 +105,9 @@ constexpr MessageText kMessages[] = {
     {"写回失败！MOD中没有文件{}。", "Writing back failed! The MOD has no file {}."},
     {"写回失败！{}不是文件夹，请指定一个文件夹，写回的文件放在其中。",
      "Writing back failed! {} is not a folder; name a folder, and the file is written into it."},
+    {"写回失败！MS代码框中已不是块{}的代码，请在代码块窗口中重新打开这个块。",
+     "Writing back failed! The MS editor no longer holds the code of block {}: open that block again in the code block window."},
+    {"写回块{}到{}……", "Writing block {} back to {}…"},
     {"写回失败！{}", "Writing back failed! {}"},
     {"已写入{}（在此前写回的副本上）：块{}，{}条操作。", "Written to {} (on the copy written back before): block {}, {} operations."},
     {"已写入{}：块{}，{}条操作。", "Written to {}: block {}, {} operations."},
@@ -140,6 +143,7 @@ constexpr MessageText kMessages[] = {
     {"当前选择MOD：{}", "Selected MOD: {}"},
     {"MOD路径：{}", "MOD path: {}"},
     {"文件太大，未载入：{}", "File too large, not loaded: {}"},
+    {"不是文本文件，未载入：{}", "Not a text file, not loaded: {}"},
     {"读取代码块失败！{}", "Reading the code blocks failed! {}"},
     // Layout faults of the block files (moddata/block_files).
     {"{} 第{}行，字节位置{}：{}", "{}, line {}, byte {}: {}"},

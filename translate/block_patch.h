@@ -18,6 +18,7 @@ struct BlockPatchRequest {
   std::string blockName;     // as the block reader names it, e.g. "menus.txt/mnu_town[12]"
   std::string ms;            // the block's new MS code; blanks alone make it empty
   std::string outFolder;     // where the copy goes; never the module folder
+  bool allowEmpty = false;
 };
 
 struct BlockPatchResult {
