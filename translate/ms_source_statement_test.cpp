@@ -136,7 +136,7 @@ TEST(MsSourceStatement, ReadsEveryScriptOfTheCompilersSource) {
   ASSERT_EQ(counts.size(), 610u);
 
   MsSourceStatementReader block;
-  std::size_t statements = 0, bare = 0;
+  std::size_t statements = 0, alone = 0;
   for (std::size_t i = 0; i < 610; ++i) {
     const MsSourceStatement& script = scripts.statements()[i];
     ASSERT_EQ(script.fields.size(), 2u) << script.text.substr(0, 60);
@@ -146,11 +146,11 @@ TEST(MsSourceStatement, ReadsEveryScriptOfTheCompilersSource) {
     EXPECT_EQ(block.statements().size(), counts[i]) << script.fields[0];
     statements += block.statements().size();
     for (const MsSourceStatement& s : block.statements()) {
-      bare += s.shape == MsStatementShape::kBare;
+      alone += s.fields.size() == 1;
     }
   }
   EXPECT_EQ(statements, 36740u);
-  EXPECT_GT(bare, 1000u);  // try_begin, else_try, try_end as the source writes them
+  EXPECT_GT(alone, 8000u);  // (try_begin), (else_try), (try_end) as the source writes them
 }
 
 }  // namespace
