@@ -166,6 +166,9 @@ class MainWindowTest : public QObject {
   void theConfigFolderHoldsTheChoiceWhereTheProgramFolderCannot() {
     Harness h;
     const fs::path root = MakeRoot(h.workFolder() / "Modules", {"Alpha", "Beta"});
+    // The default a distributed copy ships counts until the user has a choice of their own.
+    WriteFile(h.programFolder() / "Module_path.default.ini", root.string() + "\r\nAlpha\r\n");
+    QCOMPARE(h.Open(false)->ModPath(), (root / "Alpha").string() + kSeparator);
     fs::create_directories(h.configFolder());
     WriteFile(h.configFolder() / "Module_path.ini", root.string() + "\r\nBeta\r\n");
     QCOMPARE(h.Open(false)->ModPath(), (root / "Beta").string() + kSeparator);

@@ -24,8 +24,10 @@ file(COPY ${COMPANIONS} DESTINATION "${FOLDER}")
 file(COPY "${EXAMPLES}" DESTINATION "${FOLDER}/examples")
 
 # The window opens on the example module, named relative to the program's
-# folder so the folder works wherever it is unpacked.
-file(WRITE "${FOLDER}/Module_path.ini" "examples\\modules\r\nExample\r\n")
+# folder so the folder works wherever it is unpacked. It is a default under a
+# name of its own: a Module_path.ini here would win over the choice a
+# read-only copy (in C:\Program Files) keeps in %LOCALAPPDATA%\Torvane.
+file(WRITE "${FOLDER}/Module_path.default.ini" "examples\\modules\r\nExample\r\n")
 
 get_filename_component(parent "${FOLDER}" DIRECTORY)
 get_filename_component(name "${FOLDER}" NAME)
