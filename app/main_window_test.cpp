@@ -739,7 +739,8 @@ class MainWindowTest : public QObject {
                                  "作    者：Brannoc"};
       QCOMPARE(lines.split('\n').mid(0, 4), expected);
       QVERIFY(lines.split('\n').at(4).startsWith(QStringLiteral("联系方式：")));
-      QCOMPARE(lines.split('\n').size(), 5);
+      QCOMPARE(lines.split('\n').at(5), QStringLiteral("许可协议：MIT 许可证"));
+      QCOMPARE(lines.split('\n').size(), 6);
       QVERIFY(!about->findChild<QLabel*>(QStringLiteral("Image1"))->pixmap().isNull());
       auto* close = about->findChild<QPushButton*>(QStringLiteral("Command1"));
       QCOMPARE(close->text(), QStringLiteral("关 闭"));
