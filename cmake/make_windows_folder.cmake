@@ -49,7 +49,10 @@ endforeach()
 get_filename_component(parent "${FOLDER}" DIRECTORY)
 get_filename_component(name "${FOLDER}" NAME)
 file(REMOVE "${ZIP}")
-execute_process(COMMAND "${CMAKE_COMMAND}" -E tar cf "${ZIP}" --format=zip "${name}"
+# In a UTF-8 locale whatever the caller's, so that 说明.txt goes in under its
+# own name, marked as UTF-8 for Windows' unzip (in the C locale it fails).
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=C.UTF-8
+    "${CMAKE_COMMAND}" -E tar cf "${ZIP}" --format=zip "${name}"
   WORKING_DIRECTORY "${parent}" RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "Could not write ${ZIP}")

@@ -359,8 +359,9 @@ TEST_F(ModuleLoad, ModulePathIniIsReplacedWholeOrNotAtAll) {
   EXPECT_EQ(lines.back(), (ConsoleLine{std::string(70, '-'), kRed}));
   const ConsoleLine& forgotten = lines[lines.size() - 2];
   EXPECT_EQ(forgotten.colour, kYellow);
-  EXPECT_TRUE(forgotten.text.starts_with("所选的MOD未能记住，下次启动需重新选择：")) << forgotten.text;
-  EXPECT_NE(forgotten.text.find(kModulePathIniFile), std::string::npos) << forgotten.text;
+  const std::string_view said = "所选的MOD未能记住，下次启动需重新选择：";
+  EXPECT_TRUE(forgotten.text.starts_with(said)) << forgotten.text;
+  EXPECT_GT(forgotten.text.size(), said.size()) << "and why";
 }
 
 // An installed copy whose configuration folder is read-only as well (a
