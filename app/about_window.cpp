@@ -18,6 +18,7 @@ QString AboutWindow::LabelText() {
       tr("作    者：Brannoc"),
       // A no-break space keeps "issue tracker" together when the line wraps.
       tr("联系方式：项目的问题跟踪器（issue\u00A0tracker）"),
+      tr("许可协议：MIT 许可证"),
   }.join(QLatin1Char('\n'));
 }
 

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QCoreApplication>
 #include <QHelpEvent>
@@ -29,6 +30,7 @@
 #include "app/interface_language.h"
 #include "app/window_test_support.h"
 #include "support/chinese_for_tests.h"
+#include "support/utf8_path.h"
 
 namespace fs = std::filesystem;
 using torvane::Language;
@@ -234,6 +236,18 @@ class EnglishInterfaceTest : public QObject {
     ms->appendPlainText(QStringLiteral("(assign, reg0, 1),"));
     window->ChooseLanguage(Language::kChinese);
     QCOMPARE(ms->toPlainText(), QStringLiteral("# Enter MS code here\n(assign, reg0, 1),"));
+  }
+
+  // A configuration folder under a user name such as 张三 (Windows keeps it
+  // in %LOCALAPPDATA%) is made and written with its own characters.
+  void theChoiceIsRememberedInAFolderOfAnyName() {
+    QTemporaryDir base;
+    const fs::path folder = torvane::Utf8Path(base.path().toStdString()) / torvane::Utf8Path("张三 ö") / "Torvane";
+    torvane::WriteLanguageIni(torvane::PathUtf8(folder), Language::kEnglish);
+    QCOMPARE(torvane::testing::ReadFile(folder / torvane::kLanguageIniFile), std::string("en\r\n"));
+    QCOMPARE(torvane::ReadLanguageIni(torvane::PathUtf8(folder)), std::optional<Language>(Language::kEnglish));
+    // Nothing else was made beside it, such as a folder of garbled characters.
+    QCOMPARE(QDir(base.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("张三 ö")});
   }
 
   // The message that sends the user to a button names it as the button reads.

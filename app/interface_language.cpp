@@ -9,6 +9,7 @@
 
 #include "app/qt_translations.h"
 #include "support/text_files.h"
+#include "support/utf8_path.h"
 
 namespace torvane {
 
@@ -43,7 +44,7 @@ std::optional<Language> ReadLanguageIni(const std::string& folder) {
 
 void WriteLanguageIni(const std::string& folder, Language language) {
   std::error_code ec;
-  if (!folder.empty()) std::filesystem::create_directories(std::filesystem::path(folder), ec);
+  if (!folder.empty()) std::filesystem::create_directories(Utf8Path(folder), ec);
   ReplaceFileAtomically(JoinPath(folder, kLanguageIniFile), std::string(LanguageCode(language)) + "\r\n");
 }
 

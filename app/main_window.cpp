@@ -489,9 +489,7 @@ void MainWindow::StartUp() {
   tables_.IsDataLoaded = 0;
 
   // A remembered choice that cannot be used is as good as none.
-  if (const auto remembered = ReadModulePathIni(
-          SettingsFolderToRead(services_.programFolder, services_.userConfigFolder, kModulePathIniFile),
-          services_.programFolder)) {
+  if (const auto remembered = ReadRememberedModule(services_.programFolder, services_.userConfigFolder)) {
     // A root that can be listed counts, even when it holds nothing but
     // module folders, as a game's module root does.
     modRootPath_ = remembered->modRootPath;

@@ -166,6 +166,9 @@ class MainWindowTest : public QObject {
   void theConfigFolderHoldsTheChoiceWhereTheProgramFolderCannot() {
     Harness h;
     const fs::path root = MakeRoot(h.workFolder() / "Modules", {"Alpha", "Beta"});
+    // The default a distributed copy ships counts until the user has a choice of their own.
+    WriteFile(h.programFolder() / "Module_path.default.ini", root.string() + "\r\nAlpha\r\n");
+    QCOMPARE(h.Open(false)->ModPath(), (root / "Alpha").string() + kSeparator);
     fs::create_directories(h.configFolder());
     WriteFile(h.configFolder() / "Module_path.ini", root.string() + "\r\nBeta\r\n");
     QCOMPARE(h.Open(false)->ModPath(), (root / "Beta").string() + kSeparator);
@@ -797,7 +800,8 @@ class MainWindowTest : public QObject {
                                  "作    者：Brannoc"};
       QCOMPARE(lines.split('\n').mid(0, 4), expected);
       QVERIFY(lines.split('\n').at(4).startsWith(QStringLiteral("联系方式：")));
-      QCOMPARE(lines.split('\n').size(), 5);
+      QCOMPARE(lines.split('\n').at(5), QStringLiteral("许可协议：MIT 许可证"));
+      QCOMPARE(lines.split('\n').size(), 6);
       QVERIFY(!about->findChild<QLabel*>(QStringLiteral("Image1"))->pixmap().isNull());
       auto* close = about->findChild<QPushButton*>(QStringLiteral("Command1"));
       QCOMPARE(close->text(), QStringLiteral("关 闭"));

@@ -24,6 +24,10 @@
         <translation>Contact: the project's issue&#xa0;tracker</translation>
     </message>
     <message>
+        <source>许可协议：MIT 许可证</source>
+        <translation>Licence: the MIT License</translation>
+    </message>
+    <message>
         <source>关于程序</source>
         <translation>About the program</translation>
     </message>

@@ -24,6 +24,7 @@
 
 #include "app/main_window.h"
 #include "support/platform.h"
+#include "support/utf8_path.h"
 
 namespace torvane::testing {
 
@@ -61,10 +62,13 @@ struct Harness {
   std::function<bool()> answer = [] { return false; };
   QList<QPair<QString, QString>> questions;
 
-  fs::path programFolder() const { return program.path().toStdString(); }
+  // Qt's paths are UTF-16 and the tool's UTF-8: both through Utf8Path, so a
+  // temporary folder under a user name such as 张三 keeps its characters on
+  // Windows too.
+  fs::path programFolder() const { return Utf8Path(program.path().toStdString()); }
   // The user's configuration folder; it does not exist until written.
-  fs::path configFolder() const { return fs::path(config.path().toStdString()) / "Torvane"; }
-  fs::path workFolder() const { return work.path().toStdString(); }
+  fs::path configFolder() const { return Utf8Path(config.path().toStdString()) / "Torvane"; }
+  fs::path workFolder() const { return Utf8Path(work.path().toStdString()); }
 
   void WriteIni(const std::string& bytes) const { WriteFile(programFolder() / "Module_path.ini", bytes); }
 
@@ -76,18 +80,18 @@ struct Harness {
     if (!fs::exists(root / "Example" / "module.ini")) return false;
     const QDir beside(QCoreApplication::applicationDirPath());
     for (const QString& name : beside.entryList({"*.py"}, QDir::Files)) {
-      const QString to = QString::fromStdString((programFolder() / name.toStdString()).string());
+      const QString to = QString::fromStdString(PathUtf8(programFolder() / Utf8Path(name.toStdString())));
       if (!QFile::exists(to) && !QFile::copy(beside.filePath(name), to)) return false;
     }
-    WriteIni(root.string() + "\r\nExample\r\n");
+    WriteIni(PathUtf8(root) + "\r\nExample\r\n");
     return true;
   }
 
   // Shown windows are laid out, so the console keeps more than one line.
   std::unique_ptr<MainWindow> Open(bool show = true) {
     MainWindowServices services;
-    services.programFolder = programFolder().string();
-    services.userConfigFolder = configFolder().string();
+    services.programFolder = PathUtf8(programFolder());
+    services.userConfigFolder = PathUtf8(configFolder());
     services.browseForFolder = [this](QWidget*, const QString& title, const QString& start) {
       chooserTitles << title;
       chooserStarts << start;

@@ -5,15 +5,17 @@
 # Qt's targets, seen from this folder too.
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 
-# Icon and version resources; the version is the project's own.
+# Icon, manifest and version resources; the version is the project's own.
 function(torvane_windows_resources target description)
   set(TORVANE_RC_NAME ${target})
   set(TORVANE_RC_DESCRIPTION "${description}")
   set(TORVANE_RC_ICON_LINE "1 ICON \"${CMAKE_SOURCE_DIR}/resources/torvane.ico\"")
+  set(TORVANE_RC_MANIFEST ${CMAKE_SOURCE_DIR}/resources/torvane.manifest)
   set(rc ${CMAKE_BINARY_DIR}/${target}.rc)
   configure_file(${CMAKE_SOURCE_DIR}/resources/program.rc.in ${rc} @ONLY)
   target_sources(${target} PRIVATE ${rc})
-  set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/resources/torvane.ico)
+  set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS
+    ${CMAKE_SOURCE_DIR}/resources/torvane.ico ${CMAKE_SOURCE_DIR}/resources/torvane.manifest)
 endfunction()
 
 torvane_windows_resources(torvane "Torvane")
@@ -41,6 +43,25 @@ if(NOT TORVANE_QTBASE_ZH_CN)
   message(FATAL_ERROR "qtbase_zh_CN.qm was not found: install qt6-translations-l10n")
 endif()
 
+# The licences of what the folder carries, as Debian ships them with the
+# sources the DLLs were built from: Qt (LGPLv3, whose text builds on the
+# GPLv3's), GCC's runtime (with its runtime library exception) and
+# MinGW-w64's (winpthreads).
+set(TORVANE_WINDOWS_LICENSES
+  "${CMAKE_SOURCE_DIR}/LICENSE|Torvane.txt"
+  "/usr/share/doc/libqt6core6/copyright|Qt.txt"
+  "/usr/share/common-licenses/LGPL-3|LGPL-3.txt"
+  "/usr/share/common-licenses/GPL-3|GPL-3.txt"
+  "/usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright|GCC-runtime.txt"
+  "/usr/share/doc/mingw-w64-common/copyright|MinGW-w64-runtime.txt")
+foreach(entry ${TORVANE_WINDOWS_LICENSES})
+  string(REPLACE "|" ";" pair "${entry}")
+  list(GET pair 0 from)
+  if(NOT EXISTS "${from}")
+    message(FATAL_ERROR "The licence text ${from} was not found: install the package that ships it")
+  endif()
+endforeach()
+
 set(TORVANE_WINDOWS_FOLDER ${CMAKE_BINARY_DIR}/Torvane)
 set(TORVANE_WINDOWS_ZIP ${CMAKE_BINARY_DIR}/Torvane-${PROJECT_VERSION}-windows-x64.zip)
 add_custom_target(windows_folder
@@ -56,6 +77,9 @@ add_custom_target(windows_folder
     -DTRANSLATIONS=${TORVANE_QTBASE_ZH_CN}
     "-DCOMPANIONS=${TORVANE_COMPANION_FILES}"
     -DEXAMPLES=${CMAKE_SOURCE_DIR}/examples/modules
+    "-DLICENSES=${TORVANE_WINDOWS_LICENSES}"
+    "-DREADMES=${CMAKE_SOURCE_DIR}/resources/windows/README.txt;${CMAKE_SOURCE_DIR}/resources/windows/说明.txt"
+    -DVERSION=${PROJECT_VERSION}
     -P ${CMAKE_SOURCE_DIR}/cmake/make_windows_folder.cmake
   DEPENDS torvane torvane-cli
   COMMENT "Filling ${TORVANE_WINDOWS_FOLDER} and zipping it"

@@ -21,6 +21,7 @@
 
 #include "support/console.h"
 #include "support/errors.h"
+#include "support/utf8_path.h"
 
 namespace torvane::load_test {
 
@@ -54,12 +55,13 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   const fs::path& path() const { return path_; }
-  std::string str() const { return path_.string(); }
+  // The tool's paths are UTF-8, whatever the temporary folder's characters.
+  std::string str() const { return PathUtf8(path_); }
   // The folder followed by "/", the way ModPath is held.
-  std::string withSlash() const { return path_.string() + "/"; }
+  std::string withSlash() const { return PathUtf8(path_) + "/"; }
   std::string Write(const std::string& name, const std::string& bytes) const {
-    WriteBytes(path_ / name, bytes);
-    return (path_ / name).string();
+    WriteBytes(path_ / Utf8Path(name), bytes);
+    return PathUtf8(path_ / Utf8Path(name));
   }
 
  private:

@@ -44,6 +44,18 @@ std::size_t ExpectedEntries(std::size_t objectFileBytes) {
   return kVocabularyLines + kGeneratedLocals + kGeneratedRegisters + objectFileBytes / 160;
 }
 
+// Module_path.ini only saves the user picking the module again next time: a
+// settings folder that cannot be written (a read-only install and a
+// read-only configuration folder, a full disk) costs that convenience, never
+// the module data just loaded.
+void RememberModule(const LoadRequest& request, Console& console) {
+  try {
+    WriteModulePathIni(request.modulePathIniFolder, request.modRootPath, request.moduleListText);
+  } catch (const std::exception& e) {
+    console.PrintMsg("所选的MOD未能记住，下次启动需重新选择：" + AsTorvaneError(e).description(), kYellow);
+  }
+}
+
 void RunLoad(const LoadRequest& request, SymbolTables& tables, Console& console) {
   // Names of a module loaded earlier must never show in this one's output,
   // also where this module's file yields no records.
@@ -74,12 +86,10 @@ void RunLoad(const LoadRequest& request, SymbolTables& tables, Console& console)
   LoadCustomOps(CompanionFolder(request, kModuleConstantsFile), *tables.dicNameToCode, console);
   console.PrintMsg("成功加载module所有数据，可以编译。", kGreen);
   if (!shared.empty()) console.PrintMsg(SharedNamesLine(shared), kYellow);
+  if (!request.modulePathIniFolder.empty()) RememberModule(request, console);
   console.PrintMsg(std::string(70, '-'), kRed);
   // Only whether it is zero is ever read; it stays non-zero from here on.
   if (tables.IsDataLoaded < INT_MAX) ++tables.IsDataLoaded;
-  if (!request.modulePathIniFolder.empty()) {
-    WriteModulePathIni(request.modulePathIniFolder, request.modRootPath, request.moduleListText);
-  }
 }
 
 }  // namespace

@@ -27,10 +27,11 @@ struct LoadRequest {
 
 // The whole module data load: the embedded vocabulary, the slot names,
 // OpNames, fresh maps, the generated locals and registers, the 23 object
-// files, the custom operations, the closing lines, IsDataLoaded raised and
-// Module_path.ini written, reporting each step on `console`. Any failure
-// discards both maps and ends with the console's two red error lines; nothing
-// after the failing step runs. Returns whether the load succeeded. Never
+// files, the custom operations, Module_path.ini written, the closing lines
+// and IsDataLoaded raised, reporting each step on `console`. Any failure of
+// those steps discards both maps and ends with the console's two red error
+// lines; nothing after the failing step runs. Module_path.ini is the
+// exception: a failure to write it is one yellow line, and the load stands. Returns whether the load succeeded. Never
 // throws. The module's folder is only ever read.
 bool LoadModuleData(const LoadRequest& request, SymbolTables& tables, Console& console);
 

@@ -386,14 +386,45 @@ TEST_F(ModuleLoad, ModulePathIniIsReplacedWholeOrNotAtAll) {
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
   }
 
-  // A write that cannot happen fails the load after IsDataLoaded was raised;
-  // the maps go, so the tables are not ready.
+  // A write that cannot happen keeps the load: the choice is only not
+  // remembered, which one yellow line before the closing dashes says.
   fs::remove(program_.path() / kModulePathIniFile);
   fs::create_directory(program_.path() / kModulePathIniFile);
-  EXPECT_FALSE(Load());
+  console_.ClearConsole();
+  EXPECT_TRUE(Load());
   EXPECT_EQ(tables_.IsDataLoaded, 3);
-  EXPECT_FALSE(tables_.IsReady());
+  EXPECT_TRUE(tables_.IsReady());
   EXPECT_TRUE(fs::is_directory(program_.path() / kModulePathIniFile));
+  const std::vector<ConsoleLine>& lines = console_.lines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines.back(), (ConsoleLine{std::string(70, '-'), kRed}));
+  const ConsoleLine& forgotten = lines[lines.size() - 2];
+  EXPECT_EQ(forgotten.colour, kYellow);
+  const std::string_view said = "所选的MOD未能记住，下次启动需重新选择：";
+  EXPECT_TRUE(forgotten.text.starts_with(said)) << forgotten.text;
+  EXPECT_GT(forgotten.text.size(), said.size()) << "and why";
+}
+
+// An installed copy whose configuration folder is read-only as well (a
+// locked-down account, a full disk) still loads every time.
+TEST_F(ModuleLoad, LoadsWhenTheSettingsFolderIsReadOnly) {
+  const TempFolder config("config");
+  request_.modulePathIniFolder = config.str();
+  bool skipped = false;
+  const std::string fault = load_test::WithReadOnlyFolder(
+      config.path(),
+      [&] {
+        std::vector<ConsoleLine> expected = SmallModuleLines();
+        if (!Load() || !tables_.IsReady() || console_.lines().size() != expected.size() + 1) return false;
+        const ConsoleLine& forgotten = console_.lines()[expected.size() - 1];
+        expected.insert(expected.end() - 1, forgotten);
+        return console_.lines() == expected && forgotten.colour == kYellow &&
+               forgotten.text.starts_with("所选的MOD未能记住");
+      },
+      skipped);
+  if (skipped) GTEST_SKIP() << "the configuration folder cannot be made read-only here";
+  EXPECT_EQ(fault, "");
+  EXPECT_FALSE(fs::exists(config.path() / kModulePathIniFile));
 }
 
 TEST_F(ModuleLoad, AReloadShowsNoNamesOfTheModuleBefore) {

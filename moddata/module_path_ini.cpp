@@ -52,8 +52,9 @@ std::string ModuleRootFolder(const std::string& programFolder, const std::string
   return PathUtf8((Utf8Path(programFolder) / root).lexically_normal());
 }
 
-std::optional<RememberedModule> ReadModulePathIni(const std::string& folder, const std::string& programFolder) {
-  const std::string path = JoinPath(folder, kModulePathIniFile);
+namespace {
+
+std::optional<RememberedModule> ReadIniFile(const std::string& path, const std::string& programFolder) {
   if (!IsOrdinaryFile(path)) return std::nullopt;
   std::string text;
   try {
@@ -75,11 +76,29 @@ std::optional<RememberedModule> ReadModulePathIni(const std::string& folder, con
   RememberedModule remembered{std::string(lines[0]), std::string(lines[1])};
   if (remembered.modRootPath.empty()) return std::nullopt;
   try {
-    SubfolderNames(ModuleRootFolder(programFolder.empty() ? folder : programFolder, remembered.modRootPath));
+    SubfolderNames(ModuleRootFolder(programFolder, remembered.modRootPath));
   } catch (const TorvaneError&) {
     return std::nullopt;  // a root that cannot be listed
   }
   return remembered;
+}
+
+}  // namespace
+
+std::optional<RememberedModule> ReadModulePathIni(const std::string& folder, const std::string& programFolder) {
+  return ReadIniFile(JoinPath(folder, kModulePathIniFile), programFolder.empty() ? folder : programFolder);
+}
+
+std::optional<RememberedModule> ReadRememberedModule(const std::string& programFolder,
+                                                     const std::string& userConfigFolder) {
+  // A shipped copy of the user's file would win at every start over the
+  // choice a read-only install keeps in the configuration folder; a file
+  // of its own name never does.
+  if (auto own = ReadModulePathIni(SettingsFolderToRead(programFolder, userConfigFolder, kModulePathIniFile),
+                                   programFolder)) {
+    return own;
+  }
+  return ReadIniFile(JoinPath(programFolder, kDefaultModulePathIniFile), programFolder);
 }
 
 }  // namespace torvane

@@ -16,6 +16,10 @@ namespace torvane {
 // installed copy); the window's other settings follow it.
 
 inline constexpr char kModulePathIniFile[] = "Module_path.ini";
+// A choice a distributed copy ships beside the program (the portable folder's
+// example module), in the same format. It is only a default: the user's own
+// Module_path.ini, wherever it is kept, wins over it, and nothing writes it.
+inline constexpr char kDefaultModulePathIniFile[] = "Module_path.default.ini";
 
 struct RememberedModule {
   std::string modRootPath;
@@ -56,6 +60,12 @@ std::string ModuleRootFolder(const std::string& programFolder, const std::string
 // whose root (relative roots taken from `programFolder`, by default `folder`)
 // is not a folder that can be listed. Never throws.
 std::optional<RememberedModule> ReadModulePathIni(const std::string& folder, const std::string& programFolder = {});
+
+// The choice the window starts with: the user's own Module_path.ini (the
+// folder SettingsFolderToRead names), else, where that gives nothing usable,
+// the shipped default beside the program. Never throws.
+std::optional<RememberedModule> ReadRememberedModule(const std::string& programFolder,
+                                                     const std::string& userConfigFolder);
 
 }  // namespace torvane
 

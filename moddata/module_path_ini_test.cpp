@@ -127,5 +127,32 @@ TEST(ModulePathIni, TheProgramFolderIsUsedWhereverItCanBe) {
   if (skipped) GTEST_SKIP() << "the program folder cannot be made read-only here";
 }
 
+// The default a distributed folder ships is read only where the user has no
+// usable choice of their own; a read-only install's choice in the
+// configuration folder wins over it at every start.
+TEST(ModulePathIni, TheShippedDefaultNeverWinsOverTheUsersChoice) {
+  TempFolder program("program");
+  TempFolder config("config");
+  TempFolder mine("mine");
+  fs::create_directories(program.path() / "examples" / "modules" / "Example");
+  fs::create_directories(mine.path() / "Native");
+  const std::string p = program.str(), c = config.str();
+  const auto chosen = [&] {
+    const auto remembered = ReadRememberedModule(p, c);
+    return remembered ? remembered->modRootPath + "|" + remembered->moduleName : std::string("none");
+  };
+
+  EXPECT_EQ(chosen(), "none");
+  program.Write(kDefaultModulePathIniFile, "examples/modules\r\nExample\r\n");
+  EXPECT_EQ(chosen(), "examples/modules|Example");
+  config.Write(kModulePathIniFile, mine.str() + "\r\nNative\r\n");
+  EXPECT_EQ(chosen(), mine.str() + "|Native");
+  program.Write(kModulePathIniFile, mine.str() + "\r\nOther\r\n");  // a portable copy's own choice
+  EXPECT_EQ(chosen(), mine.str() + "|Other");
+  // A choice whose root has gone is as good as none: the default again.
+  program.Write(kModulePathIniFile, mine.str() + "/gone\r\nNative\r\n");
+  EXPECT_EQ(chosen(), "examples/modules|Example");
+}
+
 }  // namespace
 }  // namespace torvane

@@ -27,14 +27,5 @@ printf '%s\r\n%s\r\n' "$root/examples/modules" Example >"$stage/Module_path.ini"
 
 mkdir -p "$(dirname "$out")"
 export QT_QPA_PLATFORM=xcb
-if command -v xvfb-run >/dev/null; then
-  xvfb-run -a -s "-screen 0 1600x1000x24 -dpi 96" "$stage/torvane-screenshot" --demo-screenshot="$out"
-else
-  display=:97
-  Xvfb "$display" -screen 0 1600x1000x24 -dpi 96 -nolisten tcp &
-  xvfb=$!
-  trap 'kill "$xvfb" 2>/dev/null; rm -rf "$stage"' EXIT
-  sleep 1
-  DISPLAY=$display "$stage/torvane-screenshot" --demo-screenshot="$out"
-fi
+"$root/scripts/virtual-display.sh" 1600x1000 "$stage/torvane-screenshot" --demo-screenshot="$out"
 echo "saved $out"

@@ -31,7 +31,7 @@ JOBS=$jobs ./scripts/build-windows.sh "$build" -DBUILD_TESTING=ON \
 # The window tests need a display; wine draws on a virtual one. A test that
 # fails gets a second start: wine, started many times at once, now and then
 # fails to bring a test process up at all (no output, nothing run).
-(cd "$build" && xvfb-run -a -s "-screen 0 3200x1200x24 -dpi 96 -nolisten tcp" \
+(cd "$build" && "$source_dir/scripts/virtual-display.sh" 3200x1200 \
   ctest --output-on-failure -j "$jobs" --repeat until-pass:2)
 
 # The portable folder as a user meets it.

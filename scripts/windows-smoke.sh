@@ -44,7 +44,26 @@ for exe in torvane.exe torvane-cli.exe; do
     { echo "windows-smoke: $exe does not carry version $version" >&2; exit 1; }
   sections=$(x86_64-w64-mingw32-objdump -h "$folder/$exe")
   grep -q '\.rsrc' <<<"$sections" || { echo "windows-smoke: $exe has no resources" >&2; exit 1; }
+  # One application manifest, ours: a second (a toolkit's or a linker's
+  # default) would leave which one Windows reads to the order of resources.
+  texts=$(x86_64-w64-mingw32-strings -a "$folder/$exe")
+  [ "$(grep -c '<assembly xmlns="urn:schemas-microsoft-com:asm.v1"' <<<"$texts")" -eq 1 ] ||
+    { echo "windows-smoke: $exe does not carry exactly one manifest" >&2; exit 1; }
+  for setting in 'level="asInvoker"' '<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>' \
+                 '>true</longPathAware>' '>PerMonitorV2</dpiAwareness>'; do
+    grep -qF "$setting" <<<"$texts" || { echo "windows-smoke: $exe's manifest lacks $setting" >&2; exit 1; }
+  done
 done
+
+# What a user reads first, and the licences of everything the folder carries.
+for file in README.txt 说明.txt LICENSES/Torvane.txt LICENSES/Qt.txt LICENSES/LGPL-3.txt LICENSES/GPL-3.txt \
+            LICENSES/GCC-runtime.txt LICENSES/MinGW-w64-runtime.txt; do
+  [ -s "$folder/$file" ] || { echo "windows-smoke: the folder lacks $file" >&2; exit 1; }
+done
+grep -q 'GCC RUNTIME LIBRARY EXCEPTION' "$folder/LICENSES/GCC-runtime.txt" ||
+  { echo "windows-smoke: the GCC runtime's licence lacks its exception" >&2; exit 1; }
+[ -e "$folder/Module_path.ini" ] &&
+  { echo "windows-smoke: a shipped Module_path.ini would win over the user's own" >&2; exit 1; }
 
 # Nothing outside the folder: every DLL a program or plugin imports is in the
 # folder or is part of Windows.
@@ -64,14 +83,29 @@ stage=$build/smoke
 rm -rf "$stage"
 mkdir -p "$stage"
 cp -r "$folder" "$stage/"
-cd "$stage/Torvane"
 
+# A module folder, and a patch's output folder, at paths of over 300
+# characters, past Windows' old limit of 260, as Windows sees them (Z:\...).
+long=$stage/long
+while [ ${#long} -lt 300 ]; do long=$long/a-folder-name-of-some-forty-characters; done
+mkdir -p "$long/out"
+cp -r "$root/examples/modules/Example" "$long/"
+win_long="Z:${long//\//\\}"
+cli() { "$wine_run" --plain "$prefix" "$folder/torvane-cli.exe" --module "$win_long\\Example" "$@"; }
+cli load 2>"$stage/long.err" && grep -q '成功加载module所有数据' "$stage/long.err" ||
+  { echo "windows-smoke: no load from a module folder at ${#win_long} characters: $(cat "$stage/long.err")" >&2; exit 1; }
+block=$(cli blocks --list 2>/dev/null | head -n 1 | cut -f1)
+cli block "$block" >"$stage/long.txt" 2>/dev/null && cli to-ms --count <"$stage/long.txt" >"$long/block.ms" 2>/dev/null &&
+  cli patch "$block" "$win_long\\block.ms" --out "$win_long\\out" 2>"$stage/long.err" ||
+  { echo "windows-smoke: no patch into a folder at ${#win_long} characters: $(cat "$stage/long.err")" >&2; exit 1; }
+[ -s "$long/out/${block%%/*}" ] || { echo "windows-smoke: the patch wrote no ${block%%/*}" >&2; exit 1; }
+
+cd "$stage/Torvane"
 status=0
-# Plain wine, without the MinGW runtime on the search path that the tests
-# get: the folder must hold what it needs.
-xvfb-run -a -s "-screen 0 1600x1000x24 -dpi 96 -nolisten tcp" \
-  env WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8 \
-  wine torvane.exe --smoke-test=smoke.png || status=$?
+# Without the MinGW runtime on the search path that the tests get: the
+# folder must hold what it needs.
+"$root/scripts/virtual-display.sh" 1600x1000 \
+  "$wine_run" --plain "$prefix" torvane.exe --smoke-test=smoke.png || status=$?
 WINEPREFIX=$prefix wineserver -w || true
 if [ "$status" -ne 0 ] || [ ! -s smoke.png ]; then
   echo "windows-smoke: torvane.exe failed (exit status $status)" >&2

@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# wine-run.sh PREFIX PROGRAM [ARGS...]: runs a Windows program under wine in
-# the wine prefix PREFIX (made on first use), with the MinGW runtime DLLs on
-# its search path and wine's own chatter off. Standard streams and the exit
-# status are the program's. The Windows build uses it as its test emulator.
+# wine-run.sh [--plain] PREFIX PROGRAM [ARGS...]: runs a Windows program under
+# wine in the wine prefix PREFIX (made on first use), with the MinGW runtime
+# DLLs on its search path and wine's own chatter off. Standard streams and the
+# exit status are the program's. The Windows build uses it as its test
+# emulator; --plain leaves the runtime off the search path, so a program must
+# find every DLL it needs in its own folder, as on a user's machine (the
+# smoke test of the portable folder).
 set -euo pipefail
-[ $# -ge 2 ] || { echo "usage: $0 PREFIX PROGRAM [ARGS...]" >&2; exit 2; }
+plain=no
+if [ "${1:-}" = --plain ]; then
+  plain=yes
+  shift
+fi
+[ $# -ge 2 ] || { echo "usage: $0 [--plain] PREFIX PROGRAM [ARGS...]" >&2; exit 2; }
 export WINEPREFIX=$1
 shift
 export WINEARCH=win64
@@ -14,8 +22,10 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export LC_ALL=C.UTF-8
 # No Mono or Gecko installer dialogs while the prefix is made.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-runtime="Z:\\usr\\lib\\gcc\\x86_64-w64-mingw32\\12-posix;Z:\\usr\\x86_64-w64-mingw32\\lib"
-export WINEPATH="$runtime${WINEPATH:+;$WINEPATH}"
+if [ "$plain" = no ]; then
+  runtime="Z:\\usr\\lib\\gcc\\x86_64-w64-mingw32\\12-posix;Z:\\usr\\x86_64-w64-mingw32\\lib"
+  export WINEPATH="$runtime${WINEPATH:+;$WINEPATH}"
+fi
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$(dirname "$WINEPREFIX")"

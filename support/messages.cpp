@@ -70,6 +70,8 @@ constexpr MessageText kMessages[] = {
     {"成功加载module所有数据，可以编译。", "All module data loaded, ready to compile."},
     {"有{}个名字由多条记录共用，MS码里的名字只指第一条：{}",
      "{} names are shared by several records; such a name in MS code means the first of them: {}"},
+    {"所选的MOD未能记住，下次启动需重新选择：{}",
+     "The chosen MOD could not be remembered; choose it again at the next start: {}"},
     {"{} 和 {}", "{} and {}"},
     {"{}、{}", "{}, {}"},
     {"{}；{}", "{}; {}"},

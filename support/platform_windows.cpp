@@ -35,12 +35,39 @@ namespace {
 constexpr UINT kGbk = 936;  // always GBK, whatever the machine's ANSI code page
 constexpr wchar_t kReplacementWchar = 0xFFFD;
 
-std::wstring Widen(std::string_view utf8) {
+std::wstring WidenText(std::string_view utf8) {
   if (utf8.empty()) return {};
   const int size = static_cast<int>(utf8.size());
   const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(n), L'\0');
   ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), n);
+  return wide;
+}
+
+// A path for the wide calls. Their plain form stops at MAX_PATH (260)
+// characters unless the system's long-path switch is on as well as the
+// manifest's longPathAware; the \\?\ form has no such limit. The tool adds
+// up to about forty characters to a path it is given (a temporary file's
+// name, "\*" to list a folder), so a path gets that form well before the
+// limit. The form also turns off Windows' own tidying ("/" for "\", "." and
+// "..", trailing dots and blanks), so the path is made full first; a short
+// path, a device (\\.\NUL) and a path already in that form stay as given.
+std::wstring Widen(std::string_view utf8) {
+  constexpr std::size_t kLongPathFrom = MAX_PATH - 64;
+  std::wstring wide = WidenText(utf8);
+  if (wide.size() < kLongPathFrom || wide.starts_with(L"\\\\?\\")) return wide;
+  std::wstring full(wide.size() + MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (n == 0) return wide;
+    if (n < full.size()) {
+      full.resize(n);
+      break;
+    }
+    full.resize(n);
+  }
+  if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\') return L"\\\\?\\" + full;
+  if (full.starts_with(L"\\\\") && !full.starts_with(L"\\\\.\\")) return L"\\\\?\\UNC\\" + full.substr(2);
   return wide;
 }
 
@@ -370,7 +397,7 @@ void AppendGbkAsUtf8(std::string_view bytes, std::string& out) {
 }
 
 void AppendUtf8AsGbk(std::string_view utf8, std::string& out) {
-  std::wstring wide = Widen(utf8);
+  std::wstring wide = WidenText(utf8);
   // Code page 936 holds no character beyond the 16-bit range: a surrogate
   // pair is one character, so it becomes one "?", not two.
   std::size_t kept = 0;
@@ -436,7 +463,7 @@ bool WriteStream(std::FILE* stream, DWORD which, std::string_view utf8) {
   // The C library writes an unbuffered stream byte by byte, and a console
   // shows each lone byte of a UTF-8 character as garbage.
   std::fflush(stream);
-  const std::wstring wide = Widen(utf8);
+  const std::wstring wide = WidenText(utf8);
   std::wstring_view rest = wide;
   while (!rest.empty()) {
     std::size_t n = std::min<std::size_t>(rest.size(), 8192);
