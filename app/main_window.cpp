@@ -49,6 +49,7 @@
 #include "translate/block_patch.h"
 #include "translate/ms_to_txt.h"
 #include "translate/number_explain.h"
+#include "translate/sample_block.h"
 #include "translate/txt_to_ms.h"
 
 namespace torvane {
@@ -56,7 +57,6 @@ namespace torvane {
 namespace {
 
 const char kCaption[] = "Torvane V" TORVANE_VERSION;
-const char kTxtSample[] = "520 3 1224979098644774912 360287970189639874 18 ";
 const char kNoModuleChosen[] = "没有选择MOD！请先点“选择MOD文件夹”，选中放MOD的文件夹。";
 const char kRootIsAModule[] = "所选的文件夹本身就是一个MOD（里面有module.ini），请选择放MOD的上一级文件夹。";
 
@@ -449,7 +449,7 @@ void MainWindow::StartUp() {
   tTxtCode_->clear();
   // The selection's two lines were drawn before the window is seen.
   console_.ClearConsole();
-  tTxtCode_->setPlainText(QString::fromUtf8(kTxtSample));
+  tTxtCode_->setPlainText(QString::fromUtf8(kSampleTxtBlock.data(), static_cast<int>(kSampleTxtBlock.size())));
 }
 
 void MainWindow::FillModuleList(const std::vector<std::string>& names) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "moddata/symbol_tables.h"
+#include "translate/sample_block.h"
 #include "translate/test_tables.h"
 
 namespace torvane {
@@ -10,7 +11,7 @@ namespace {
 
 using testing::SmallTables;
 
-const std::string kSample = "520 3 1224979098644774912 360287970189639874 18 ";
+const std::string kSample(kSampleTxtBlock);
 
 struct Case {
   const char* name;

@@ -13,6 +13,7 @@
 #include "translate/ms_line.h"
 #include "translate/number_explain.h"
 #include "translate/round_trip.h"
+#include "translate/sample_block.h"
 #include "translate/test_tables.h"
 #include "translate/txt_block.h"
 #include "translate/txt_to_ms.h"
@@ -63,7 +64,7 @@ std::string Disagreement(std::string_view source, const SymbolTables& tables, bo
 TEST(OperandRulesTest, NameWhatTheTranslatorWrites) {
   // The translator's own operand cases.
   const char* blocks[] = {
-      "520 3 1224979098644774912 360287970189639874 18 ",
+      kSampleTxtBlock.data(),
       "1 1 0",
       "520 3 1 2 1023",
       "520 3 1 2 1024",

@@ -15,6 +15,7 @@
 #include "support/decimal_text.h"
 #include "support/text_util.h"
 #include "translate/round_trip.h"
+#include "translate/sample_block.h"
 #include "translate/test_tables.h"
 
 namespace torvane {
@@ -58,7 +59,7 @@ const char* const kMsLines[] = {
 };
 
 const char* const kTxtBlocks[] = {
-    "520 3 1224979098644774912 360287970189639874 18 ",
+    kSampleTxtBlock.data(),
     "4 0 31 2 1 1 3 0",
     "4 0\r\n3 0",
     "4 0 \r\nx\t 0",
