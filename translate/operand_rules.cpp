@@ -1,11 +1,5 @@
 #include "translate/operand_rules.h"
 
-#include <algorithm>
-#include <optional>
-
-#include "translate/decimal_form.h"
-#include "translate/txt_block.h"
-
 namespace torvane {
 
 namespace {
@@ -55,25 +49,6 @@ OperationRuleTable BuildRules() {
 }
 
 
-struct SlotKind {
-  SlotSection slots;
-  int objects;  // an ObjectArray, or -1 where the kind has none
-};
-
-constexpr SlotKind kSlotKinds[11] = {
-    {TroopSlotNames, TroopNames},
-    {PartySlotNames, PartyNames},
-    {FactionSlotNames, FactionNames},
-    {SceneSlotNames, SceneNames},
-    {PartyTemplateSlotNames, PartyTemplateNames},
-    {AgentSlotNames, -1},
-    {QuestSlotNames, QuestNames},
-    {ItemSlotNames, ItemNames},
-    {PlayerSlotNames, -1},
-    {TeamSlotNames, -1},
-    {ScenePropSlotNames, ScenePropNames},
-};
-
 }  // namespace
 
 const OperationRuleTable& AllOperationRules() {
@@ -87,58 +62,6 @@ const OperationRules& RulesOf(int opcode) {
   return AllOperationRules()[static_cast<std::size_t>(opcode)];
 }
 
-RuledText OperandNamer::Apply(OperandRule rule, int slotKind, std::string_view text) {
-  // Nearly every operand under a rule is a number of a few digits (a slot,
-  // an object's number) or a name already put in its place: such a number
-  // is read here, as the general reading would read it.
-  std::size_t value = 0;
-  const bool plain = ReadFewDigits(text, value);
-  const DecimalForm form = plain ? DecimalForm{true, false, true, text} : ReadDecimalForm(text, /*allowExponent=*/false);
-  auto indexBelow = [&](std::size_t limit) -> std::optional<std::size_t> {
-    if (!plain) return SmallIndex(form, limit);
-    if (value < limit) return value;
-    return std::nullopt;
-  };
-  auto fromArray = [&](const std::vector<std::string>& names) -> RuledText {
-    if (auto i = indexBelow(names.size())) return {{}, names[*i]};
-    return {{}, text};
-  };
-  switch (rule) {
-    case OperandRule::kNone:
-      return {{}, text};
-    case OperandRule::kPos:
-      return {form.numeric ? "pos" : std::string_view{}, text};
-    case OperandRule::kStr:
-      return {form.numeric ? "s" : std::string_view{}, text};
-    case OperandRule::kScript:
-      return fromArray(tables_.objectNames[ScriptNames]);
-    case OperandRule::kPresentation:
-      return fromArray(tables_.objectNames[PresentationNames]);
-    case OperandRule::kScene:
-      return fromArray(tables_.objectNames[SceneNames]);
-    case OperandRule::kSlot: {
-      if (slotKind < 0 || slotKind > 10) return {{}, text};
-      // Slot 1024 stays a number, although the tables reach it.
-      const NumberNames& names = tables_.slotNames[kSlotKinds[slotKind].slots];
-      if (auto i = indexBelow(std::min<std::size_t>(kMaxSlot, names.size()))) return {{}, names[*i]};
-      return {{}, text};
-    }
-    case OperandRule::kObject: {
-      if (slotKind < 0 || slotKind > 10) return {{}, text};
-      const int array = kSlotKinds[slotKind].objects;
-      if (array < 0) return {{}, text};
-      return fromArray(tables_.objectNames[array]);
-    }
-    case OperandRule::kColour:
-      if (form.numeric && !form.negative && form.integral && form.digits.size() <= kMaxConvertibleLength) {
-        hex_ = Str10to16(form.digits, onColourFailure_);
-        return {"0x", hex_};
-      }
-      return {{}, text};
-  }
-  return {{}, text};
-}
-
 OperandName NameOperand(const SymbolTables& tables, int opcode, std::size_t k, std::string_view token) {
   OperandName result;
   std::string_view given = token;
@@ -150,11 +73,7 @@ OperandName NameOperand(const SymbolTables& tables, int opcode, std::size_t k, s
   }
   const OperationRules& rules = RulesOf(opcode);
   result.rule = rules[k];
-  OperandNamer namer(tables);
-  const RuledText ruled = namer.Apply(result.rule, rules.slotKind, given);
-  result.ms.reserve(ruled.prefix.size() + ruled.text.size());
-  result.ms += ruled.prefix;
-  result.ms += ruled.text;
+  OperandNamer(tables).Append(result.rule, rules.slotKind, given, result.ms);
   result.ruleNamed = result.ms != given;
   return result;
 }

@@ -1,14 +1,18 @@
 #ifndef TORVANE_TRANSLATE_OPERAND_RULES_H_
 #define TORVANE_TRANSLATE_OPERAND_RULES_H_
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "moddata/symbol_tables.h"
 #include "support/decimal_text.h"
+#include "translate/decimal_form.h"
+#include "translate/txt_block.h"
 
 namespace torvane {
 
@@ -51,14 +55,6 @@ const OperationRuleTable& AllOperationRules();
 // none.
 const OperationRules& RulesOf(int opcode);
 
-// What a rule writes for an operand: `prefix`, then `text`. Each is a view
-// into the tables, into the operand given, or into the namer's own buffer
-// (a colour's hexadecimal), valid until the namer's next call.
-struct RuledText {
-  std::string_view prefix;
-  std::string_view text;
-};
-
 // Applies the rules with one set of tables, for a translation's many
 // operands.
 class OperandNamer {
@@ -68,15 +64,104 @@ class OperandNamer {
   explicit OperandNamer(const SymbolTables& tables, MessageBoxSink onColourFailure = {})
       : tables_(tables), onColourFailure_(std::move(onColourFailure)) {}
 
-  // `text` under `rule` of an operation of `slotKind`; `text` is the
-  // operand's dicCodeToName name where it has one, else its token.
-  RuledText Apply(OperandRule rule, int slotKind, std::string_view text);
+  // Appends `text` under `rule` of an operation of `slotKind` to `out` (a
+  // std::string or a TextWriter); `text` is the operand's dicCodeToName name
+  // where it has one, else its token. Always inline: the translator asks it
+  // for every ruled operand of a block, and as a call it cost the
+  // translation a few percent.
+  template <class Out>
+  [[gnu::always_inline]] void Append(OperandRule rule, int slotKind, std::string_view text, Out& out) const;
 
  private:
   const SymbolTables& tables_;
   MessageBoxSink onColourFailure_;
-  std::string hex_;
 };
+
+namespace operand_rules_internal {
+
+struct SlotKind {
+  SlotSection slots;
+  int objects;  // an ObjectArray, or -1 where the kind has none
+};
+
+// Indexed by OperationRules::slotKind.
+inline constexpr SlotKind kSlotKinds[11] = {
+    {TroopSlotNames, TroopNames},
+    {PartySlotNames, PartyNames},
+    {FactionSlotNames, FactionNames},
+    {SceneSlotNames, SceneNames},
+    {PartyTemplateSlotNames, PartyTemplateNames},
+    {AgentSlotNames, -1},
+    {QuestSlotNames, QuestNames},
+    {ItemSlotNames, ItemNames},
+    {PlayerSlotNames, -1},
+    {TeamSlotNames, -1},
+    {ScenePropSlotNames, ScenePropNames},
+};
+
+}  // namespace operand_rules_internal
+
+template <class Out>
+[[gnu::always_inline]] inline void OperandNamer::Append(OperandRule rule, int slotKind, std::string_view text,
+                                                        Out& out) const {
+  using operand_rules_internal::kSlotKinds;
+  // Nearly every operand under a rule is a number of a few digits (a slot,
+  // an object's number) or a name already put in its place: such a number
+  // is read here, as the general reading would read it.
+  std::size_t value = 0;
+  const bool plain = ReadFewDigits(text, value);
+  const DecimalForm form = plain ? DecimalForm{true, false, true, text} : ReadDecimalForm(text, /*allowExponent=*/false);
+  auto indexBelow = [&](std::size_t limit) -> std::optional<std::size_t> {
+    if (!plain) return SmallIndex(form, limit);
+    if (value < limit) return value;
+    return std::nullopt;
+  };
+  auto fromArray = [&](const std::vector<std::string>& names) {
+    if (auto i = indexBelow(names.size())) {
+      out += names[*i];
+    } else {
+      out += text;
+    }
+  };
+  const bool hasKind = slotKind >= 0 && slotKind < static_cast<int>(std::size(kSlotKinds));
+  switch (rule) {
+    case OperandRule::kNone:
+      break;
+    case OperandRule::kPos:
+      if (form.numeric) out += "pos";
+      break;
+    case OperandRule::kStr:
+      if (form.numeric) out += 's';
+      break;
+    case OperandRule::kScript:
+      return fromArray(tables_.objectNames[ScriptNames]);
+    case OperandRule::kPresentation:
+      return fromArray(tables_.objectNames[PresentationNames]);
+    case OperandRule::kScene:
+      return fromArray(tables_.objectNames[SceneNames]);
+    case OperandRule::kSlot:
+      if (hasKind) {
+        // Slot 1024 stays a number, although the tables reach it.
+        const NumberNames& names = tables_.slotNames[kSlotKinds[slotKind].slots];
+        if (auto i = indexBelow(std::min<std::size_t>(kMaxSlot, names.size()))) {
+          out += names[*i];
+          return;
+        }
+      }
+      break;
+    case OperandRule::kObject:
+      if (hasKind && kSlotKinds[slotKind].objects >= 0) return fromArray(tables_.objectNames[kSlotKinds[slotKind].objects]);
+      break;
+    case OperandRule::kColour:
+      if (form.numeric && !form.negative && form.integral && form.digits.size() <= kMaxConvertibleLength) {
+        out += "0x";
+        out += Str10to16(form.digits, onColourFailure_);
+        return;
+      }
+      break;
+  }
+  out += text;
+}
 
 // One operand as MS code writes it, and why.
 struct OperandName {

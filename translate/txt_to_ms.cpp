@@ -118,9 +118,7 @@ class Translator {
         if (const std::string_view name = names_.Find(token); name.data() != nullptr) operand = name;
         out += ',';
         if (k <= 3 && rules.at[k] != OperandRule::kNone) {
-          const RuledText ruled = namer_.Apply(rules.at[k], rules.slotKind, operand);
-          out += ruled.prefix;
-          out += ruled.text;
+          namer_.Append(rules.at[k], rules.slotKind, operand, out);
         } else {
           out += operand;
         }
