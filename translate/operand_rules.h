@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "moddata/symbol_tables.h"
 #include "support/decimal_text.h"
@@ -59,8 +61,9 @@ const OperationRules& RulesOf(int opcode);
 // operands.
 class OperandNamer {
  public:
-  // `onColourFailure` hears of a colour Str10to16 refuses (never one the
-  // rule hands it, as it stands); the tables must outlive the namer.
+  // `onColourFailure` is Str10to16's failure box for a colour (the rule
+  // hands it only digits it converts, so it stays silent); the tables must
+  // outlive the namer.
   explicit OperandNamer(const SymbolTables& tables, MessageBoxSink onColourFailure = {})
       : tables_(tables), onColourFailure_(std::move(onColourFailure)) {}
 
