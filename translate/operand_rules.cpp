@@ -48,7 +48,6 @@ OperationRuleTable BuildRules() {
   return t;
 }
 
-
 }  // namespace
 
 const OperationRuleTable& AllOperationRules() {
