@@ -118,7 +118,7 @@ class EnglishInterfaceTest : public QObject {
     Child<QPushButton>(*window, "Cmd_MsToTxt")->click();
     ms->setPlainText(QStringLiteral("(no_such_operation, 1),\n(assign, unknown_name, 1),\n"));
     Child<QPushButton>(*window, "Cmd_MsToTxt")->click();
-    txt->setPlainText(QStringLiteral("520 3 1224979098644774912 360287970189639874 18 99999 0 "));
+    txt->setPlainText(torvane::testing::kSample + QStringLiteral("99999 0 "));
     Child<QPushButton>(*window, "Cmd_TxttoMs")->click();
     QStringList tips;
     for (int at : {1, 4, 8, 30, 46, 50}) tips << ToolTipAt(txt, at);

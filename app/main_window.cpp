@@ -54,6 +54,7 @@
 #include "translate/ms_line.h"
 #include "translate/ms_to_txt.h"
 #include "translate/number_explain.h"
+#include "translate/sample_block.h"
 #include "translate/txt_to_ms.h"
 
 namespace torvane {
@@ -61,7 +62,6 @@ namespace torvane {
 namespace {
 
 const char kCaption[] = "Torvane V" TORVANE_VERSION;
-const char kTxtSample[] = "520 3 1224979098644774912 360287970189639874 18 ";
 const char kNoModuleChosen[] = "没有选择MOD！请先点“选择MOD文件夹”，选中放MOD的文件夹。";
 const char kRootIsAModule[] = "所选的文件夹本身就是一个MOD（里面有module.ini），请选择放MOD的上一级文件夹。";
 
@@ -515,7 +515,7 @@ void MainWindow::StartUp() {
   tTxtCode_->clear();
   // The selection's two lines were drawn before the window is seen.
   console_.ClearConsole();
-  tTxtCode_->setPlainText(QString::fromUtf8(kTxtSample));
+  tTxtCode_->setPlainText(QString::fromUtf8(kSampleTxtBlock.data(), static_cast<int>(kSampleTxtBlock.size())));
 
   // What the window was closed with comes back in place of the samples.
   const auto kept = [this](const char* name) {
@@ -536,7 +536,7 @@ void MainWindow::KeepForNextStart() {
   const QString txt = tTxtCode_->Text();
   Trap([&] { KeepText(folder, kKeptMsCodeFile, ms == msPrompt_ ? std::string() : EditorTextToCrLf(ms)); });
   Trap([&] {
-    KeepText(folder, kKeptTxtCodeFile, txt == QLatin1String(kTxtSample) ? std::string() : EditorTextToCrLf(txt));
+    KeepText(folder, kKeptTxtCodeFile, txt == QString::fromUtf8(kSampleTxtBlock.data(), static_cast<int>(kSampleTxtBlock.size())) ? std::string() : EditorTextToCrLf(txt));
   });
   if (blockChooser_ != nullptr) {
     Trap([&] { WriteChooserPlace(folder, QRect(blockChooser_->pos(), blockChooser_->size())); });

@@ -25,6 +25,7 @@
 #include "app/main_window.h"
 #include "support/platform.h"
 #include "support/utf8_path.h"
+#include "translate/sample_block.h"
 
 namespace torvane::testing {
 
@@ -34,7 +35,7 @@ namespace fs = std::filesystem;
 inline const std::string kSeparator(1, platform::kPathSeparator);
 
 // The TXT block the window starts with, written out as users see it.
-inline const QString kSample = QStringLiteral("520 3 1224979098644774912 360287970189639874 18 ");
+inline const QString kSample = QString::fromUtf8(kSampleTxtBlock.data(), static_cast<int>(kSampleTxtBlock.size()));
 
 inline void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;

@@ -18,6 +18,7 @@
 #include "support/console.h"
 #include "support/program_folder.h"
 #include "translate/ms_to_txt.h"
+#include "translate/sample_block.h"
 #include "translate/txt_to_ms.h"
 
 namespace torvane {
@@ -43,7 +44,7 @@ void BM_TxtBlockOfTokens(benchmark::State& state) {
   std::string block;
   block.reserve(tokens * 12);
   // Five tokens an operation: the start-up sample's troop_get_slot.
-  for (std::size_t i = 0; i < tokens / 5; ++i) block += "520 3 1224979098644774912 360287970189639874 18 ";
+  for (std::size_t i = 0; i < tokens / 5; ++i) block += kSampleTxtBlock;
   Console console;
   for (auto _ : state) {
     Translation t = TxtToMs(block, ExampleTables(), Options(), console);

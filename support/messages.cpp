@@ -140,6 +140,14 @@ constexpr MessageText kMessages[] = {
     {"参数个数不是整数", "the operand count is not a whole number"},
     {"后面没有数据了", "no tokens follow"},
     {"后面只剩{}个数据", "only {} tokens follow"},
+    {"脚本：{}", "Script: {}"},
+    {"槽位：{}", "Slot: {}"},
+    {"对象：{}", "Object: {}"},
+    {"位置寄存器：{}", "Position register: {}"},
+    {"字符串寄存器：{}", "String register: {}"},
+    {"界面：{}", "Presentation: {}"},
+    {"颜色：{}", "Colour: {}"},
+    {"场景：{}", "Scene: {}"},
 
     // The window's console lines.
     {"当前选择MOD：{}", "Selected MOD: {}"},

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "support/byte_words.h"
+
 namespace torvane {
 
 std::size_t CharCount(std::string_view text) {
@@ -18,7 +20,7 @@ std::string_view FirstChars(std::string_view text, std::size_t chars) {
 }
 
 std::string_view NextLine(std::string_view text, std::size_t& pos) {
-  const std::size_t brk = FindEither(text, pos, '\n', '\r');
+  const std::size_t brk = byte_words::FindEither(text, pos, '\n', '\r');
   const std::string_view line = text.substr(pos, brk - pos);
   pos = brk == text.size() ? text.size() + 1 : brk + BreakWidth(text, brk);
   return line;

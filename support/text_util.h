@@ -1,10 +1,7 @@
 #ifndef TORVANE_SUPPORT_TEXT_UTIL_H_
 #define TORVANE_SUPPORT_TEXT_UTIL_H_
 
-#include <bit>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <string_view>
 
 namespace torvane {
@@ -36,35 +33,6 @@ inline std::size_t BreakWidth(std::string_view text, std::size_t i) {
   if (text[i] == '\n') return 1;
   if (text[i] != '\r') return 0;
   return i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
-}
-
-// Where the first byte equal to `a` or `b` stands in `text` from `from` on,
-// or text.size() when there is none. Eight bytes at a time: the lines and
-// tokens it looks through are short, where a library search costs more in
-// its call than in its work.
-inline std::size_t FindEither(std::string_view text, std::size_t from, char a, char b) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-  const std::uint64_t pa = kOnes * static_cast<unsigned char>(a);
-  const std::uint64_t pb = kOnes * static_cast<unsigned char>(b);
-  const char* p = text.data();
-  std::size_t i = from;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    const std::uint64_t x = w ^ pa, y = w ^ pb;
-    const std::uint64_t hit = ((x - kOnes) & ~x & kHighs) | ((y - kOnes) & ~y & kHighs);
-    if (hit != 0) {
-      // The lowest flagged byte is always a true match (bytes are in memory
-      // order in a little-endian word).
-      if constexpr (std::endian::native == std::endian::little) return i + static_cast<std::size_t>(std::countr_zero(hit)) / 8;
-      break;
-    }
-  }
-  for (; i < text.size(); ++i) {
-    if (p[i] == a || p[i] == b) return i;
-  }
-  return text.size();
 }
 
 // The line of `text` that begins at `pos`, without its break (CR LF, or a

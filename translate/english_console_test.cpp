@@ -12,6 +12,7 @@
 #include "support/console.h"
 #include "support/program_folder.h"
 #include "translate/ms_to_txt.h"
+#include "translate/sample_block.h"
 #include "translate/txt_to_ms.h"
 
 namespace torvane {
@@ -39,7 +40,7 @@ TEST(EnglishConsole, NoLineHoldsAChineseCharacter) {
   request.modPath = example;
   ASSERT_TRUE(LoadModuleData(request, tables, console));
 
-  const auto ms = TxtToMs("520 3 1224979098644774912 360287970189639874 18 ", tables, options, console);
+  const auto ms = TxtToMs(kSampleTxtBlock, tables, options, console);
   ASSERT_TRUE(ms.text);
   EXPECT_TRUE(MsToTxt(*ms.text, tables, options, console).text);
   for (const char* txt : {"", "x", "520 x 1", "520 9 1 2", "99999 0 ", "520 3 1 ", "1 2133 2 0xZZ 1 "}) {

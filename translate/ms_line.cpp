@@ -1,8 +1,8 @@
 #include "translate/ms_line.h"
 
+#include "support/byte_words.h"
 #include "support/decimal_text.h"
 #include "support/text_util.h"
-#include "translate/byte_words.h"
 #include "translate/decimal_form.h"
 #include "translate/ms_comment.h"
 

@@ -1,6 +1,7 @@
 #include "translate/ms_syntax.h"
 
 #include "support/decimal_text.h"
+#include "support/text_util.h"
 #include "translate/decimal_form.h"
 
 namespace torvane {
@@ -93,9 +94,10 @@ void MsLineScanner::Operand(std::string_view field) {
   } else if (IsRegister(field)) {
     piece = MsPiece::kRegister;
   }
-  // A hexadecimal text too long to convert stops the translation.
+  // A hexadecimal text too long to convert stops the translation; the
+  // conversion counts characters, not bytes.
   const bool unknown = form == MsOperandForm::kUnknown ||
-                       (form == MsOperandForm::kHex && field.size() > kMaxConvertibleLength);
+                       (form == MsOperandForm::kHex && CharCount(field) > kMaxConvertibleLength);
   Add(field, piece, names_ && unknown);
 }
 

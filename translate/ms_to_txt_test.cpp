@@ -5,6 +5,7 @@
 #include "moddata/symbol_tables.h"
 #include "support/console.h"
 #include "support/decimal_text.h"
+#include "translate/sample_block.h"
 #include "translate/test_tables.h"
 
 namespace torvane {
@@ -19,7 +20,7 @@ const ConsoleLine kStart{"开始编译，请稍候……", kGreen};
 ConsoleLine Ok(int lines) { return {"成功编译" + std::to_string(lines) + "条ms代码！用时7毫秒。", kGreen}; }
 
 const std::string kExample = "(troop_get_slot, \":var_0\", \"trp_x\", slot_troop_y),";
-const std::string kExampleTxt = "520 3 1224979098644774912 360287970189639874 18 ";
+const std::string kExampleTxt(kSampleTxtBlock);
 
 TEST(MsToTxtTest, WorkedExampleUnderEachOptionPair) {
   struct Case {

@@ -7,6 +7,7 @@
 #include "support/decimal_text.h"
 #include "support/text_util.h"
 #include "translate/decimal_form.h"
+#include "translate/operand_rules.h"
 #include "translate/txt_block.h"
 
 namespace torvane {
@@ -44,7 +45,31 @@ constexpr const char* kCountNotNumber = "参数个数不是整数";
 constexpr const char* kNothingFollows = "后面没有数据了";
 constexpr const char* kOnlyLeft = "后面只剩";
 constexpr const char* kOnlyLeftEnd = "个数据";
+// What an operand rule writes for a number, as "<kind><what MS code holds>".
+constexpr const char* kScript = "脚本：";
+constexpr const char* kSlot = "槽位：";
+constexpr const char* kObject = "对象：";
+constexpr const char* kPosRegister = "位置寄存器：";
+constexpr const char* kStrRegister = "字符串寄存器：";
+constexpr const char* kPresentation = "界面：";
+constexpr const char* kColour = "颜色：";
+constexpr const char* kScene = "场景：";
 }  // namespace tip
+
+const char* RuleKind(OperandRule rule) {
+  switch (rule) {
+    case OperandRule::kScript: return tip::kScript;
+    case OperandRule::kSlot: return tip::kSlot;
+    case OperandRule::kObject: return tip::kObject;
+    case OperandRule::kPos: return tip::kPosRegister;
+    case OperandRule::kStr: return tip::kStrRegister;
+    case OperandRule::kPresentation: return tip::kPresentation;
+    case OperandRule::kColour: return tip::kColour;
+    case OperandRule::kScene: return tip::kScene;
+    case OperandRule::kNone: break;
+  }
+  return "";
+}
 
 // Longer numbers exceed 64 bits many times over; they are not decoded.
 constexpr std::size_t kLongestExplained = 64;
@@ -110,13 +135,21 @@ std::string OperationLabel(const TxtOpcode& op, const SymbolTables& tables) {
   return label + std::string(name);
 }
 
-std::string DescribeOperand(std::string_view token, const SymbolTables& tables) {
-  std::string_view name;
-  if (tables.dicCodeToName) {
-    if (const auto it = tables.dicCodeToName->find(token); it != tables.dicCodeToName->end()) name = it->second;
-  }
+// The operand's tag and id where it has them, then what MS code writes for
+// it: the name dicCodeToName gives, what the operand rule of its place
+// writes, or why it stays as it is.
+std::string DescribeOperand(std::string_view token, int opcode, std::size_t k, const SymbolTables& tables) {
+  const OperandName named = NameOperand(tables, opcode, k, token);
+  const std::string_view name = named.dictionaryName;
+  // What the translator writes, where it is more than the token itself.
+  auto written = [&]() -> std::string {
+    std::string text;
+    if (!name.empty()) text = tip::kName + std::string(name);
+    if (named.ruleNamed) text += (text.empty() ? "" : "\n") + std::string(RuleKind(named.rule)) + named.ms;
+    return text;
+  };
   if (!IsAllDigits(token)) {
-    if (!name.empty()) return tip::kName + std::string(name);
+    if (std::string text = written(); !text.empty()) return text;
     return ReadDecimalForm(token, /*allowExponent=*/false).numeric ? tip::kPlainNumber : tip::kNotANumber;
   }
   // The tag is what stands above the low 56 bits, that is above the last 14
@@ -125,12 +158,11 @@ std::string DescribeOperand(std::string_view token, const SymbolTables& tables) 
   const std::string hex = d.size() < 17 || d.size() > kLongestExplained ? std::string() : Str10to16(d);
   int tag = 0;
   if (hex.size() > 14 && hex.size() <= 16) tag = SmallValue(Str16to10(std::string_view(hex).substr(0, hex.size() - 14)));
-  if (tag < 1 || tag > 25) return name.empty() ? std::string(tip::kPlainNumber) : tip::kName + std::string(name);
+  std::string text = written();
+  if (tag < 1 || tag > 25) return text.empty() ? std::string(tip::kPlainNumber) : text;
   const OperandTag& info = OperandTagInfo(tag);
-  std::string text = std::string(info.vocabName) + "（" + std::to_string(tag) + "）" + tip::kId +
-                     Str16to10(std::string_view(hex).substr(hex.size() - 14));
-  text += "\n" + (name.empty() ? std::string(tip::kNoName) : tip::kName + std::string(name));
-  return text;
+  return std::string(info.vocabName) + "（" + std::to_string(tag) + "）" + tip::kId +
+         Str16to10(std::string_view(hex).substr(hex.size() - 14)) + "\n" + (text.empty() ? std::string(tip::kNoName) : text);
 }
 
 std::optional<TxtTokenMeaning> Explain(std::string_view text, std::size_t at, const SymbolTables& tables,
@@ -198,7 +230,7 @@ std::optional<TxtTokenMeaning> Explain(std::string_view text, std::size_t at, co
     for (std::size_t k = 1; k <= op.wanted && reader.NextOperand(token); ++k) {
       if (on(token)) {
         return meaning(token, Role::kOperand,
-                       label + tip::kOperandOf + std::to_string(k) + tip::kOperandOfEnd + "\n" + DescribeOperand(token, tables));
+                       label + tip::kOperandOf + std::to_string(k) + tip::kOperandOfEnd + "\n" + DescribeOperand(token, op.opcode.number, k, tables));
       }
     }
   }

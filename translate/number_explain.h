@@ -20,8 +20,10 @@ struct TxtTokenMeaning {
   std::string token;  // the token as the translator reads it, line breaks deleted
   // One or more lines joined by "\n", in the window's language: for an
   // opcode its flags, number and name; for an operand count the count; for an
-  // operand its tag, id and name from dicCodeToName, or that it is a plain
-  // number; and where the block goes wrong, why the translator would stop.
+  // operand its tag and id, and what the translator writes for it (its name
+  // from dicCodeToName, what its operand rule makes of it: see
+  // operand_rules.h), or that it is a plain number; and where the block goes
+  // wrong, why the translator would stop.
   std::string text;
   // What the translator reads the token as, and whether it stops there: for
   // the tests that hold the tooltips and the translator to one reading.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "moddata/symbol_tables.h"
+#include "translate/sample_block.h"
 #include "translate/test_tables.h"
 
 namespace torvane {
@@ -10,7 +11,7 @@ namespace {
 
 using testing::SmallTables;
 
-const std::string kSample = "520 3 1224979098644774912 360287970189639874 18 ";
+const std::string kSample(kSampleTxtBlock);
 
 struct Case {
   const char* name;
@@ -31,7 +32,9 @@ TEST(ExplainTxtTokenTest, NamesWhatTheTranslatorReads) {
        "troop_get_slot 的第2个参数\ntag_troop（5），编号 194\n名字：\"trp_x\""},
       {"troop by its last digit", kSample, "874", false, "360287970189639874",
        "troop_get_slot 的第2个参数\ntag_troop（5），编号 194\n名字：\"trp_x\""},
-      {"plain number", kSample, " 18", false, "18", "troop_get_slot 的第3个参数\n普通数字"},
+      {"slot by its rule", kSample, " 18", false, "18", "troop_get_slot 的第3个参数\n槽位：slot_troop_y"},
+      {"colour by its rule", "1106 2 5 16711680", "1671", false, "16711680", "display_message 的第2个参数\n颜色：0xFF0000"},
+      {"register by its rule", "726 2 1224979098644774912 3", " 3", false, "3", "position_get_x 的第2个参数\n位置寄存器：pos3"},
       {"flagged opcode", "1073741855 2 1 5", "1073741855", false, "1073741855",
        "操作码 1073741855 = 0x4000001F\n标志：this_or_next\n操作 31：eq"},
       {"both flags", "3221225503 2 1 5", "3221225503", false, "3221225503",

@@ -9,6 +9,7 @@
 #include "moddata/symbol_tables.h"
 #include "support/console.h"
 #include "translate/ms_to_txt.h"
+#include "translate/sample_block.h"
 #include "translate/test_tables.h"
 #include "translate/text_writer.h"
 #include "translate/txt_to_ms.h"
@@ -51,7 +52,7 @@ Spilled TranslateSpilling(TranslateOptions options, Translate translate) {
 // Enough operations for several pieces, each with a troop, a slot and a local.
 std::string ManyTxtOperations(std::size_t n) {
   std::string txt;
-  for (std::size_t i = 0; i < n; ++i) txt += "520 3 1224979098644774912 360287970189639874 18 ";
+  for (std::size_t i = 0; i < n; ++i) txt += kSampleTxtBlock;
   return txt;
 }
 

@@ -12,8 +12,10 @@
 
 #include "bench/bench_module.h"
 #include "moddata/symbol_tables.h"
+#include "support/decimal_text.h"
 #include "support/text_util.h"
 #include "translate/round_trip.h"
+#include "translate/sample_block.h"
 #include "translate/test_tables.h"
 
 namespace torvane {
@@ -57,7 +59,7 @@ const char* const kMsLines[] = {
 };
 
 const char* const kTxtBlocks[] = {
-    "520 3 1224979098644774912 360287970189639874 18 ",
+    kSampleTxtBlock.data(),
     "4 0 31 2 1 1 3 0",
     "4 0\r\n3 0",
     "4 0 \r\nx\t 0",
@@ -80,6 +82,19 @@ TEST(ReaderAgreementTest, ChosenLines) {
   for (const char* line : kMsLines) EXPECT_EQ(MsLineDisagreement(line, tables), "");
   for (const char* block : kTxtBlocks) {
     for (bool codeNum : {false, true}) EXPECT_EQ(TxtBlockDisagreement(block, tables, codeNum), "") << block;
+  }
+}
+
+TEST(ReaderAgreementTest, LongHexadecimalFieldsAreMeasuredInCharacters) {
+  // Each wide character is one character of three bytes: a field of
+  // kMaxConvertibleLength characters converts however many bytes it takes,
+  // and one character more stops the translation.
+  const SymbolTables tables = SmallTables();
+  for (std::size_t chars : {kMaxConvertibleLength, kMaxConvertibleLength + 1}) {
+    const std::string field = "0x" + std::string(chars - 12, '0') + "中中中中F";
+    const std::string line = "(assign, \":a\", " + field + "),";
+    const std::string why = MsLineDisagreement(line, tables);
+    EXPECT_TRUE(why.empty()) << chars << ": " << why.substr(0, 60);
   }
 }
 

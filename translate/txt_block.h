@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/byte_words.h"
 #include "support/decimal_text.h"
 #include "support/text_util.h"
 
@@ -68,7 +69,7 @@ class TxtTokenReader {
   // for keeping the reader in memory than for the search.
   [[gnu::always_inline]] std::string_view Next() {
     ++position_;
-    const std::size_t space = FindEither(text_, pos_, ' ', ' ');
+    const std::size_t space = byte_words::FindEither(text_, pos_, ' ', ' ');
     std::string_view token;
     if (space == text_.size()) {
       token = text_.substr(pos_);

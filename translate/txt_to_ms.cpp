@@ -1,7 +1,6 @@
 #include "translate/txt_to_ms.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,102 +9,14 @@
 #include "support/console.h"
 #include "support/decimal_text.h"
 #include "support/text_util.h"
-#include "translate/decimal_form.h"
 #include "translate/lookup_memo.h"
+#include "translate/operand_rules.h"
 #include "translate/text_writer.h"
 #include "translate/txt_block.h"
 
 namespace torvane {
 
 namespace {
-
-// What an operand rule does to operand 1, 2 or 3 of an operation.
-enum class Rule : std::uint8_t {
-  kNone,
-  kScript,        // a plain script number becomes its script_ name
-  kSlot,          // a slot number becomes its slot name
-  kObject,        // a plain object number becomes the object's name
-  kPos,           // a position register: "pos" in front
-  kStr,           // a string register: "s" in front
-  kPresentation,  // a plain presentation number becomes its name
-  kColour,        // a colour becomes 0x hexadecimal
-  kScene,         // a plain scene number becomes its name
-};
-
-struct OpRules {
-  std::array<Rule, 4> at{};  // indexed by operand number 1..3
-  int slotKind = -1;         // 0..10 for the slot operations
-};
-
-using RuleTable = std::array<OpRules, kMaxOpcode + 1>;
-
-RuleTable BuildRules() {
-  RuleTable t{};
-  auto set = [&t](int lo, int hi, int operand, Rule rule) {
-    for (int op = lo; op <= hi; ++op) t[op].at[operand] = rule;
-  };
-  set(1, 1, 1, Rule::kScript);
-  for (int x = 0; x <= 10; ++x) {
-    // set, equal and greater-or-equal name the object first and the slot
-    // second; get writes its destination first.
-    for (int base : {500, 540, 560}) {
-      t[base + x].at[1] = Rule::kObject;
-      t[base + x].at[2] = Rule::kSlot;
-      t[base + x].slotKind = x;
-    }
-    t[520 + x].at[2] = Rule::kObject;
-    t[520 + x].at[3] = Rule::kSlot;
-    t[520 + x].slotKind = x;
-  }
-  set(75, 75, 1, Rule::kPos);
-  for (int op : {599, 716, 717, 792, 793}) set(op, op, 2, Rule::kPos);
-  set(726, 728, 2, Rule::kPos);
-  set(735, 737, 2, Rule::kPos);
-  set(740, 743, 2, Rule::kPos);
-  for (int op : {701, 702, 738, 739, 791}) set(op, op, 1, Rule::kPos);
-  set(720, 725, 1, Rule::kPos);
-  set(729, 731, 1, Rule::kPos);
-  set(744, 746, 1, Rule::kPos);
-  for (int op : {700, 707, 714, 718, 719, 750}) {
-    set(op, op, 1, Rule::kPos);
-    set(op, op, 2, Rule::kPos);
-  }
-  for (int op : {705, 715}) {
-    set(op, op, 2, Rule::kPos);
-    set(op, op, 3, Rule::kPos);
-  }
-  set(710, 713, 2, Rule::kPos);
-  set(710, 713, 3, Rule::kPos);
-  for (int op : {900, 901, 903}) set(op, op, 1, Rule::kPresentation);
-  set(1104, 1106, 2, Rule::kColour);
-  set(1910, 1910, 1, Rule::kScene);
-  set(2318, 2355, 1, Rule::kStr);
-  return t;
-}
-
-const RuleTable& Rules() {
-  static const RuleTable table = BuildRules();
-  return table;
-}
-
-struct SlotKind {
-  SlotSection slots;
-  int objects;  // an ObjectArray, or -1 where the kind has none
-};
-
-constexpr SlotKind kSlotKinds[11] = {
-    {TroopSlotNames, TroopNames},
-    {PartySlotNames, PartyNames},
-    {FactionSlotNames, FactionNames},
-    {SceneSlotNames, SceneNames},
-    {PartyTemplateSlotNames, PartyTemplateNames},
-    {AgentSlotNames, -1},
-    {QuestSlotNames, QuestNames},
-    {ItemSlotNames, ItemNames},
-    {PlayerSlotNames, -1},
-    {TeamSlotNames, -1},
-    {ScenePropSlotNames, ScenePropNames},
-};
 
 bool IsBlockClose(int op) { return op == 3 || op == 5; }
 bool IsBlockOpen(int op) {
@@ -158,7 +69,8 @@ class Translator {
       : tables_(tables),
         options_(options),
         names_(*tables.dicCodeToName, textSize / 16),
-        rules_(Rules()) {}
+        namer_(tables, options.messageBox),
+        rules_(AllOperationRules()) {}
 
   // Translates every operation of `text` into `out`; false with `fault` set
   // at the first malformed operation.
@@ -195,7 +107,7 @@ class Translator {
       out += OpName(number);
 
       // The loop ends with the tokens, however many the count asks for.
-      const OpRules& rules = rules_[number];
+      const OperationRules& rules = rules_[number];
       std::string_view token;
       for (std::size_t k = 1; k <= op.wanted; ++k) {
         if (!reader.NextOperand(token)) {
@@ -205,8 +117,8 @@ class Translator {
         std::string_view operand = token;
         if (const std::string_view name = names_.Find(token); name.data() != nullptr) operand = name;
         out += ',';
-        if (k <= 3 && rules.at[k] != Rule::kNone) {
-          AppendRuled(rules.at[k], rules.slotKind, operand, out);
+        if (k <= 3 && rules.at[k] != OperandRule::kNone) {
+          namer_.Append(rules.at[k], rules.slotKind, operand, out);
         } else {
           out += operand;
         }
@@ -225,82 +137,11 @@ class Translator {
     return scratch_;
   }
 
-  void AppendRuled(Rule rule, int slotKind, std::string_view text, TextWriter& out) const {
-    // Nearly every operand under a rule is a number of a few digits (a slot,
-    // an object's number) or a name already put in its place: such a number
-    // is read here, as the general reading would read it.
-    std::size_t value = 0;
-    const bool plain = ReadFewDigits(text, value);
-    const DecimalForm form = plain ? DecimalForm{true, false, true, text} : ReadDecimalForm(text, /*allowExponent=*/false);
-    auto indexBelow = [&](std::size_t limit) -> std::optional<std::size_t> {
-      if (!plain) return SmallIndex(form, limit);
-      if (value < limit) return value;
-      return std::nullopt;
-    };
-    auto fromArray = [&](const std::vector<std::string>& names) {
-      if (auto i = indexBelow(names.size())) {
-        out += names[*i];
-      } else {
-        out += text;
-      }
-    };
-    switch (rule) {
-      case Rule::kNone:
-        out += text;
-        return;
-      case Rule::kPos:
-        if (form.numeric) out += "pos";
-        out += text;
-        return;
-      case Rule::kStr:
-        if (form.numeric) out += 's';
-        out += text;
-        return;
-      case Rule::kScript:
-        fromArray(tables_.objectNames[ScriptNames]);
-        return;
-      case Rule::kPresentation:
-        fromArray(tables_.objectNames[PresentationNames]);
-        return;
-      case Rule::kScene:
-        fromArray(tables_.objectNames[SceneNames]);
-        return;
-      case Rule::kSlot: {
-        // Slot 1024 stays a number, although the tables reach it.
-        const NumberNames& names = tables_.slotNames[kSlotKinds[slotKind].slots];
-        if (auto i = indexBelow(std::min<std::size_t>(kMaxSlot, names.size()))) {
-          out += names[*i];
-        } else {
-          out += text;
-        }
-        return;
-      }
-      case Rule::kObject: {
-        const int array = kSlotKinds[slotKind].objects;
-        if (array < 0) {
-          out += text;
-        } else {
-          fromArray(tables_.objectNames[array]);
-        }
-        return;
-      }
-      case Rule::kColour: {
-        if (form.numeric && !form.negative && form.integral && form.digits.size() <= kMaxConvertibleLength) {
-          const std::string hex = Str10to16(form.digits, options_.messageBox);
-          out += "0x";
-          out += hex;
-        } else {
-          out += text;
-        }
-        return;
-      }
-    }
-  }
-
   const SymbolTables& tables_;
   const TranslateOptions& options_;
   LookupMemo names_;  // dicCodeToName
-  const RuleTable& rules_;
+  OperandNamer namer_;
+  const OperationRuleTable& rules_;
   mutable std::string scratch_;
 };
 

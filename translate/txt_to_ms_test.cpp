@@ -8,6 +8,7 @@
 #include "moddata/symbol_tables.h"
 #include "support/console.h"
 #include "support/decimal_text.h"
+#include "translate/sample_block.h"
 #include "translate/test_tables.h"
 
 namespace torvane {
@@ -30,7 +31,7 @@ struct Case {
 
 TEST(TxtToMsTest, TranslatesBlocks) {
   const Case cases[] = {
-      {"worked example 1", "520 3 1224979098644774912 360287970189639874 18 ", false,
+      {"worked example 1", std::string(kSampleTxtBlock), false,
        "(troop_get_slot,\":var_0\",\"trp_x\",slot_troop_y),\r\n"},
       {"worked example 2", "4 4 0 1073741855 2 1224979098644774912 5 2133 2 1224979098644774912 1 3 0 ", true,
        "(try_begin),\r\n    (this_or_next|eq,\":var_0\",5),\r\n    (assign,\":var_0\",1),\r\n(try_end),\r\n"},
