@@ -349,7 +349,7 @@ OutputFolder::OutputFolder(const std::string& path) : path_(path) {
     std::free(real);
   }
   fd_ = ::open(resolved.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd_ < 0) ThrowForErrno(errno == ELOOP ? ENOTDIR : errno, path);
+  if (fd_ < 0) ThrowForErrno(errno, path);
 }
 
 OutputFolder::~OutputFolder() {
