@@ -8,10 +8,15 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include <thread>
+#else
 #include <sys/stat.h>
 #endif
 
+#include "support/errors.h"
 #include "support/platform.h"
 
 namespace torvane::platform {
@@ -167,7 +172,46 @@ TEST_F(OutputFolderTest, RemovesOnlyItsOwnStaleTemporaries) {
   EXPECT_EQ(Names("out"), want);
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+// An antivirus or an indexer holds a file open for a moment; an editor may
+// hold it for good. The first is waited for, the second named as such.
+TEST_F(OutputFolderTest, AFileHeldOpenIsWaitedForThenNamedAsInUse) {
+  const fs::path file = root_ / "out" / "scripts.txt";
+  const auto hold = [&] {
+    return ::CreateFileW(file.wstring().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+  };
+  Put(file, "old");
+  {
+    OutputFolder folder(Path("out"));
+    folder.Read("scripts.txt");
+    const HANDLE held = hold();
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::thread release([held] {
+      ::Sleep(300);
+      ::CloseHandle(held);
+    });
+    EXPECT_NO_THROW(EXPECT_TRUE(folder.Replace("scripts.txt", "new")));
+    release.join();
+    EXPECT_EQ(Get(file), "new");
+  }
+  // Held for good. (A file this user may not replace stays "no permission";
+  // wine replaces a read-only file all the same, so that case is not here.)
+  OutputFolder folder(Path("out"));
+  folder.Read("scripts.txt");
+  const HANDLE held = hold();
+  int number = 0;
+  try {
+    folder.Replace("scripts.txt", "newer");
+  } catch (const TorvaneError& e) {
+    number = e.number();
+  }
+  ::CloseHandle(held);
+  EXPECT_EQ(number, kErrFileInUse);
+  EXPECT_EQ(Get(file), "new");
+  EXPECT_EQ(Names("out"), std::vector<std::string>{"scripts.txt"}) << "no temporary is left";
+}
+#else
 TEST_F(OutputFolderTest, AReplacedFileKeepsItsModeAndANewOneHonoursTheUmask) {
   const fs::path file = root_ / "out" / "scripts.txt";
   struct Case {
