@@ -114,7 +114,9 @@ if command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null; then
     race="$tmp/race-$moment"
     mkdir "$race"
     : >"$tmp/strace.log"
-    strace -o "$tmp/strace.log" -e trace=%file -e inject=openat:delay_enter=100000 \
+    # (LeakSanitizer, in a sanitizer build, cannot run under a tracer.)
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+      strace -o "$tmp/strace.log" -e trace=%file -e inject=openat:delay_enter=100000 \
       "$cli" --module "$module" patch "$first" "$tmp/first.ms" --out "$race" >/dev/null 2>"$tmp/race.err" &
     pid=$!
     for _ in $(seq 2000); do
