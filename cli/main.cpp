@@ -72,7 +72,8 @@ constexpr const char* kUsage =
     "                                 and write to DIR a copy of block NAME's file in which\n"
     "                                 only that block is replaced; DIR must lie outside\n"
     "                                 the module's folder; a copy already in DIR is\n"
-    "                                 built on\n"
+    "                                 built on; FILE with no operation is refused\n"
+    "                                 unless --allow-empty is given\n"
     "\n"
     "Options:\n"
     "  --module DIR                   the module's folder (it holds module.ini)\n"
@@ -105,6 +106,7 @@ struct Args {
   std::optional<std::string> blockFile;  // blocks --file NAME
   std::string blockName;                 // block NAME, patch NAME
   std::optional<std::string> out;        // patch --out DIR
+  bool allowEmpty = false;               // patch --allow-empty
 };
 
 struct UsageError {
@@ -214,6 +216,8 @@ Args ParseArgs(int argc, char** argv) {
       }
     } else if (is(arg, "--out") && args.command == "patch") {
       args.out = value(i, arg, "--out");
+    } else if (arg == "--allow-empty" && args.command == "patch") {
+      args.allowEmpty = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       throw UsageError{"unknown option " + std::string(arg) + " for " + args.command};
     } else if ((args.command == "to-ms" || args.command == "to-txt") && !args.file) {
@@ -601,9 +605,12 @@ int RunPatch(const Args& args, const std::string& ms, const SymbolTables& tables
                           : ResolveBlockName(ReadModuleBlocks(args.module), args.blockName);
   request.ms = ms;
   request.outFolder = *args.out;
+  request.allowEmpty = args.allowEmpty;
   TranslateOptions options;
   options.messageBox = MessageBoxIn(args.language);
-  return PatchModuleBlock(request, tables, options, console).ok ? 0 : 1;
+  const BlockPatchResult result = PatchModuleBlock(request, tables, options, console);
+  if (result.refusedEmpty) console.PrintMsg("加上 --allow-empty 可写入没有操作的空块。", kYellow);
+  return result.ok ? 0 : 1;
 }
 
 void ReportUnwrittenOutput(Language language) {
@@ -673,6 +680,7 @@ int Run(int argc, char** argv, Language& language) {
   const Translation t = args.command == "to-ms" ? TxtToMs(input.text(), tables, options, console)
                                                 : MsToTxt(input.text(), tables, options, console);
   const bool written = t.text && output.Finish(*t.text);
+  if (t.text && !written && output.ErrorNumber() == kErrDiskFull) console.ReportError(TorvaneError(kErrDiskFull));
   if (t.text && !written) ReportUnwrittenOutput(args.language);
   if (!written && !output.Discard()) {
     WriteConsoleLine(Translate(args.language, "torvane-cli：输出文件中留有不完整的部分结果，未能截回"), kRed);
@@ -685,6 +693,7 @@ int Run(int argc, char** argv, Language& language) {
 
 int main(int argc, char** argv) {
   const torvane::platform::StandardStreams streams;
+  torvane::platform::ReportFileSizeLimitAsError();
   // Arguments as UTF-8 on every platform, so that a folder named in any
   // script reaches the load as it is.
   std::vector<std::string> args = torvane::platform::CommandLineArguments(argc, argv);

@@ -1,5 +1,6 @@
 #include "cli/output_writer.h"
 
+#include <cstdio>
 #include <system_error>
 #include <utility>
 
@@ -23,7 +24,7 @@ std::string OutputWriter::Take(std::string&& piece) {
     } catch (const std::system_error&) {
       // No thread to spare: this piece goes out now, before the translation
       // goes on.
-      failed_ = failed_ || !platform::WriteStandardOutput(piece);
+      if (!platform::WriteStandardOutput(piece)) NoteFailure();
       return std::move(piece);
     }
   }
@@ -45,8 +46,12 @@ void OutputWriter::WritePieces() {
     pending_.pop_front();
     lock.unlock();
     const bool ok = platform::WriteStandardOutput(piece);
+    const int number = ok ? 0 : platform::LastOutputErrorNumber();
     lock.lock();
-    failed_ = failed_ || !ok;
+    if (!ok) {
+      failed_ = true;
+      if (errorNumber_ == 0) errorNumber_ = number;
+    }
     spent_.push_back(std::move(piece));
   }
 }
@@ -64,9 +69,20 @@ bool OutputWriter::Stop() {
   return !failed_;
 }
 
+// Called on the thread whose write just failed, before anything else can
+// change the reason it left.
+void OutputWriter::NoteFailure() {
+  const int number = platform::LastOutputErrorNumber();
+  failed_ = true;
+  if (errorNumber_ == 0) errorNumber_ = number;
+}
+
 bool OutputWriter::Finish(std::string_view rest) {
-  const bool piecesOk = Stop();
-  return platform::WriteStandardOutput(rest) && piecesOk;
+  Stop();
+  // The buffered tail is flushed here, so a full disk shows while the file
+  // can still be cut back.
+  if (!platform::WriteStandardOutput(rest) || std::fflush(stdout) != 0) NoteFailure();
+  return !failed_;
 }
 
 bool OutputWriter::Discard() {

@@ -41,9 +41,14 @@ class OutputWriter {
   // the file is taken back. False when the file could not be cut back.
   bool Discard();
 
+  // Why the first write that failed failed (see LastOutputErrorNumber); 0
+  // when none did.
+  int ErrorNumber() const { return errorNumber_; }
+
  private:
   std::string Take(std::string&& piece);
   void WritePieces();
+  void NoteFailure();
   bool Stop();
 
   std::optional<std::uint64_t> fileEnd_;
@@ -53,6 +58,7 @@ class OutputWriter {
   std::vector<std::string> spent_;
   bool done_ = false;
   bool failed_ = false;
+  int errorNumber_ = 0;
   std::thread thread_;
 };
 

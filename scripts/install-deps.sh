@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox
+  strace
   qt6-l10n-tools
   dpkg-dev file appstream desktop-file-utils
   fonts-wqy-microhei

@@ -21,6 +21,8 @@ constexpr ErrorText kErrorTexts[] = {
     {kErrSubscriptOutOfRange, "下标越界"},
     {kErrTypeMismatch, "类型不匹配"},
     {kErrFileNotFound, "文件未找到"},
+    {kErrFileInUse, "文件正被其他程序使用"},
+    {kErrDiskFull, "磁盘已满"},
     {kErrFileIo, "设备 I/O 错误"},
     {kErrPermissionDenied, "没有权限"},
     {kErrPathAccess, "路径/文件访问错误"},

@@ -18,6 +18,8 @@ enum ErrorNumber : int {
   kErrSubscriptOutOfRange = 9,// 下标越界: a missing or empty file, an index outside its table
   kErrTypeMismatch = 13,      // 类型不匹配: text where a number must stand
   kErrFileNotFound = 53,      // 文件未找到
+  kErrFileInUse = 55,         // 文件正被其他程序使用: held open by another program
+  kErrDiskFull = 61,          // 磁盘已满: no room left, or over a file-size limit or quota
   kErrPermissionDenied = 70,  // 没有权限
   kErrPathAccess = 75,        // 路径/文件访问错误
   kErrObjectNotSet = 91,      // 对象变量未设置: the maps of a failed load are gone

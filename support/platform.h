@@ -69,6 +69,72 @@ void WriteFileBytes(const std::string& path, std::string_view bytes);
 // failure.
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 
+// A folder that files are written into, opened once: every read, write and
+// rename goes through the folder that was opened and checked, whatever its
+// path names by then (another folder, or a link to the module's folder,
+// swapped in meanwhile). On POSIX systems the folder's descriptor is what
+// the calls are relative to; on Windows the open handle keeps the folder from
+// being moved or removed, and each file made in it is checked to stand in it.
+// Failures throw TorvaneError as the calls above do.
+class OutputFolder {
+ public:
+  // Opens the folder `path` names (a link to a folder is followed once, when
+  // it is opened). Throws 9 when there is no such folder.
+  explicit OutputFolder(const std::string& path);
+  ~OutputFolder();
+  OutputFolder(const OutputFolder&) = delete;
+  OutputFolder& operator=(const OutputFolder&) = delete;
+
+  // Whether the opened folder is the folder `container` names or lies
+  // anywhere inside it, told by the folders' identities (device and inode,
+  // volume and file id), not by how their paths are spelt. False when
+  // `container` names no folder.
+  bool IsOrInside(const std::string& container) const;
+
+  // Takes the folder's write lock, so that one read, change and write of a
+  // file in it runs at a time. Waits up to about `seconds` for another
+  // writer to finish; false when it still holds the lock then. The lock
+  // goes with the value.
+  bool Lock(int seconds);
+
+  // The bytes of the regular file `name` in the folder, or nothing when it
+  // holds none of that name. The copy read is remembered for Replace.
+  std::optional<std::string> Read(const std::string& name);
+
+  // Replaces `name` as ReplaceFileAtomically does, in this folder: a file it
+  // replaces keeps its permissions, a new one gets those new files get (the
+  // umask). Temporaries of `name` that a killed write left more than a
+  // minute ago are removed first. Writes nothing and returns false when the
+  // file on disk is no longer what Read found (another program changed,
+  // replaced, made or removed it meanwhile). A file held open by another
+  // program is retried for about two seconds.
+  bool Replace(const std::string& name, std::string_view bytes);
+
+ private:
+  struct Stamp {
+    bool present = false;
+    std::uint64_t id[4] = {};
+    bool operator==(const Stamp&) const = default;
+  };
+  Stamp StampOf(const std::string& name) const;
+
+  std::string path_;
+  Stamp read_;
+#ifdef _WIN32
+  void* handle_ = nullptr;
+  void* lock_ = nullptr;
+  std::wstring final_;  // the folder's own path, as the system names it now
+#else
+  int fd_ = -1;
+  bool locked_ = false;
+#endif
+};
+
+// A write over a file-size limit fails with its error instead of ending the
+// process (SIGXFSZ, where the system has it), so that it can be reported and
+// cut back like a full disk.
+void ReportFileSizeLimitAsError();
+
 // Removes a file; a missing one is no error.
 void RemoveFile(const std::string& path);
 
@@ -132,6 +198,11 @@ bool StandardErrorIsColourTerminal();
 // False when the bytes could not all be written (a full disk, a closed pipe).
 bool WriteStandardOutput(std::string_view utf8);
 void WriteStandardError(std::string_view utf8);
+
+// Why the write to standard output that just failed on this thread failed:
+// kErrDiskFull (61) for a full disk, a quota or a file-size limit, kErrFileIo
+// (57) for anything else. Asked right after the failed write or flush.
+int LastOutputErrorNumber();
 
 // Where standard output ends, when it is a file that output may go into while
 // the work that makes it goes on, and that can be cut back to this size should

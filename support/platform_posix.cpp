@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +16,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <cctype>
+#include <chrono>
+#include <thread>
 
 #include "support/errors.h"
 #include "support/platform.h"
@@ -33,6 +39,12 @@ int ErrorNumberFor(int err) {
     case EPERM:
     case EROFS:
       return kErrPermissionDenied;
+    case ENOSPC:
+    case EFBIG:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+      return kErrDiskFull;
     default:
       return kErrPathAccess;
   }
@@ -51,6 +63,10 @@ class FileDescriptor {
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   int get() const { return fd_; }
+  void reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
   int release() {
     const int fd = fd_;
     fd_ = -1;
@@ -69,6 +85,82 @@ void WriteAll(int fd, std::string_view bytes, const std::string& path) {
       ThrowForErrno(errno, path);
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+
+// The temporaries of a replace are NAME.tmp-XXXXXX, six letters or digits.
+constexpr std::string_view kTempMark = ".tmp-";
+constexpr std::size_t kTempSuffix = 6;
+
+bool IsTemporaryOf(std::string_view entry, std::string_view name) {
+  if (entry.size() != name.size() + kTempMark.size() + kTempSuffix) return false;
+  if (entry.substr(0, name.size()) != name || entry.substr(name.size(), kTempMark.size()) != kTempMark) return false;
+  for (char c : entry.substr(name.size() + kTempMark.size())) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+// A write killed half-way leaves its temporary behind; one more than a
+// minute old belongs to no write still going on.
+void RemoveStaleTemporaries(int dirfd, const std::string& name) {
+  const int listed = ::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return;
+  DIR* dir = ::fdopendir(listed);
+  if (dir == nullptr) {
+    ::close(listed);
+    return;
+  }
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!IsTemporaryOf(entry->d_name, name)) continue;
+    struct stat st {};
+    if (::fstatat(dirfd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        now - st.st_mtime > 60) {
+      ::unlinkat(dirfd, entry->d_name, 0);
+    }
+  }
+  ::closedir(dir);
+}
+
+// A new temporary NAME.tmp-XXXXXX in the folder, as mkstemp makes one but
+// relative to the folder's descriptor.
+int CreateTemporary(int dirfd, const std::string& name, mode_t mode, std::string& temp, const std::string& path) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::uint64_t seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                       (static_cast<std::uint64_t>(::getpid()) << 32);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = name;
+    temp += kTempMark;
+    for (std::size_t i = 0; i < kTempSuffix; ++i) {
+      seed = seed * 6364136223846793005u + 1442695040888963407u;
+      temp += kLetters[(seed >> 33) % (sizeof kLetters - 1)];
+    }
+    const int fd = ::openat(dirfd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) ThrowForErrno(errno, path);
+  }
+  ThrowForErrno(EEXIST, path);
+}
+
+// Replaces `name` in the folder open as `dirfd`; `path` names it in reports.
+void ReplaceIn(int dirfd, const std::string& name, std::string_view bytes, const std::string& path) {
+  RemoveStaleTemporaries(dirfd, name);
+  // A file replaced keeps its permissions; a new one gets the umask's.
+  struct stat old {};
+  const bool replacing = ::fstatat(dirfd, name.c_str(), &old, 0) == 0 && S_ISREG(old.st_mode);
+  std::string temp;
+  FileDescriptor fd(CreateTemporary(dirfd, name, 0666, temp, path));
+  try {
+    if (replacing) ::fchmod(fd.get(), old.st_mode & 07777);
+    WriteAll(fd.get(), bytes, path);
+    if (::fsync(fd.get()) != 0) ThrowForErrno(errno, path);
+    if (::close(fd.release()) != 0) ThrowForErrno(errno, path);
+    if (::renameat(dirfd, temp.c_str(), dirfd, name.c_str()) != 0) ThrowForErrno(errno, path);
+  } catch (...) {
+    ::unlinkat(dirfd, temp.c_str(), 0);
+    throw;
   }
 }
 
@@ -127,14 +219,8 @@ PathInfo Inspect(const std::string& path) {
   return info;
 }
 
-void ReadFileBytes(const std::string& path, std::string& bytes) {
-  bytes.clear();
-  // Non-blocking, so that opening a fifo or a device never waits.
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (fd.get() < 0) ThrowForErrno(errno, path);
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) ThrowForErrno(errno, path);
-  if (!S_ISREG(st.st_mode)) throw TorvaneError(kErrSubscriptOutOfRange, path);
+// The whole of the file open as `fd`, whose fstat is `st`.
+static void ReadOpenFile(int fd, const struct stat& st, const std::string& path, std::string& bytes) {
   // Room for one byte more than fstat said: a file of that size then comes
   // in one read that falls short of the room, which is its end, and the
   // buffer never has to grow (and be copied) just to find it.
@@ -148,7 +234,7 @@ void ReadFileBytes(const std::string& path, std::string& bytes) {
       bytes.resize(bytes.size() + 4096 + bytes.size() / 4);
     }
     const std::size_t room = bytes.size() - filled;
-    const ssize_t n = ::read(fd.get(), bytes.data() + filled, room);
+    const ssize_t n = ::read(fd, bytes.data() + filled, room);
     if (n < 0) {
       if (errno == EINTR) continue;
       throw TorvaneError(kErrFileIo, path);
@@ -160,6 +246,17 @@ void ReadFileBytes(const std::string& path, std::string& bytes) {
     if (filled >= size && static_cast<std::size_t>(n) < room) break;
   }
   bytes.resize(filled);
+}
+
+void ReadFileBytes(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  // Non-blocking, so that opening a fifo or a device never waits.
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (fd.get() < 0) ThrowForErrno(errno, path);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) ThrowForErrno(errno, path);
+  if (!S_ISREG(st.st_mode)) throw TorvaneError(kErrSubscriptOutOfRange, path);
+  ReadOpenFile(fd.get(), st, path, bytes);
 }
 
 std::string ReadFileBytes(const std::string& path) {
@@ -231,24 +328,100 @@ void WriteFileBytes(const std::string& path, std::string_view bytes) {
 }
 
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
-  std::string temp = path + ".tmp-XXXXXX";
-  FileDescriptor fd(::mkstemp(temp.data()));
-  if (fd.get() < 0) ThrowForErrno(errno, path);
-  try {
-    ::fchmod(fd.get(), 0644);
-    WriteAll(fd.get(), bytes, path);
-    if (::fsync(fd.get()) != 0) ThrowForErrno(errno, path);
-    if (::close(fd.release()) != 0) ThrowForErrno(errno, path);
-    if (::rename(temp.c_str(), path.c_str()) != 0) ThrowForErrno(errno, path);
-  } catch (...) {
-    ::unlink(temp.c_str());
-    throw;
-  }
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+  FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) ThrowForErrno(errno, path);
+  ReplaceIn(dir.get(), path.substr(slash == std::string::npos ? 0 : slash + 1), bytes, path);
 }
 
 void RemoveFile(const std::string& path) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) ThrowForErrno(errno, path);
 }
+
+OutputFolder::OutputFolder(const std::string& path) : path_(path) {
+  // The path is resolved once, and its last step then opened without
+  // following a link: a link put in its place meanwhile is refused, and
+  // from here on the descriptor, not the path, names the folder.
+  std::string resolved = path;
+  if (char* real = ::realpath(path.c_str(), nullptr)) {
+    resolved = real;
+    std::free(real);
+  }
+  fd_ = ::open(resolved.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd_ < 0) ThrowForErrno(errno, path);
+}
+
+OutputFolder::~OutputFolder() {
+  if (fd_ >= 0) ::close(fd_);  // the lock goes with the descriptor
+}
+
+bool OutputFolder::IsOrInside(const std::string& container) const {
+  struct stat outer {};
+  if (::stat(container.c_str(), &outer) != 0 || !S_ISDIR(outer.st_mode)) return false;
+  FileDescriptor at(::dup(fd_));
+  while (at.get() >= 0) {
+    struct stat st {};
+    if (::fstat(at.get(), &st) != 0) return false;
+    if (st.st_dev == outer.st_dev && st.st_ino == outer.st_ino) return true;
+    FileDescriptor up(::openat(at.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat parent {};
+    if (up.get() < 0 || ::fstat(up.get(), &parent) != 0) return false;
+    if (parent.st_dev == st.st_dev && parent.st_ino == st.st_ino) return false;  // the root
+    at.reset(up.release());
+  }
+  return false;
+}
+
+bool OutputFolder::Lock(int seconds) {
+  if (locked_) return true;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) ThrowForErrno(errno, path_);
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  locked_ = true;
+  return true;
+}
+
+OutputFolder::Stamp OutputFolder::StampOf(const std::string& name) const {
+  Stamp stamp;
+  struct stat st {};
+  if (::fstatat(fd_, name.c_str(), &st, 0) != 0) return stamp;
+  stamp.present = true;
+  stamp.id[0] = static_cast<std::uint64_t>(st.st_dev);
+  stamp.id[1] = static_cast<std::uint64_t>(st.st_ino);
+  stamp.id[2] = static_cast<std::uint64_t>(st.st_size);
+  stamp.id[3] = static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000u + static_cast<std::uint64_t>(st.st_mtim.tv_nsec);
+  return stamp;
+}
+
+std::optional<std::string> OutputFolder::Read(const std::string& name) {
+  const std::string path = path_ + "/" + name;
+  FileDescriptor fd(::openat(fd_, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (fd.get() < 0) {
+    if (errno != ENOENT) ThrowForErrno(errno, path);
+    read_ = StampOf(name);
+    return std::nullopt;
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) ThrowForErrno(errno, path);
+  if (!S_ISREG(st.st_mode)) throw TorvaneError(kErrPathAccess, path);
+  read_ = StampOf(name);
+  std::string bytes;
+  ReadOpenFile(fd.get(), st, path, bytes);
+  return bytes;
+}
+
+bool OutputFolder::Replace(const std::string& name, std::string_view bytes) {
+  if (!(StampOf(name) == read_)) return false;
+  ReplaceIn(fd_, name, bytes, path_ + "/" + name);
+  read_ = StampOf(name);
+  return true;
+}
+
+void ReportFileSizeLimitAsError() { ::signal(SIGXFSZ, SIG_IGN); }
 
 std::string ExecutableFolder() {
   std::string buffer(PATH_MAX, '\0');
@@ -323,6 +496,8 @@ bool StandardErrorIsColourTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 bool WriteStandardOutput(std::string_view utf8) {
   return std::fwrite(utf8.data(), 1, utf8.size(), stdout) == utf8.size();
 }
+
+int LastOutputErrorNumber() { return ErrorNumberFor(errno) == kErrDiskFull ? kErrDiskFull : kErrFileIo; }
 
 void WriteStandardError(std::string_view utf8) { std::fwrite(utf8.data(), 1, utf8.size(), stderr); }
 

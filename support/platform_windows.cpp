@@ -15,7 +15,9 @@
 #include <io.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cwctype>
 
 #include "support/errors.h"
 #include "support/platform.h"
@@ -98,10 +100,14 @@ int ErrorNumberFor(DWORD err) {
     case ERROR_DIRECTORY:
       return kErrSubscriptOutOfRange;
     case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
     case ERROR_WRITE_PROTECT:
       return kErrPermissionDenied;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return kErrFileInUse;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return kErrDiskFull;
     default:
       return kErrPathAccess;
   }
@@ -142,6 +148,163 @@ void WriteAll(HANDLE h, std::string_view bytes, const std::string& path) {
 
 // The attributes of what `path` names, following a symbolic link or junction
 // to its target; false when nothing is there or the link is broken.
+// The temporaries of a replace are NAME.tmp-XXXXXX, six letters or digits,
+// as on other systems.
+constexpr std::wstring_view kTempMark = L".tmp-";
+constexpr std::size_t kTempSuffix = 6;
+
+bool IsTemporaryOf(std::wstring_view entry, std::wstring_view name) {
+  if (entry.size() != name.size() + kTempMark.size() + kTempSuffix) return false;
+  if (::CompareStringOrdinal(entry.data(), static_cast<int>(name.size()), name.data(), static_cast<int>(name.size()),
+                             TRUE) != CSTR_EQUAL ||
+      entry.substr(name.size(), kTempMark.size()) != kTempMark) {
+    return false;
+  }
+  for (wchar_t c : entry.substr(name.size() + kTempMark.size())) {
+    if (!((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'))) return false;
+  }
+  return true;
+}
+
+std::uint64_t FileTimeValue(const FILETIME& t) {
+  return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+}
+
+// A write killed half-way leaves its temporary behind; one more than a
+// minute old belongs to no write still going on.
+void RemoveStaleTemporaries(const std::wstring& folder, const std::wstring& name) {
+  WIN32_FIND_DATAW data{};
+  const HANDLE find = ::FindFirstFileW((folder + L"\\" + name + L".tmp-*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return;
+  FILETIME now{};
+  ::GetSystemTimeAsFileTime(&now);
+  constexpr std::uint64_t kMinute = 60ull * 10000000ull;  // in the 100 ns steps of FILETIME
+  do {
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && IsTemporaryOf(data.cFileName, name) &&
+        FileTimeValue(now) > FileTimeValue(data.ftLastWriteTime) + kMinute) {
+      ::DeleteFileW((folder + L"\\" + data.cFileName).c_str());
+    }
+  } while (::FindNextFileW(find, &data));
+  ::FindClose(find);
+}
+
+// The path the system gives the open file or folder, "\\?\" form; empty when
+// it cannot tell.
+std::wstring FinalPath(HANDLE h) {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = ::GetFinalPathNameByHandleW(h, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                                FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0) return {};
+    if (n < buffer.size()) {
+      buffer.resize(n);
+      return buffer;
+    }
+    buffer.resize(n + 1);
+  }
+}
+
+bool SamePath(std::wstring_view a, std::wstring_view b) {
+  return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+         CSTR_EQUAL;
+}
+
+// The folder part of a final path, without its last separator.
+std::wstring_view FolderOf(std::wstring_view path) {
+  const std::size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring_view::npos ? std::wstring_view() : path.substr(0, slash);
+}
+
+// A new temporary NAME.tmp-XXXXXX in `folder`; CREATE_NEW refuses a name
+// taken.
+HANDLE CreateTemporary(const std::wstring& folder, const std::wstring& name, std::wstring& temp,
+                       const std::string& path) {
+  static constexpr wchar_t kLetters[] = L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  LARGE_INTEGER clock{};
+  ::QueryPerformanceCounter(&clock);
+  std::uint64_t seed = static_cast<std::uint64_t>(clock.QuadPart) ^
+                       (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 32);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = folder + L"\\" + name + std::wstring(kTempMark);
+    for (std::size_t i = 0; i < kTempSuffix; ++i) {
+      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+      temp += kLetters[(seed >> 33) % (sizeof kLetters / sizeof kLetters[0] - 1)];
+    }
+    const HANDLE h =
+        ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) return h;
+    if (::GetLastError() != ERROR_FILE_EXISTS) ThrowForLastError(path);
+  }
+  throw TorvaneError(kErrPathAccess, path);
+}
+
+// Moves `temp` over `target`. A target that another program holds open (an
+// antivirus, an indexer, an editor) refuses for a moment: the move is tried
+// again for about two seconds before it counts as failed.
+void MoveOver(const std::wstring& temp, const std::wstring& target, const std::string& path) {
+  const ULONGLONG until = ::GetTickCount64() + 2000;
+  for (;;) {
+    if (::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
+    DWORD err = ::GetLastError();
+    const bool held = err == ERROR_SHARING_VIOLATION || err == ERROR_LOCK_VIOLATION || err == ERROR_ACCESS_DENIED;
+    if (!held) throw TorvaneError(ErrorNumberFor(err), path);
+    if (::GetTickCount64() >= until) {
+      // Access denied says either: a file held open without leave to delete
+      // it refuses even to be opened for deleting, with a sharing violation,
+      // where one this user may not change refuses with access denied.
+      if (err == ERROR_ACCESS_DENIED) {
+        const HANDLE probe = ::CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (probe != INVALID_HANDLE_VALUE) {
+          ::CloseHandle(probe);
+        } else if (::GetLastError() == ERROR_SHARING_VIOLATION) {
+          err = ERROR_SHARING_VIOLATION;
+        }
+      }
+      throw TorvaneError(ErrorNumberFor(err), path);
+    }
+    ::Sleep(50);
+  }
+}
+
+// Replaces `name` in `folder`; `path` names it in reports. With
+// `checkFolder`, the temporary is seen to stand in `folder` itself (a final
+// path) before anything is moved.
+void ReplaceIn(const std::wstring& folder, const std::wstring& name, std::string_view bytes, const std::string& path,
+               bool checkFolder) {
+  RemoveStaleTemporaries(folder, name);
+  std::wstring temp;
+  Handle h(CreateTemporary(folder, name, temp, path));
+  try {
+    if (checkFolder && !SamePath(FolderOf(FinalPath(h.get())), folder)) throw TorvaneError(kErrPathAccess, path);
+    WriteAll(h.get(), bytes, path);
+    if (!::FlushFileBuffers(h.get())) ThrowForLastError(path);
+    if (!::CloseHandle(h.release())) ThrowForLastError(path);
+    MoveOver(temp, folder + L"\\" + name, path);
+  } catch (...) {
+    if (h.valid()) ::CloseHandle(h.release());
+    ::DeleteFileW(temp.c_str());
+    throw;
+  }
+}
+
+// Volume, file id, size and time of the last write of the open file.
+bool FileStamp(HANDLE h, std::uint64_t (&id)[4]) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(h, &info)) return false;
+  id[0] = info.dwVolumeSerialNumber;
+  id[1] = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  id[2] = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  id[3] = FileTimeValue(info.ftLastWriteTime);
+  return true;
+}
+
+// A folder opened to be worked in: others may read and write in it, but
+// not move or remove it while it is open.
+HANDLE OpenFolder(const std::wstring& path, DWORD share) {
+  return ::CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
 bool Attributes(const std::wstring& path, DWORD& attributes, std::uint64_t& size) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
@@ -194,19 +357,10 @@ PathInfo Inspect(const std::string& path) {
   return info;
 }
 
-void ReadFileBytes(const std::string& path, std::string& bytes) {
-  bytes.clear();
-  const std::wstring wide = Widen(path);
-  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) ThrowForLastError(path);
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw TorvaneError(kErrSubscriptOutOfRange, path);
-  Handle h(::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!h.valid()) ThrowForLastError(path);
-  // A console, a pipe or a device is no file to read whole.
-  if (::GetFileType(h.get()) != FILE_TYPE_DISK) throw TorvaneError(kErrSubscriptOutOfRange, path);
+// The whole of the disk file open as `h`.
+static void ReadOpenFile(HANDLE h, const std::string& path, std::string& bytes) {
   LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(h.get(), &size)) ThrowForLastError(path);
+  if (!::GetFileSizeEx(h, &size)) ThrowForLastError(path);
   // Room for one byte more than the size: a file of that size then comes in
   // one read that falls short of the room, which is its end, and the buffer
   // never has to grow (and be copied) just to find it.
@@ -220,7 +374,7 @@ void ReadFileBytes(const std::string& path, std::string& bytes) {
     }
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - filled, 1u << 30));
     DWORD n = 0;
-    if (!::ReadFile(h.get(), bytes.data() + filled, chunk, &n, nullptr)) {
+    if (!::ReadFile(h, bytes.data() + filled, chunk, &n, nullptr)) {
       throw TorvaneError(kErrFileIo, path);
     }
     if (n == 0) break;
@@ -229,6 +383,21 @@ void ReadFileBytes(const std::string& path, std::string& bytes) {
     if (filled >= known && n < chunk) break;
   }
   bytes.resize(filled);
+}
+
+
+void ReadFileBytes(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  const std::wstring wide = Widen(path);
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) ThrowForLastError(path);
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw TorvaneError(kErrSubscriptOutOfRange, path);
+  Handle h(::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!h.valid()) ThrowForLastError(path);
+  // A console, a pipe or a device is no file to read whole.
+  if (::GetFileType(h.get()) != FILE_TYPE_DISK) throw TorvaneError(kErrSubscriptOutOfRange, path);
+  ReadOpenFile(h.get(), path, bytes);
 }
 
 std::string ReadFileBytes(const std::string& path) {
@@ -282,32 +451,9 @@ void WriteFileBytes(const std::string& path, std::string_view bytes) {
 
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
   const std::wstring target = Widen(path);
-  // A name no other writer picks: this process's number and a counter that
-  // starts from the high-resolution clock; CREATE_NEW refuses a name taken.
-  LARGE_INTEGER clock{};
-  ::QueryPerformanceCounter(&clock);
-  std::wstring temp;
-  HANDLE created = INVALID_HANDLE_VALUE;
-  for (int attempt = 0; attempt < 100 && created == INVALID_HANDLE_VALUE; ++attempt) {
-    temp = target + L".tmp-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-           std::to_wstring(static_cast<unsigned long long>(clock.QuadPart) + attempt);
-    created = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (created == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) ThrowForLastError(path);
-  }
-  Handle h(created);
-  if (!h.valid()) ThrowForLastError(path);
-  try {
-    WriteAll(h.get(), bytes, path);
-    if (!::FlushFileBuffers(h.get())) ThrowForLastError(path);
-    if (!::CloseHandle(h.release())) ThrowForLastError(path);
-    if (!::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      ThrowForLastError(path);
-    }
-  } catch (...) {
-    if (h.valid()) ::CloseHandle(h.release());
-    ::DeleteFileW(temp.c_str());
-    throw;
-  }
+  const std::size_t slash = target.find_last_of(L"\\/");
+  const std::wstring folder = slash == std::wstring::npos ? std::wstring(L".") : target.substr(0, slash);
+  ReplaceIn(folder, slash == std::wstring::npos ? target : target.substr(slash + 1), bytes, path, false);
 }
 
 void RemoveFile(const std::string& path) {
@@ -316,6 +462,106 @@ void RemoveFile(const std::string& path) {
   if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) return;
   throw TorvaneError(ErrorNumberFor(err), path);
 }
+
+OutputFolder::OutputFolder(const std::string& path) : path_(path) {
+  handle_ = OpenFolder(Widen(path), FILE_SHARE_READ | FILE_SHARE_WRITE);
+  if (handle_ == INVALID_HANDLE_VALUE) {
+    handle_ = nullptr;
+    ThrowForLastError(path);
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(handle_, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    ::CloseHandle(handle_);
+    handle_ = nullptr;
+    throw TorvaneError(kErrSubscriptOutOfRange, path);
+  }
+  final_ = FinalPath(handle_);
+  if (final_.empty()) final_ = Widen(path);
+  while (final_.size() > 1 && (final_.back() == L'\\' || final_.back() == L'/')) final_.pop_back();
+}
+
+OutputFolder::~OutputFolder() {
+  if (lock_ != nullptr) ::CloseHandle(lock_);  // the lock file goes with its handle
+  if (handle_ != nullptr) ::CloseHandle(handle_);
+}
+
+bool OutputFolder::IsOrInside(const std::string& container) const {
+  Handle outer(OpenFolder(Widen(container), FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE));
+  if (!outer.valid()) return false;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(outer.get(), &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return false;
+  }
+  std::uint64_t inner[4] = {};
+  std::uint64_t outerId[4] = {};
+  if (FileStamp(handle_, inner) && FileStamp(outer.get(), outerId) && inner[0] == outerId[0] &&
+      inner[1] == outerId[1]) {
+    return true;
+  }
+  std::wstring prefix = FinalPath(outer.get());
+  if (prefix.empty()) return false;
+  if (prefix.back() != L'\\') prefix += L'\\';
+  return final_.size() > prefix.size() && SamePath(std::wstring_view(final_).substr(0, prefix.size()), prefix);
+}
+
+bool OutputFolder::Lock(int seconds) {
+  if (lock_ != nullptr) return true;
+  const ULONGLONG until = ::GetTickCount64() + static_cast<ULONGLONG>(seconds) * 1000;
+  const std::wstring name = final_ + L"\\.torvane-write.lock";
+  for (;;) {
+    // Opened by one writer at a time, and gone when its handle closes,
+    // however the writer ends.
+    const HANDLE h = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                   FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      lock_ = h;
+      return true;
+    }
+    const DWORD err = ::GetLastError();
+    // A lock file whose writer is just closing it refuses with access denied.
+    if (err != ERROR_SHARING_VIOLATION && err != ERROR_ACCESS_DENIED) ThrowForLastError(path_);
+    if (::GetTickCount64() >= until) return false;
+    ::Sleep(10);
+  }
+}
+
+OutputFolder::Stamp OutputFolder::StampOf(const std::string& name) const {
+  Stamp stamp;
+  Handle h(::CreateFileW((final_ + L"\\" + Widen(name)).c_str(), FILE_READ_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (h.valid() && FileStamp(h.get(), stamp.id)) stamp.present = true;
+  return stamp;
+}
+
+std::optional<std::string> OutputFolder::Read(const std::string& name) {
+  const std::string path = path_ + "\\" + name;
+  Handle h(::CreateFileW((final_ + L"\\" + Widen(name)).c_str(), GENERIC_READ,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!h.valid()) {
+    const DWORD err = ::GetLastError();
+    if (err != ERROR_FILE_NOT_FOUND) throw TorvaneError(ErrorNumberFor(err), path);
+    read_ = StampOf(name);
+    return std::nullopt;
+  }
+  if (::GetFileType(h.get()) != FILE_TYPE_DISK) throw TorvaneError(kErrPathAccess, path);
+  read_ = Stamp{};
+  read_.present = FileStamp(h.get(), read_.id);
+  std::string bytes;
+  ReadOpenFile(h.get(), path, bytes);
+  return bytes;
+}
+
+bool OutputFolder::Replace(const std::string& name, std::string_view bytes) {
+  if (!(StampOf(name) == read_)) return false;
+  ReplaceIn(final_, Widen(name), bytes, path_ + "\\" + name, true);
+  read_ = StampOf(name);
+  return true;
+}
+
+// Windows has no signal for a file-size limit: a write over a quota fails.
+void ReportFileSizeLimitAsError() {}
 
 std::string ExecutableFolder() {
   std::wstring buffer(MAX_PATH, L'\0');
@@ -488,6 +734,11 @@ bool SameFile(HANDLE a, HANDLE b) {
 bool WriteStandardOutput(std::string_view utf8) { return WriteStream(stdout, STD_OUTPUT_HANDLE, utf8); }
 
 void WriteStandardError(std::string_view utf8) { WriteStream(stderr, STD_ERROR_HANDLE, utf8); }
+
+int LastOutputErrorNumber() {
+  const DWORD err = ::GetLastError();
+  return errno == ENOSPC || err == ERROR_DISK_FULL || err == ERROR_HANDLE_DISK_FULL ? kErrDiskFull : kErrFileIo;
+}
 
 std::optional<std::uint64_t> StandardOutputFileEnd() {
   const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);

@@ -3,6 +3,7 @@
 #include "moddata/block_files.h"
 #include "support/console.h"
 #include "support/errors.h"
+#include "support/platform.h"
 #include "support/text_files.h"
 #include "translate/ms_to_txt.h"
 
@@ -11,6 +12,16 @@ namespace torvane {
 namespace {
 
 bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+
+// How long a write back waits for another one into the same folder.
+constexpr int kLockWaitSeconds = 30;
+
+const OperationBlock* FindBlock(const BlockFile& file, const std::string& name) {
+  for (const OperationBlock& b : file.blocks) {
+    if (b.name == name) return &b;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -36,25 +47,42 @@ BlockPatchResult PatchModuleBlock(const BlockPatchRequest& request, const Symbol
     std::vector<std::string> states;
     const std::string statesPath = JoinPath(request.moduleFolder, kDialogStatesFile);
     if (IsOrdinaryFile(statesPath)) states = SplitDialogStates(ReadFileBytes(statesPath));
-    // An earlier write back to the same folder is built on, not lost.
+    CreateFolders(request.outFolder);
+    // From here on the folder opened is the one written into, whatever its
+    // path names meanwhile; the check above on the path is repeated on it.
+    platform::OutputFolder folder(request.outFolder);
+    if (folder.IsOrInside(request.moduleFolder)) {
+      console.PrintMsg("写回失败！不能写入MOD文件夹或其中的文件夹，请另选一个文件夹。", kRed);
+      return result;
+    }
     const std::string outPath = JoinPath(request.outFolder, fileName);
-    const bool onCopy = IsOrdinaryFile(outPath);
-    const std::string sourcePath = onCopy ? outPath : JoinPath(request.moduleFolder, fileName);
-    if (!IsOrdinaryFile(sourcePath)) {
+    if (!folder.Lock(kLockWaitSeconds)) {
+      console.PrintMsg("写回失败！另一个写回仍在写入" + request.outFolder + "，请稍后再试。", kRed);
+      return result;
+    }
+    // An earlier write back to the same folder is built on, not lost.
+    const std::optional<std::string> copy = folder.Read(fileName);
+    const bool onCopy = copy.has_value();
+    const std::string modulePath = JoinPath(request.moduleFolder, fileName);
+    if (!onCopy && !IsOrdinaryFile(modulePath)) {
       console.PrintMsg("写回失败！MOD中没有文件" + fileName + "。", kRed);
       return result;
     }
-    const BlockFile file = ReadBlockFile(fileName, ReadFileBytes(sourcePath), states);
+    const BlockFile file = ReadBlockFile(fileName, onCopy ? *copy : ReadFileBytes(modulePath), states);
     if (file.error) {
       console.PrintMsg("写回失败！" + file.error->Message(), kRed);
       return result;
     }
-    const OperationBlock* block = nullptr;
-    for (const OperationBlock& b : file.blocks) {
-      if (b.name == request.blockName) block = &b;
-    }
+    const OperationBlock* block = FindBlock(file, request.blockName);
     if (block == nullptr) {
-      console.PrintMsg("写回失败！没有这个块：" + request.blockName, kRed);
+      if (onCopy && IsOrdinaryFile(modulePath) &&
+          FindBlock(ReadBlockFile(fileName, ReadFileBytes(modulePath), states), request.blockName) != nullptr) {
+        console.PrintMsg("写回失败！" + request.outFolder + "中的" + fileName + "是另一个MOD的文件，其中没有块" +
+                             request.blockName + "；请另选一个文件夹。",
+                         kRed);
+      } else {
+        console.PrintMsg("写回失败！没有这个块：" + request.blockName, kRed);
+      }
       return result;
     }
     std::string text = "0 ";
@@ -66,16 +94,26 @@ BlockPatchResult PatchModuleBlock(const BlockPatchRequest& request, const Symbol
       if (!result.compile.text) return result;
       text = *result.compile.text;
     }
+    const auto operations = static_cast<std::size_t>(std::stoul(text));
+    if (operations == 0 && !request.allowEmpty) {
+      // An empty input is more often a step that failed before (an empty
+      // redirect) than a wish to empty the block.
+      console.PrintMsg("写回失败！代码中没有一条操作，块" + request.blockName + "没有写入。", kRed);
+      result.refusedEmpty = true;
+      return result;
+    }
     const BlockPatch patch = ReplaceBlock(file, *block, text, states);
     if (patch.error) {
       console.PrintMsg("写回失败！" + patch.error->Message(), kRed);
       return result;
     }
-    CreateFolders(request.outFolder);
-    ReplaceFileAtomically(outPath, patch.bytes);
+    if (!folder.Replace(fileName, patch.bytes)) {
+      console.PrintMsg("写回失败！" + outPath + "在读取之后被其他程序改动过，没有写入；请重试。", kRed);
+      return result;
+    }
     result.ok = true;
     result.path = outPath;
-    result.operations = static_cast<std::size_t>(std::stoul(text));
+    result.operations = operations;
     console.PrintMsg("已写入" + outPath + (onCopy ? "（在此前写回的副本上）" : "") + "：块" + request.blockName +
                          "，" + std::to_string(result.operations) + "条操作。",
                      kGreen);

@@ -33,9 +33,10 @@ struct PatchFixture {
 
   PatchFixture() { load_test::WriteBytes(root.path() / "Module" / "menus.txt", kMenus); }
 
-  BlockPatchResult Patch(const std::string& name, const std::string& ms, const std::string& outFolder) {
+  BlockPatchResult Patch(const std::string& name, const std::string& ms, const std::string& outFolder,
+                         bool allowEmpty = false) {
     console.ClearConsole();
-    BlockPatchRequest request{module, name, ms, outFolder};
+    BlockPatchRequest request{module, name, ms, outFolder, allowEmpty};
     return PatchModuleBlock(request, tables, TranslateOptions{}, console);
   }
   std::string LastLine() const { return console.lines().empty() ? "" : console.lines().back().text; }
@@ -64,7 +65,7 @@ TEST(BlockPatchTest, OnlyTheNamedBlockChangesInTheCopy) {
   EXPECT_EQ(written.substr(now.end), std::string(kMenus).substr(old.end));
 
   // A second block written back to the same folder keeps the first.
-  ASSERT_TRUE(f.Patch("menus.txt/mnu_camp[1]", "  \r\n", f.out).ok) << f.LastLine();
+  ASSERT_TRUE(f.Patch("menus.txt/mnu_camp[1]", "  \r\n", f.out, true).ok) << f.LastLine();
   const BlockFile both = ReadBlockFile("menus.txt", FileBytes(r.path), {});
   EXPECT_EQ(both.Text(both.blocks[4]), "2 2133 2 72057594037927936 1 31 2 1 2 ");
   EXPECT_EQ(both.Text(both.blocks[5]), "0 ");
@@ -104,6 +105,39 @@ TEST(BlockPatchTest, RefusesTheModuleFolderAnUnknownBlockAndCodeThatFails) {
   EXPECT_FALSE(bad.ok);
   EXPECT_EQ(bad.compile.faultLine, 2);
   EXPECT_FALSE(fs::exists(fs::path(f.out) / "menus.txt")) << "nothing is written for code that fails";
+}
+
+TEST(BlockPatchTest, CodeWithoutAnOperationIsRefusedUnlessAllowed) {
+  PatchFixture f;
+  const std::string name = "menus.txt/mnu_town[0]/option 1 mno_leave/consequences";
+  // What a failed "to-ms > block.ms" leaves, and what a careless paste does.
+  for (const std::string ms : {"", "  \r\n\r\n", " \t"}) {
+    SCOPED_TRACE(ms);
+    const BlockPatchResult r = f.Patch(name, ms, f.out);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.refusedEmpty);
+    EXPECT_EQ(f.LastLine(), "写回失败！代码中没有一条操作，块" + name + "没有写入。");
+    EXPECT_FALSE(fs::exists(fs::path(f.out) / "menus.txt"));
+  }
+  const BlockPatchResult allowed = f.Patch(name, "", f.out, true);
+  ASSERT_TRUE(allowed.ok) << f.LastLine();
+  EXPECT_EQ(allowed.operations, 0u);
+  const BlockFile back = ReadBlockFile("menus.txt", FileBytes(allowed.path), {});
+  EXPECT_EQ(back.Text(back.blocks[4]), "0 ");
+}
+
+TEST(BlockPatchTest, AFolderHoldingAnotherModulesFileSaysSo) {
+  PatchFixture f;
+  // Another module's menus.txt, written back there before: it has no town menu.
+  const char kOther[] = "menusfile version 1\r\n 1\r\nmenu_camp 0 Camp. none 0 0\r\n\r\n";
+  load_test::WriteBytes(fs::path(f.out) / "menus.txt", kOther);
+  const std::string name = "menus.txt/mnu_town[0]/option 1 mno_leave/consequences";
+  EXPECT_FALSE(f.Patch(name, "(assign, reg0, 1),", f.out).ok);
+  EXPECT_EQ(f.LastLine(), "写回失败！" + f.out + "中的menus.txt是另一个MOD的文件，其中没有块" + name + "；请另选一个文件夹。");
+  EXPECT_EQ(FileBytes(fs::path(f.out) / "menus.txt"), kOther);
+  // A block neither file has is simply unknown.
+  EXPECT_FALSE(f.Patch("menus.txt/mnu_x[7]", "(assign, reg0, 1),", f.out).ok);
+  EXPECT_EQ(f.LastLine(), "写回失败！没有这个块：menus.txt/mnu_x[7]");
 }
 
 }  // namespace
