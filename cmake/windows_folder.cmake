@@ -9,11 +9,11 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets)
 function(torvane_windows_resources target description)
   set(TORVANE_RC_NAME ${target})
   set(TORVANE_RC_DESCRIPTION "${description}")
-  set(TORVANE_RC_ICON_LINE "1 ICON \"${CMAKE_SOURCE_DIR}/resources/torvane.ico\"")
-  set(rc ${CMAKE_BINARY_DIR}/${target}.rc)
-  configure_file(${CMAKE_SOURCE_DIR}/resources/program.rc.in ${rc} @ONLY)
+  set(TORVANE_RC_ICON_LINE "1 ICON \"${PROJECT_SOURCE_DIR}/resources/torvane.ico\"")
+  set(rc ${PROJECT_BINARY_DIR}/${target}.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/resources/program.rc.in ${rc} @ONLY)
   target_sources(${target} PRIVATE ${rc})
-  set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/resources/torvane.ico)
+  set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS ${PROJECT_SOURCE_DIR}/resources/torvane.ico)
 endfunction()
 
 torvane_windows_resources(torvane "Torvane")
@@ -41,8 +41,8 @@ if(NOT TORVANE_QTBASE_ZH_CN)
   message(FATAL_ERROR "qtbase_zh_CN.qm was not found: install qt6-translations-l10n")
 endif()
 
-set(TORVANE_WINDOWS_FOLDER ${CMAKE_BINARY_DIR}/Torvane)
-set(TORVANE_WINDOWS_ZIP ${CMAKE_BINARY_DIR}/Torvane-${PROJECT_VERSION}-windows-x64.zip)
+set(TORVANE_WINDOWS_FOLDER ${PROJECT_BINARY_DIR}/Torvane)
+set(TORVANE_WINDOWS_ZIP ${PROJECT_BINARY_DIR}/Torvane-${PROJECT_VERSION}-windows-x64.zip)
 add_custom_target(windows_folder
   COMMAND ${CMAKE_COMMAND}
     -DFOLDER=${TORVANE_WINDOWS_FOLDER}
@@ -55,8 +55,8 @@ add_custom_target(windows_folder
     "-DRUNTIME=${TORVANE_MINGW_RUNTIME}"
     -DTRANSLATIONS=${TORVANE_QTBASE_ZH_CN}
     "-DCOMPANIONS=${TORVANE_COMPANION_FILES}"
-    -DEXAMPLES=${CMAKE_SOURCE_DIR}/examples/modules
-    -P ${CMAKE_SOURCE_DIR}/cmake/make_windows_folder.cmake
+    -DEXAMPLES=${PROJECT_SOURCE_DIR}/examples/modules
+    -P ${PROJECT_SOURCE_DIR}/cmake/make_windows_folder.cmake
   DEPENDS torvane torvane-cli
   COMMENT "Filling ${TORVANE_WINDOWS_FOLDER} and zipping it"
   VERBATIM)

@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
-  qt6-l10n-tools
+  qt6-l10n-tools qt6-tools-dev
   dpkg-dev file appstream desktop-file-utils
   fonts-wqy-microhei
   clang-14 libclang-rt-14-dev
