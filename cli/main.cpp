@@ -22,6 +22,7 @@
 #include "moddata/block_files.h"
 #include "moddata/module_load.h"
 #include "moddata/symbol_tables.h"
+#include "moddata/txt_block.h"
 #include "support/console.h"
 #include "support/errors.h"
 #include "support/messages.h"
@@ -33,7 +34,6 @@
 #include "translate/block_patch.h"
 #include "translate/ms_to_txt.h"
 #include "translate/round_trip.h"
-#include "translate/txt_block.h"
 #include "translate/txt_to_ms.h"
 
 namespace torvane {

@@ -9,13 +9,13 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets)
 function(torvane_windows_resources target description)
   set(TORVANE_RC_NAME ${target})
   set(TORVANE_RC_DESCRIPTION "${description}")
-  set(TORVANE_RC_ICON_LINE "1 ICON \"${CMAKE_SOURCE_DIR}/resources/torvane.ico\"")
-  set(TORVANE_RC_MANIFEST ${CMAKE_SOURCE_DIR}/resources/torvane.manifest)
-  set(rc ${CMAKE_BINARY_DIR}/${target}.rc)
-  configure_file(${CMAKE_SOURCE_DIR}/resources/program.rc.in ${rc} @ONLY)
+  set(TORVANE_RC_ICON_LINE "1 ICON \"${PROJECT_SOURCE_DIR}/resources/torvane.ico\"")
+  set(TORVANE_RC_MANIFEST ${PROJECT_SOURCE_DIR}/resources/torvane.manifest)
+  set(rc ${PROJECT_BINARY_DIR}/${target}.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/resources/program.rc.in ${rc} @ONLY)
   target_sources(${target} PRIVATE ${rc})
   set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS
-    ${CMAKE_SOURCE_DIR}/resources/torvane.ico ${CMAKE_SOURCE_DIR}/resources/torvane.manifest)
+    ${PROJECT_SOURCE_DIR}/resources/torvane.ico ${PROJECT_SOURCE_DIR}/resources/torvane.manifest)
 endfunction()
 
 torvane_windows_resources(torvane "Torvane")
@@ -48,7 +48,7 @@ endif()
 # GPLv3's), GCC's runtime (with its runtime library exception) and
 # MinGW-w64's (winpthreads).
 set(TORVANE_WINDOWS_LICENSES
-  "${CMAKE_SOURCE_DIR}/LICENSE|Torvane.txt"
+  "${PROJECT_SOURCE_DIR}/LICENSE|Torvane.txt"
   "/usr/share/doc/libqt6core6/copyright|Qt.txt"
   "/usr/share/common-licenses/LGPL-3|LGPL-3.txt"
   "/usr/share/common-licenses/GPL-3|GPL-3.txt"
@@ -62,8 +62,8 @@ foreach(entry ${TORVANE_WINDOWS_LICENSES})
   endif()
 endforeach()
 
-set(TORVANE_WINDOWS_FOLDER ${CMAKE_BINARY_DIR}/Torvane)
-set(TORVANE_WINDOWS_ZIP ${CMAKE_BINARY_DIR}/Torvane-${PROJECT_VERSION}-windows-x64.zip)
+set(TORVANE_WINDOWS_FOLDER ${PROJECT_BINARY_DIR}/Torvane)
+set(TORVANE_WINDOWS_ZIP ${PROJECT_BINARY_DIR}/Torvane-${PROJECT_VERSION}-windows-x64.zip)
 add_custom_target(windows_folder
   COMMAND ${CMAKE_COMMAND}
     -DFOLDER=${TORVANE_WINDOWS_FOLDER}
@@ -76,11 +76,11 @@ add_custom_target(windows_folder
     "-DRUNTIME=${TORVANE_MINGW_RUNTIME}"
     -DTRANSLATIONS=${TORVANE_QTBASE_ZH_CN}
     "-DCOMPANIONS=${TORVANE_COMPANION_FILES}"
-    -DEXAMPLES=${CMAKE_SOURCE_DIR}/examples/modules
+    -DEXAMPLES=${PROJECT_SOURCE_DIR}/examples/modules
     "-DLICENSES=${TORVANE_WINDOWS_LICENSES}"
-    "-DREADMES=${CMAKE_SOURCE_DIR}/resources/windows/README.txt;${CMAKE_SOURCE_DIR}/resources/windows/说明.txt"
+    "-DREADMES=${PROJECT_SOURCE_DIR}/resources/windows/README.txt;${PROJECT_SOURCE_DIR}/resources/windows/说明.txt"
     -DVERSION=${PROJECT_VERSION}
-    -P ${CMAKE_SOURCE_DIR}/cmake/make_windows_folder.cmake
+    -P ${PROJECT_SOURCE_DIR}/cmake/make_windows_folder.cmake
   DEPENDS torvane torvane-cli
   COMMENT "Filling ${TORVANE_WINDOWS_FOLDER} and zipping it"
   VERBATIM)

@@ -1,36 +1,18 @@
 #include "moddata/block_files.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
-#include <functional>
+#include <iterator>
 #include <utility>
 
+#include "moddata/layout_reader.h"
 #include "support/text_files.h"
 #include "support/text_util.h"
 
 namespace torvane {
 
 namespace {
-
-// Thrown inside a file's reader at its first fault; caught once per file.
-struct Fault {
-  std::size_t at;
-  std::string reason;
-};
-
-// A record field that the compiler writes as it stands in the source, so it
-// may hold blanks: the reader tries it with up to this many blanks inside.
-constexpr int kMaxBlanksInRawField = 8;
-
-// Cuts "-60.000000" to "-60" and "0.100000" to "0.1" for block names.
-std::string ShortFloat(std::string_view f) {
-  const std::size_t dot = f.find('.');
-  if (dot == std::string_view::npos) return std::string(f);
-  std::size_t end = f.size();
-  while (end > dot + 1 && f[end - 1] == '0') --end;
-  if (end == dot + 1) end = dot;
-  return std::string(f.substr(0, end));
-}
 
 std::string Indexed(std::string_view id, std::size_t index) {
   std::string s(id);
@@ -47,270 +29,9 @@ std::string Renamed(std::string_view id, std::string_view from, std::string_view
   return std::string(id);
 }
 
-// Reads one file by the compiler's layout, token by token, and collects its
-// blocks. Every read checks the byte it stands on, so a fault is found where
-// it is, never past the end.
-class LayoutReader {
- public:
-  LayoutReader(std::string_view fileName, std::string_view text, std::vector<OperationBlock>& blocks)
-      : file_(fileName), text_(text), blocks_(blocks) {}
-
-  // Line ends are those of the first line; every other one must match.
-  void CheckLineEnds() {
-    const std::size_t lf = text_.find('\n');
-    crlf_ = lf != std::string_view::npos && lf > 0 && text_[lf - 1] == '\r';
-    for (std::size_t i = 0; i < text_.size(); ++i) {
-      const char c = text_[i];
-      if (crlf_) {
-        if (c == '\r' && (i + 1 >= text_.size() || text_[i + 1] != '\n')) Fail("回车（CR）后没有换行（LF）", i);
-        if (c == '\n' && (i == 0 || text_[i - 1] != '\r')) Fail("换行（LF）前没有回车（CR）（文件的行以CR LF结尾）", i);
-      } else if (c == '\r') {
-        Fail("多余的回车（CR）（文件的行只以LF结尾）", i);
-      }
-    }
-  }
-
-  [[noreturn]] void Fail(std::string_view what, std::size_t at) const { throw Fault{at, std::string(what)}; }
-
-  // "应为X，实为Y" at the current byte.
-  [[noreturn]] void Expected(std::string_view what) const {
-    std::string reason = "应为";
-    reason += what;
-    reason += "，实为";
-    if (pos_ >= text_.size()) {
-      reason += "文件末尾";
-    } else if (AtLineEnd()) {
-      reason += "行尾";
-    } else if (text_[pos_] == ' ') {
-      reason += "空格";
-    } else {
-      std::size_t end = pos_;
-      while (end < text_.size() && end - pos_ < 24 && !IsStop(text_[end])) ++end;
-      reason += '"';
-      reason += text_.substr(pos_, end - pos_);
-      reason += '"';
-    }
-    Fail(reason, pos_);
-  }
-
-  bool AtEnd() const { return pos_ >= text_.size(); }
-  bool AtLineEnd() const { return pos_ < text_.size() && (text_[pos_] == '\r' || text_[pos_] == '\n'); }
-  char Peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
-  std::size_t pos() const { return pos_; }
-  char Before() const { return pos_ > 0 ? text_[pos_ - 1] : '\0'; }
-  std::string_view Slice(std::size_t from, std::size_t to) const { return text_.substr(from, to - from); }
-  void Seek(std::size_t pos) { pos_ = pos; }
-
-  void Literal(std::string_view s) {
-    if (text_.substr(pos_, s.size()) != s) Expected("\"" + std::string(s) + "\"");
-    pos_ += s.size();
-  }
-
-  void Space() {
-    if (Peek() != ' ') Expected("空格");
-    ++pos_;
-  }
-
-  void Newline() {
-    if (!AtLineEnd()) Expected("行尾");
-    pos_ += crlf_ ? 2 : 1;
-    ++line_;
-  }
-
-  void EndOfFile() {
-    if (!AtEnd()) Expected("文件末尾");
-  }
-
-  // A %d number: "-"? then "0" or digits without a leading zero.
-  std::string_view Int(std::string_view what, bool allowMinus = true) {
-    const std::size_t start = pos_;
-    if (!SkipInt(allowMinus)) FailInt(what, start, allowMinus);
-    return text_.substr(start, pos_ - start);
-  }
-
-  // Int without building its name unless it fails: the hot path of blocks.
-  template <typename Name>
-  void IntNamed(const Name& what, bool allowMinus) {
-    const std::size_t start = pos_;
-    if (!SkipInt(allowMinus)) FailInt(what(), start, allowMinus);
-  }
-
-  // A count: a %d number that is not negative. Counts past 10^9 cannot be
-  // met by any file a reader could hold; they are refused before they are
-  // looped over.
-  std::size_t Count(std::string_view what) {
-    const std::size_t start = pos_;
-    const std::string_view digits = Int(what, false);
-    if (digits.size() > 9) Fail(std::string(what) + "过大（超过9位数字）", start);
-    std::size_t n = 0;
-    for (char c : digits) n = n * 10 + static_cast<std::size_t>(c - '0');
-    return n;
-  }
-
-  // A %f number: "-"? digits "." six digits.
-  std::string_view Float(std::string_view what) {
-    const std::size_t start = pos_;
-    std::size_t p = pos_;
-    if (p < text_.size() && text_[p] == '-') ++p;
-    const std::size_t digits = p;
-    while (p < text_.size() && text_[p] >= '0' && text_[p] <= '9') ++p;
-    bool ok = p > digits && p < text_.size() && text_[p] == '.';
-    if (ok) {
-      const std::size_t fraction = ++p;
-      while (p < text_.size() && text_[p] >= '0' && text_[p] <= '9') ++p;
-      ok = p - fraction == 6 && (p >= text_.size() || IsStop(text_[p]));
-    }
-    if (!ok) Expected(std::string(what) + "（六位小数的数）");
-    pos_ = p;
-    return text_.substr(start, p - start);
-  }
-
-  // A field without blanks, up to the next blank or line end; `mayBeEmpty`
-  // for texts the compiler may leave empty.
-  std::string_view Word(std::string_view what, bool mayBeEmpty = false) {
-    const std::size_t start = pos_;
-    while (pos_ < text_.size() && !IsStop(text_[pos_])) ++pos_;
-    if (pos_ == start && !mayBeEmpty) Expected(what);
-    return text_.substr(start, pos_ - start);
-  }
-
-  // A field written as it stands in the source, which may hold blanks: the
-  // first reading of it, with 0, 1, … blanks inside, after which `rest`
-  // reads without a fault. The fault of the reading without blanks is the
-  // one reported.
-  std::string_view RawField(std::string_view what, const std::function<void()>& rest) {
-    const std::size_t start = pos_, line = line_, blocks = blocks_.size();
-    std::optional<Fault> first;
-    for (int blanks = 0; blanks <= kMaxBlanksInRawField; ++blanks) {
-      pos_ = start;
-      line_ = line;
-      blocks_.resize(blocks);
-      Word(what);
-      bool ok = true;
-      for (int b = 0; b < blanks && ok; ++b) {
-        if (Peek() != ' ') {
-          ok = false;
-          break;
-        }
-        ++pos_;
-        Word(what, true);
-      }
-      if (!ok) break;
-      const std::size_t fieldEnd = pos_;
-      try {
-        rest();
-        return text_.substr(start, fieldEnd - start);
-      } catch (const Fault& f) {
-        if (!first) first = f;
-      }
-    }
-    if (!first) {
-      pos_ = start;
-      Word(what);  // throws: the field is missing
-      Expected(what);
-    }
-    throw *first;
-  }
-
-  // The compiler's block: a blank, the count, then per operation the opcode,
-  // the argument count and the arguments, each followed by a blank.
-  void Block(std::string name) {
-    Space();
-    OperationBlock block;
-    block.begin = pos_;
-    block.line = line_;
-    const std::size_t count = Count("块的操作数");
-    Space();
-    for (std::size_t i = 0; i < count; ++i) {
-      if (Peek() < '0' || Peek() > '9') {
-        Expected("第" + std::to_string(i + 1) + "条操作（共" + std::to_string(count) + "条，按块的操作数）");
-      }
-      Int("操作号", false);
-      Space();
-      const std::size_t args = Count("参数个数");
-      Space();
-      for (std::size_t a = 0; a < args; ++a) {
-        IntNamed([&] { return "第" + std::to_string(a + 1) + "个参数（共" + std::to_string(args) + "个，按操作的参数个数）"; },
-                 true);
-        Space();
-      }
-    }
-    block.end = pos_;
-    block.operations = count;
-    block.name = std::move(name);
-    blocks_.push_back(std::move(block));
-  }
-
-  // A trigger list: the count, a line end, a line per trigger (the event
-  // code, a blank, the block) and an empty line.
-  void TriggerList(const std::string& owner) {
-    const std::size_t count = Count("触发器数");
-    Newline();
-    for (std::size_t t = 0; t < count; ++t) {
-      const std::string_view event = Float("触发器的事件码");
-      Space();
-      Block(owner + "/trigger " + std::to_string(t) + " (" + ShortFloat(event) + ")");
-      Newline();
-    }
-    Newline();
-  }
-
-  // The end of the current line.
-  std::size_t LineEnd() const {
-    std::size_t p = pos_;
-    while (p < text_.size() && text_[p] != '\r' && text_[p] != '\n') ++p;
-    return p;
-  }
-
-  std::size_t LineOf(std::size_t at) const {
-    return 1 + static_cast<std::size_t>(std::count(text_.begin(), text_.begin() + std::min(at, text_.size()), '\n'));
-  }
-
-  std::string Prefix() const { return std::string(file_) + "/"; }
-
-  // Names a block read before the name was known.
-  void NameLastBlock(std::size_t fromEnd, std::string name) { blocks_[blocks_.size() - 1 - fromEnd].name = std::move(name); }
-
- private:
-  static bool IsStop(char c) { return c == ' ' || c == '\r' || c == '\n'; }
-
-  bool SkipInt(bool allowMinus) {
-    std::size_t p = pos_;
-    if (allowMinus && p < text_.size() && text_[p] == '-') ++p;
-    const std::size_t digits = p;
-    while (p < text_.size() && text_[p] >= '0' && text_[p] <= '9') ++p;
-    if (p == digits || (p < text_.size() && !IsStop(text_[p]))) return false;
-    if (text_[digits] == '0' && p - digits > 1) return false;
-    if (digits > pos_ && p - digits == 1 && text_[digits] == '0') return false;
-    pos_ = p;
-    return true;
-  }
-
-  [[noreturn]] void FailInt(std::string_view what, std::size_t start, bool allowMinus) {
-    pos_ = start;
-    std::size_t p = start;
-    if (p < text_.size() && text_[p] == '-') ++p;
-    const std::size_t digits = p;
-    while (p < text_.size() && text_[p] >= '0' && text_[p] <= '9') ++p;
-    if (p > digits && (p >= text_.size() || IsStop(text_[p]))) {
-      if (text_[start] == '-' && !allowMinus) Fail(std::string(what) + "为负数", start);
-      if (text_[digits] == '0' && p - digits > 1) Fail(std::string(what) + "以0开头", start);
-      Fail(std::string(what) + "写成了-0", start);
-    }
-    Expected(what);
-  }
-
-  std::string_view file_;
-  std::string_view text_;
-  std::vector<OperationBlock>& blocks_;
-  std::size_t pos_ = 0;
-  std::size_t line_ = 1;
-  bool crlf_ = true;
-};
-
 using Reader = LayoutReader;
 
-void ReadScripts(Reader& r) {
+void ReadScripts(Reader& r, const std::vector<std::string>&) {
   r.Literal("scriptsfile version 1");
   r.Newline();
   const std::size_t count = r.Count("脚本数");
@@ -332,7 +53,7 @@ void ReadScripts(Reader& r) {
   r.EndOfFile();
 }
 
-void ReadSimpleTriggers(Reader& r) {
+void ReadSimpleTriggers(Reader& r, const std::vector<std::string>&) {
   r.Literal("simple_triggers_file version 1");
   r.Newline();
   const std::size_t count = r.Count("触发器数");
@@ -358,7 +79,7 @@ void ReadTrigger(Reader& r, const std::string& name) {
   r.Newline();
 }
 
-void ReadTriggers(Reader& r) {
+void ReadTriggers(Reader& r, const std::vector<std::string>&) {
   r.Literal("triggersfile version 1");
   r.Newline();
   const std::size_t count = r.Count("触发器数");
@@ -378,7 +99,7 @@ void ReadTriggers(Reader& r) {
   r.EndOfFile();
 }
 
-void ReadMissionTemplates(Reader& r) {
+void ReadMissionTemplates(Reader& r, const std::vector<std::string>&) {
   r.Literal("missionsfile version 1");
   r.Newline();
   r.Space();
@@ -424,7 +145,7 @@ void ReadMissionTemplates(Reader& r) {
   r.EndOfFile();
 }
 
-void ReadMenus(Reader& r) {
+void ReadMenus(Reader& r, const std::vector<std::string>&) {
   r.Literal("menusfile version 1");
   r.Newline();
   r.Space();
@@ -512,7 +233,7 @@ void ReadConversation(Reader& r, const std::vector<std::string>& states) {
   r.EndOfFile();
 }
 
-void ReadPresentations(Reader& r) {
+void ReadPresentations(Reader& r, const std::vector<std::string>&) {
   r.Literal("presentationsfile version 1");
   r.Newline();
   r.Space();
@@ -531,7 +252,7 @@ void ReadPresentations(Reader& r) {
   r.EndOfFile();
 }
 
-void ReadItems(Reader& r) {
+void ReadItems(Reader& r, const std::vector<std::string>&) {
   r.Literal("itemsfile version 3");
   r.Newline();
   const std::size_t count = r.Count("物品数");
@@ -588,7 +309,7 @@ void ReadItems(Reader& r) {
   r.EndOfFile();
 }
 
-void ReadSceneProps(Reader& r) {
+void ReadSceneProps(Reader& r, const std::vector<std::string>&) {
   r.Literal("scene_propsfile version 1");
   r.Newline();
   r.Space();
@@ -617,7 +338,7 @@ void ReadSceneProps(Reader& r) {
   r.EndOfFile();
 }
 
-void ReadMapIcons(Reader& r) {
+void ReadMapIcons(Reader& r, const std::vector<std::string>&) {
   r.Literal("map_icons_file version 1");
   r.Newline();
   const std::size_t count = r.Count("图标数");
@@ -662,7 +383,7 @@ void ReadMapIcons(Reader& r) {
   r.EndOfFile();
 }
 
-void ReadTableaus(Reader& r) {
+void ReadTableaus(Reader& r, const std::vector<std::string>&) {
   const std::size_t count = r.Count("tableau数");
   r.Newline();
   for (std::size_t i = 0; i < count; ++i) {
@@ -683,7 +404,36 @@ void ReadTableaus(Reader& r) {
   r.EndOfFile();
 }
 
+// The eleven files, in the order they are listed, each with the reader of
+// its layout. Every reader is given the dialog states; the one of
+// conversation.txt names its lines by them.
+struct BlockFileKind {
+  std::string_view name;
+  void (*read)(Reader& r, const std::vector<std::string>& dialogStates);
+};
+constexpr BlockFileKind kBlockFileKinds[] = {
+    {"scripts.txt", ReadScripts},
+    {"simple_triggers.txt", ReadSimpleTriggers},
+    {"triggers.txt", ReadTriggers},
+    {"mission_templates.txt", ReadMissionTemplates},
+    {"menus.txt", ReadMenus},
+    {"conversation.txt", ReadConversation},
+    {"presentations.txt", ReadPresentations},
+    {"item_kinds1.txt", ReadItems},
+    {"scene_props.txt", ReadSceneProps},
+    {"map_icons.txt", ReadMapIcons},
+    {"tableau_materials.txt", ReadTableaus},
+};
+
+constexpr auto kNames = [] {
+  std::array<std::string_view, std::size(kBlockFileKinds)> names{};
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = kBlockFileKinds[i].name;
+  return names;
+}();
+
 }  // namespace
+
+constinit const std::span<const std::string_view> kBlockFileNames = kNames;
 
 std::string BlockFileError::Message() const {
   return file + " 第" + std::to_string(line) + "行，字节位置" + std::to_string(byte) + "：" + reason;
@@ -711,31 +461,10 @@ BlockFile ReadBlockFile(std::string_view fileName, std::string bytes, const std:
   Reader r(fileName, file.bytes, file.blocks);
   try {
     r.CheckLineEnds();
-    if (fileName == "scripts.txt") {
-      ReadScripts(r);
-    } else if (fileName == "simple_triggers.txt") {
-      ReadSimpleTriggers(r);
-    } else if (fileName == "triggers.txt") {
-      ReadTriggers(r);
-    } else if (fileName == "mission_templates.txt") {
-      ReadMissionTemplates(r);
-    } else if (fileName == "menus.txt") {
-      ReadMenus(r);
-    } else if (fileName == "conversation.txt") {
-      ReadConversation(r, dialogStates);
-    } else if (fileName == "presentations.txt") {
-      ReadPresentations(r);
-    } else if (fileName == "item_kinds1.txt") {
-      ReadItems(r);
-    } else if (fileName == "scene_props.txt") {
-      ReadSceneProps(r);
-    } else if (fileName == "map_icons.txt") {
-      ReadMapIcons(r);
-    } else if (fileName == "tableau_materials.txt") {
-      ReadTableaus(r);
-    } else {
-      throw Fault{0, "此文件不含可读取的代码块"};
-    }
+    const auto kind = std::find_if(std::begin(kBlockFileKinds), std::end(kBlockFileKinds),
+                                   [&](const BlockFileKind& k) { return k.name == fileName; });
+    if (kind == std::end(kBlockFileKinds)) throw Fault{0, "此文件不含可读取的代码块"};
+    kind->read(r, dialogStates);
   } catch (const Fault& f) {
     file.blocks.clear();
     file.error = BlockFileError{file.name, r.LineOf(f.at), f.at, f.reason};

@@ -1,9 +1,9 @@
 #ifndef TORVANE_MODDATA_BLOCK_FILES_H_
 #define TORVANE_MODDATA_BLOCK_FILES_H_
 
-#include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,11 +22,12 @@ namespace torvane {
 // "mission_templates.txt/mt_town_default[0]/trigger 4/consequences",
 // "item_kinds1.txt/itm_x[5]/trigger 0 (-50)". Indices count from 0.
 
-// The eleven files, in the order they are listed.
-inline constexpr std::array<std::string_view, 11> kBlockFileNames = {
-    "scripts.txt",       "simple_triggers.txt", "triggers.txt",  "mission_templates.txt",
-    "menus.txt",         "conversation.txt",    "presentations.txt", "item_kinds1.txt",
-    "scene_props.txt",   "map_icons.txt",       "tableau_materials.txt"};
+// The eleven files, in the order they are listed: scripts.txt,
+// simple_triggers.txt, triggers.txt, mission_templates.txt, menus.txt,
+// conversation.txt, presentations.txt, item_kinds1.txt, scene_props.txt,
+// map_icons.txt and tableau_materials.txt. Taken from the table that gives
+// each its reader.
+extern const std::span<const std::string_view> kBlockFileNames;
 
 // Names the dialog states that conversation.txt refers to by line number.
 inline constexpr std::string_view kDialogStatesFile = "dialog_states.txt";

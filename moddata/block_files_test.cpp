@@ -8,6 +8,7 @@
 #include <set>
 
 #include "moddata/load_test_support.h"
+#include "moddata/txt_block.h"
 #include "support/chinese_for_tests.h"
 #include "support/messages.h"
 #include "support/text_files.h"
@@ -189,6 +190,51 @@ TEST(BlockFiles, AMalformedFileOfEachKindNamesItsLineAndByte) {
               0u)
         << english;
     EXPECT_FALSE(torvane::testing::HasChinese(english)) << english;
+  }
+}
+
+// Each block's bytes, read as TXT code with its count, hold exactly its
+// operations: the layout and TxtBlockReader agree on every token.
+void ExpectTxtReaderAgrees(const BlockFile& file) {
+  for (const OperationBlock& b : file.blocks) {
+    const std::string_view text = file.Text(b);
+    ASSERT_FALSE(text.empty()) << b.name;
+    ASSERT_EQ(text.back(), ' ') << b.name;
+    TxtBlockReader reader(text.substr(0, text.size() - 1), /*isCodeNum=*/true);
+    std::size_t operations = 0;
+    std::string_view operand;
+    while (!reader.AtEnd()) {
+      TxtOperation op;
+      ASSERT_EQ(reader.ReadUndecodedOperation(op), TxtFault::kNone) << b.name;
+      for (std::size_t a = 0; a < op.wanted; ++a) ASSERT_TRUE(reader.NextOperand(operand)) << b.name;
+      ++operations;
+    }
+    EXPECT_EQ(operations, b.operations) << b.name;
+    EXPECT_EQ(reader.leadingCount(), std::to_string(b.operations)) << b.name;
+  }
+}
+
+// The layout names no operation: any number stands as an opcode, also one
+// the translator refuses (above 3000 without flags, or too long to decode).
+TEST(BlockFiles, AnyNumberIsAnOpcodeAndEveryBlockReadsAsTxtCode) {
+  const std::string bytes = Crlf(
+      "scriptsfile version 1\n1\ngame_start -1\n 4 5000 1 7 1073741854 2 -1 0 "
+      "123456789012345678901234567890 0 2133 0 \n");
+  const BlockFile file = ReadBlockFile("scripts.txt", bytes, {});
+  ASSERT_FALSE(file.error) << file.error->Message();
+  ASSERT_EQ(file.blocks.size(), 1u);
+  EXPECT_EQ(file.blocks[0].operations, 4u);
+  ExpectTxtReaderAgrees(file);
+  for (const SmallFile& small : kSmallFiles) {
+    SCOPED_TRACE(small.file);
+    ExpectTxtReaderAgrees(ReadBlockFile(small.file, Crlf(small.bytes), kStates));
+  }
+  const std::string native = std::string(TORVANE_SHARED_DIR) + "/modules/Native";
+  if (!fs::is_directory(native)) GTEST_SKIP() << "no real module at " << native;
+  for (const BlockFile& real : ReadModuleBlocks(native).files) {
+    SCOPED_TRACE(real.name);
+    ASSERT_FALSE(real.blocks.empty());
+    ExpectTxtReaderAgrees(real);
   }
 }
 

@@ -13,10 +13,12 @@ jobs=${JOBS:-$(nproc)}
 
 ./scripts/install-deps.sh windows
 qt=$(./scripts/build-qt-windows.sh)
+# GoogleTest for the tests, built and cached the same way.
+gtest=$(./scripts/build-gtest-windows.sh)
 
 cmake -S . -B "$build" \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_PREFIX_PATH="$qt" \
+  -DCMAKE_PREFIX_PATH="$qt;$gtest" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTORVANE_BUILD_BENCH=OFF -DTORVANE_BUILD_APP=ON \

@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox
   strace
-  qt6-l10n-tools
+  qt6-l10n-tools qt6-tools-dev
   dpkg-dev file appstream desktop-file-utils
   fonts-wqy-microhei
   clang-14 libclang-rt-14-dev

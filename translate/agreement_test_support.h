@@ -12,12 +12,12 @@
 #include <string_view>
 
 #include "moddata/symbol_tables.h"
+#include "moddata/txt_block.h"
 #include "support/console.h"
 #include "translate/ms_comment.h"
 #include "translate/ms_syntax.h"
 #include "translate/ms_to_txt.h"
 #include "translate/number_explain.h"
-#include "translate/txt_block.h"
 #include "translate/txt_to_ms.h"
 
 namespace torvane::testing {

@@ -4,11 +4,11 @@
 #include <exception>
 
 #include "moddata/symbol_tables.h"
+#include "moddata/txt_block.h"
 #include "support/decimal_text.h"
 #include "support/text_util.h"
 #include "translate/decimal_form.h"
 #include "translate/operand_rules.h"
-#include "translate/txt_block.h"
 
 namespace torvane {
 

@@ -14,7 +14,7 @@
 #include "moddata/symbol_tables.h"
 #include "support/decimal_text.h"
 #include "translate/decimal_form.h"
-#include "translate/txt_block.h"
+#include "moddata/txt_block.h"
 
 namespace torvane {
 

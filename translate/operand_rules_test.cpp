@@ -15,7 +15,7 @@
 #include "translate/round_trip.h"
 #include "translate/sample_block.h"
 #include "translate/test_tables.h"
-#include "translate/txt_block.h"
+#include "moddata/txt_block.h"
 #include "translate/txt_to_ms.h"
 
 namespace torvane {

@@ -5,10 +5,10 @@
 #include "moddata/load_text.h"
 #include "moddata/object_files.h"
 #include "moddata/symbol_tables.h"
+#include "moddata/txt_block.h"
 #include "support/console.h"
 #include "support/text_util.h"
 #include "translate/ms_to_txt.h"
-#include "translate/txt_block.h"
 #include "translate/txt_to_ms.h"
 
 namespace torvane {

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "moddata/symbol_tables.h"
+#include "moddata/txt_block.h"
 #include "support/console.h"
 #include "support/decimal_text.h"
 #include "support/text_util.h"
 #include "translate/lookup_memo.h"
 #include "translate/operand_rules.h"
 #include "translate/text_writer.h"
-#include "translate/txt_block.h"
 
 namespace torvane {
 

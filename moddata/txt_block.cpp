@@ -1,4 +1,4 @@
-#include "translate/txt_block.h"
+#include "moddata/txt_block.h"
 
 #include <algorithm>
 #include <bit>

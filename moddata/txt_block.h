@@ -1,5 +1,5 @@
-#ifndef TORVANE_TRANSLATE_TXT_BLOCK_H_
-#define TORVANE_TRANSLATE_TXT_BLOCK_H_
+#ifndef TORVANE_MODDATA_TXT_BLOCK_H_
+#define TORVANE_MODDATA_TXT_BLOCK_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +16,8 @@ namespace torvane {
 // user of TXT code as the editor holds it (the translator, the number
 // tooltips, the round trip, the count hint, the command line) reads through
 // them, so no two of them can disagree on where a token begins or what an
-// opcode says:
+// opcode says; the layout of the block files (moddata/layout_reader.h)
+// walks the operations of a compiled file's blocks with TxtBlockReader too:
 //   TxtBlockText    the editor's text with its line breaks deleted and its
 //                   outer blanks trimmed, with offsets mapped back;
 //   TxtTokenReader  that text split at every single blank;
@@ -194,6 +195,10 @@ class TxtBlockReader {
   // !AtEnd()). On a fault `op` holds what was read up to it; the offending
   // token is the opcode for opcode faults and kNoCount, the count otherwise.
   TxtFault ReadOperation(TxtOperation& op);
+  // As ReadOperation, for a reader to which any number is an opcode (the
+  // layout of a compiled file, which names no operation): the opcode token
+  // is left undecoded, so the only faults are kNoCount and kCountNotANumber.
+  TxtFault ReadUndecodedOperation(TxtOperation& op);
 
   // The next operand of the operation just read, or false when the tokens
   // ran out first (kTooFewOperands, shown at the count).
@@ -209,10 +214,25 @@ class TxtBlockReader {
   std::size_t Remaining() const { return tokens_.Remaining(); }
 
  private:
+  // The operand count after the opcode just read.
+  TxtFault ReadCount(TxtOperation& op);
+
   TxtTokenReader tokens_;
   std::string_view leadingCount_;
   std::size_t longestOpcode_;
 };
+
+[[gnu::always_inline]] inline TxtFault TxtBlockReader::ReadCount(TxtOperation& op) {
+  if (tokens_.AtEnd()) return TxtFault::kNoCount;
+  op.countToken = tokens_.Next();
+  op.countPosition = tokens_.position();
+  if (op.countToken.empty()) return TxtFault::kCountNotANumber;
+  for (char c : op.countToken) {
+    if (c < '0' || c > '9') return TxtFault::kCountNotANumber;
+    op.wanted = op.wanted > (SIZE_MAX - 9) / 10 ? SIZE_MAX : op.wanted * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return TxtFault::kNone;
+}
 
 // Inline, as Next is, for the translator's loop.
 [[gnu::always_inline]] inline TxtFault TxtBlockReader::ReadOperation(TxtOperation& op) {
@@ -227,17 +247,16 @@ class TxtBlockReader {
     case OpcodeFault::kTooLong: return TxtFault::kOpcodeTooLong;
     case OpcodeFault::kAboveLimit: return TxtFault::kOpcodeAboveLimit;
   }
-  if (tokens_.AtEnd()) return TxtFault::kNoCount;
-  op.countToken = tokens_.Next();
-  op.countPosition = tokens_.position();
-  if (op.countToken.empty()) return TxtFault::kCountNotANumber;
-  for (char c : op.countToken) {
-    if (c < '0' || c > '9') return TxtFault::kCountNotANumber;
-    op.wanted = op.wanted > (SIZE_MAX - 9) / 10 ? SIZE_MAX : op.wanted * 10 + static_cast<std::size_t>(c - '0');
-  }
-  return TxtFault::kNone;
+  return ReadCount(op);
+}
+
+inline TxtFault TxtBlockReader::ReadUndecodedOperation(TxtOperation& op) {
+  op = {};
+  op.opcodeToken = tokens_.Next();
+  op.opcodePosition = tokens_.position();
+  return ReadCount(op);
 }
 
 }  // namespace torvane
 
-#endif  // TORVANE_TRANSLATE_TXT_BLOCK_H_
+#endif  // TORVANE_MODDATA_TXT_BLOCK_H_
