@@ -137,6 +137,8 @@ ModuleIndex BuildModuleIndex(const ModuleBlocks& module, const SymbolTables& tab
   values.reserve(bytes / 24);
   std::vector<std::uint32_t> blockCallees;
   index.calleeBegins.push_back(0);
+  // An opcode beyond OpNames (a table of another size) names nothing.
+  const OperationRule noRule;
 
   for (std::size_t fi = 0; fi < module.files.size(); ++fi) {
     const BlockFile& file = module.files[fi];
@@ -155,9 +157,8 @@ ModuleIndex BuildModuleIndex(const ModuleBlocks& module, const SymbolTables& tab
         TxtOperation op;
         if (reader.ReadOperation(op) != TxtFault::kNone) break;
         ++operation;
-        static const OperationRule kNoRule;
         const std::size_t number = static_cast<std::size_t>(op.opcode.number);
-        const OperationRule& rule = number < rules.size() ? rules[number] : kNoRule;
+        const OperationRule& rule = number < rules.size() ? rules[number] : noRule;
         for (std::size_t k = 1; k <= op.wanted; ++k) {
           std::string_view token;
           if (!reader.NextOperand(token)) {

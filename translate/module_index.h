@@ -162,9 +162,11 @@ std::vector<SlotUseCount> SlotUsesOf(const ModuleIndex& index, SlotKind kind);
 // The uses of one slot number of `kind`.
 std::span<const IndexedUse> UsesOfSlot(const ModuleIndex& index, SlotKind kind, std::uint64_t slot);
 
-// What no block uses, as ids in ascending order: the question `unused`
-// answers. Scripts here are those no call_script names (the engine's own
-// entry points among them are for the caller to tell apart by name).
+// What no block uses, as ids in ascending order, for a report of dead code.
+// Scripts here are those no call_script names (the engine's own entry
+// points among them are for the caller to tell apart by name). A global
+// only ever changed by val_* counts as written and never read: its value is
+// never looked at.
 struct UnusedIds {
   std::vector<std::uint32_t> scriptsNeverCalled;
   std::vector<std::uint32_t> globalsWrittenNeverRead;
