@@ -455,7 +455,9 @@ QString MainWindow::TxtToolTip(int position) const {
 
 void MainWindow::LoadDroppedFile(CodeEditor* editor, const QString& path) {
   Trap([&] {
-    const std::string file = path.toStdString();
+    // A drop's path comes as a URL, with forward slashes; the console names
+    // the file as the system writes it.
+    const std::string file = QDir::toNativeSeparators(path).toStdString();
     if (QFileInfo(path).size() > kMaxDroppedFileBytes) {
       console_.PrintMsg("文件太大，未载入：" + file, kRed);
       return;
