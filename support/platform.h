@@ -138,6 +138,10 @@ void ReportFileSizeLimitAsError();
 // Removes a file; a missing one is no error.
 void RemoveFile(const std::string& path);
 
+// Makes the folder `path`, whose parent must exist; a folder already there is
+// no error. Long paths work on Windows as everywhere else.
+void CreateFolder(const std::string& path);
+
 // The folder of the running executable, without a separator at its end (but
 // for a drive's root); the current folder when the system cannot tell.
 std::string ExecutableFolder();

@@ -339,6 +339,13 @@ void RemoveFile(const std::string& path) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) ThrowForErrno(errno, path);
 }
 
+void CreateFolder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) == 0) return;
+  const int err = errno;
+  if (err == EEXIST && Inspect(path).isFolder) return;
+  ThrowForErrno(err, path);
+}
+
 OutputFolder::OutputFolder(const std::string& path) : path_(path) {
   // The path is resolved once, and its last step then opened without
   // following a link: a link put in its place meanwhile is refused, and

@@ -463,6 +463,13 @@ void RemoveFile(const std::string& path) {
   throw TorvaneError(ErrorNumberFor(err), path);
 }
 
+void CreateFolder(const std::string& path) {
+  if (::CreateDirectoryW(Widen(path).c_str(), nullptr)) return;
+  const DWORD err = ::GetLastError();
+  if (err == ERROR_ALREADY_EXISTS && Inspect(path).isFolder) return;
+  throw TorvaneError(ErrorNumberFor(err), path);
+}
+
 OutputFolder::OutputFolder(const std::string& path) : path_(path) {
   handle_ = OpenFolder(Widen(path), FILE_SHARE_READ | FILE_SHARE_WRITE);
   if (handle_ == INVALID_HANDLE_VALUE) {

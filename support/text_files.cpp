@@ -217,17 +217,18 @@ std::string NonFolderInTheWay(const std::string& folder) {
 }
 
 void CreateFolders(const std::string& folder) {
-  std::error_code ec;
-  std::filesystem::create_directories(Utf8Path(folder), ec);
-  if (!ec) return;
-  int number = kErrPathAccess;
-  if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted ||
-      ec == std::errc::read_only_file_system) {
-    number = kErrPermissionDenied;
-  } else if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) {
-    number = kErrSubscriptOutOfRange;
+  // Through the platform's own calls rather than std::filesystem, whose
+  // Windows side stops at the short path limit.
+  if (folder.empty() || platform::Inspect(folder).isFolder) return;
+  std::string parent = folder;
+  while (!parent.empty() && platform::kPathSeparators.find(parent.back()) != std::string_view::npos) parent.pop_back();
+  const std::size_t cut = parent.find_last_of(platform::kPathSeparators);
+  if (cut != std::string::npos) {
+    parent.resize(cut);
+    // "/" or "C:\" is its own parent; it exists or nothing can be made.
+    if (!parent.empty() && parent.back() != ':') CreateFolders(parent);
   }
-  throw TorvaneError(number, folder);
+  platform::CreateFolder(folder);
 }
 
 std::string ReadTextAnsi(const std::string& path) {
