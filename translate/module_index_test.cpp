@@ -227,6 +227,18 @@ TEST(ModuleIndexTest, FixtureUsesReadsWritesSlotsAndCalls) {
   EXPECT_EQ(unused.quickStringsNeverUsed, (std::vector<std::uint32_t>{0}));
 }
 
+TEST(ModuleIndexTest, EngineEntryPointsByName) {
+  const struct {
+    const char* name;
+    bool entry;
+  } cases[] = {
+      {"script_game_start", true},      {"game_start", true},           {"script_game_", false},
+      {"script_gamex", false},          {"script_my_game_start", false}, {"script_cf_game_x", false},
+      {"", false},                      {"game", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsEngineEntryPoint(c.name), c.entry) << c.name;
+}
+
 TEST(ModuleIndexTest, BrokenBlockKeepsTheOperationsBeforeTheFault) {
   SymbolTables tables = FixtureTables();
   // The second operation asks for three operands and has one.
@@ -329,6 +341,21 @@ TEST(ModuleIndexTest, RealModuleAgreesWithAnIndependentCount) {
   for (std::uint32_t g : unused.globalsReadNeverWritten) {
     EXPECT_TRUE(UsesOfValue(index, TaggedValue(kTagVariable, g), UseFilter::kWrites).empty());
   }
+  // The engine's entry points no block calls are told apart from dead
+  // scripts, by name alone.
+  ASSERT_GT(unused.engineEntryPointsNotCalled.size(), 20u);
+  for (std::uint32_t s : unused.engineEntryPointsNotCalled) {
+    EXPECT_TRUE(tables.objectNames[ScriptNames][s].starts_with("script_game_")) << s;
+    EXPECT_TRUE(CallersOf(index, s).empty());
+  }
+  for (std::uint32_t s : unused.scriptsNeverCalled) {
+    if (s < scripts) {
+      EXPECT_FALSE(IsEngineEntryPoint(tables.objectNames[ScriptNames][s])) << s;
+    }
+    EXPECT_TRUE(CallersOf(index, s).empty());
+  }
+  const std::vector<std::uint32_t>& entries = index.engineEntryPoints;
+  EXPECT_NE(std::find(entries.begin(), entries.end(), unused.engineEntryPointsNotCalled.front()), entries.end());
   EXPECT_GT(index.recordCounts[kTagVariable], 100u);
   EXPECT_GT(index.recordCounts[kTagString], 1000u);
 }
