@@ -157,6 +157,7 @@ ModuleIndex BuildModuleIndex(const ModuleBlocks& module, const SymbolTables& tab
         TxtOperation op;
         if (reader.ReadOperation(op) != TxtFault::kNone) break;
         ++operation;
+        ++index.operandKinds.operations;
         const std::size_t number = static_cast<std::size_t>(op.opcode.number);
         const OperationRule& rule = number < rules.size() ? rules[number] : noRule;
         for (std::size_t k = 1; k <= op.wanted; ++k) {
@@ -169,10 +170,14 @@ ModuleIndex BuildModuleIndex(const ModuleBlocks& module, const SymbolTables& tab
           // its far operands are not indexed.
           if (k > UINT16_MAX) continue;
           const std::optional<std::uint64_t> key = OperandKey(token);
-          if (!key) continue;
+          if (!key) {
+            index.operandKinds.Count(op.opcode.number, k, kOtherOperand);
+            continue;
+          }
           const std::uint16_t operand = static_cast<std::uint16_t>(k);
           const IndexedUse read{blockNo, operation, operand, false};
           const int tag = static_cast<int>(*key >> 56);
+          index.operandKinds.Count(op.opcode.number, k, tag <= kHighestTag ? tag : kOtherOperand);
           if (tag >= 1 && tag <= kHighestTag) {
             IndexedUse use = read;
             use.writes = rule.writesFirst && k == 1;

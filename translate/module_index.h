@@ -10,6 +10,7 @@
 
 #include "moddata/block_files.h"
 #include "moddata/symbol_tables.h"
+#include "translate/operand_kinds.h"
 
 namespace torvane {
 
@@ -96,6 +97,10 @@ struct ModuleIndex {
   // for the kinds FindUnused walks: scripts, globals, strings and quick
   // strings; 0 for the others.
   std::vector<std::uint32_t> recordCounts;
+
+  // What each operand position of each operation holds, counted over
+  // every operation of the module.
+  OperandKinds operandKinds;
 
   // The scripts the engine itself calls, by IsEngineEntryPoint on their
   // names, ascending.
