@@ -92,6 +92,11 @@ void DiffBlockFile(std::size_t fi, const DiffSide& base, const DiffSide& other, 
   const BlockFile& b = other.blocks.files[fi];
   if (!a.found && !b.found) return;
   DiffCounts& counts = CountsOf(diff, kBlockFileNames[fi]);
+  if (a.error || b.error) {
+    if (a.error) diff.faults.push_back({false, *a.error});
+    if (b.error) diff.faults.push_back({true, *b.error});
+    return;
+  }
   OccurrenceKeys baseKeys;
   std::unordered_map<std::string, std::size_t> baseAt;
   baseAt.reserve(a.blocks.size());

@@ -94,9 +94,19 @@ struct FileDiffCounts {
   DiffCounts counts;
 };
 
+// A block file that one of the modules has but that leaves the compiler's
+// layout: its blocks are not compared, as none of them can be told apart.
+struct DiffFault {
+  bool inOther = false;  // the fault is in the other module's file, else in the base's
+  BlockFileError error;
+};
+
 struct ModuleDiff {
-  std::vector<BlockDiff> blocks;    // by file, then in the other module's order, removed ones last
+  // By file; within a file the changed and added blocks in the other
+  // module's order, then the removed ones in the base's.
+  std::vector<BlockDiff> blocks;
   std::vector<RecordDiff> records;  // likewise
+  std::vector<DiffFault> faults;
   std::vector<FileDiffCounts> files;  // every file either module has, block files first
   DiffCounts total;
   std::size_t blocksCompared = 0;    // matched pairs

@@ -159,6 +159,7 @@ TEST(ModuleDiffTest, RealModuleAgainstItselfAndAgainstAChangedCopy) {
     EXPECT_EQ(minus, 1u) << d.unified;
     EXPECT_EQ(plus, 1u) << d.unified;
   }
+  EXPECT_TRUE(diff.faults.empty());
   const std::vector<std::string> files = DiffFileLines(diff);
   ASSERT_EQ(files.size(), 3u);
   EXPECT_EQ(files[0], "scripts.txt：1个代码块改动，0个新增，0个删除；0条记录改动，0条新增，0条删除");
@@ -211,6 +212,26 @@ TEST(ModuleDiffTest, RecordsAddedRemovedAndChanged) {
   EXPECT_EQ(diff.records[2].name, str.name);
   EXPECT_EQ(diff.records[2].baseId, 3u);
   EXPECT_EQ(diff.records[2].otherId, 3u);
+  EXPECT_TRUE(diff.faults.empty());
+}
+
+// A block file that leaves the layout in one module is named, and its
+// blocks are neither added nor removed: none of them can be compared.
+TEST(ModuleDiffTest, ABrokenBlockFileIsAFaultNotARemoval) {
+  LoadedModule base;
+  if (!base.Load(RealModuleFolder())) GTEST_SKIP() << "the real module is missing (../shared/modules/Native)";
+  TempFolder copy("diff_broken");
+  fs::copy(RealModuleFolder(), copy.path(), fs::copy_options::recursive);
+  std::string triggers = FileBytes(copy.path() / "triggers.txt");
+  triggers.resize(triggers.size() / 2);
+  WriteBytes(copy.path() / "triggers.txt", triggers);
+  LoadedModule other;
+  ASSERT_TRUE(other.Load(copy.str()));
+  const ModuleDiff diff = DiffModules(base.Side(), other.Side());
+  ASSERT_EQ(diff.faults.size(), 1u);
+  EXPECT_TRUE(diff.faults[0].inOther);
+  EXPECT_EQ(diff.faults[0].error.file, "triggers.txt");
+  EXPECT_FALSE(diff.total.Any());
 }
 
 }  // namespace
