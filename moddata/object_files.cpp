@@ -204,6 +204,36 @@ int AddObjectRecords(const ObjectFileRow& row, std::string_view text, SymbolTabl
   return static_cast<int>(index);
 }
 
+std::vector<ObjectRecord> CutObjectRecords(const ObjectFileRow& row, std::string_view bytes) {
+  std::vector<ObjectRecord> records;
+  std::string head;
+  Cutter lines(bytes, row.separator);
+  std::string_view line;
+  while (lines.Next(line)) {
+    const std::size_t begin = static_cast<std::size_t>(line.data() - bytes.data());
+    std::string_view token;
+    std::string_view tested = line;
+    if (row.textFrom != nullptr) {
+      // The load replaces over the whole text; a record's name and the
+      // tokens its rule looks at stand in the line's head.
+      head.assign(FirstChars(line, kScriptHeadChars));
+      ReplaceAll(head, row.textFrom, row.textTo);
+      tested = head;
+    }
+    if (!RecordToken(row, tested, token)) continue;
+    if (!records.empty()) records.back().end = begin;
+    ObjectRecord record;
+    record.name.assign(row.namePrefix);
+    if (row.rule == R::kMusic) token = token.substr(0, token.find('.'));
+    record.name.append(token);
+    if (row.nameFrom != nullptr) ReplaceAll(record.name, row.nameFrom, row.nameTo);
+    record.begin = begin;
+    records.push_back(std::move(record));
+  }
+  if (!records.empty()) records.back().end = bytes.size();
+  return records;
+}
+
 int LoadObjectFile(const ObjectFileRow& row, const std::string& modPath, SymbolTables& tables,
                    Console& console, std::vector<SharedName>* shared, ReadBuffers* buffers) {
   ReadBuffers own;

@@ -79,6 +79,25 @@ struct SharedName {
 int AddObjectRecords(const ObjectFileRow& row, std::string_view text, SymbolTables& tables,
                      std::vector<SharedName>* shared = nullptr);
 
+// One record of an object file: its name as AddObjectRecords makes it
+// ("trp_player", "mnu_town", "tableau_game_inventory_window") and its bytes,
+// from the start of its line to the start of the next record's line or the
+// end of the text (the lines a record carries below its first).
+struct ObjectRecord {
+  std::string name;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  bool operator==(const ObjectRecord&) const = default;
+};
+
+// The records of a file's bytes, in file order, found by the row's rule as
+// the load finds them. The bytes are the file as it stands on disk; the
+// row's text replacement is applied to each record line's head only, so
+// the offsets are those of the file. A music record without a name gives
+// the empty name here instead of the load's error. Lines before the first
+// record belong to none.
+std::vector<ObjectRecord> CutObjectRecords(const ObjectFileRow& row, std::string_view bytes);
+
 // Reads `modPath` + the row's file with the row's reader, adds its records
 // and prints the white count line. A missing or empty file throws
 // TorvaneError(9) before any line is printed, except for the UTF-8 reader,

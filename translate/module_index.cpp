@@ -157,6 +157,7 @@ ModuleIndex BuildModuleIndex(const ModuleBlocks& module, const SymbolTables& tab
         TxtOperation op;
         if (reader.ReadOperation(op) != TxtFault::kNone) break;
         ++operation;
+        ++index.operandKinds.operations;
         const std::size_t number = static_cast<std::size_t>(op.opcode.number);
         const OperationRule& rule = number < rules.size() ? rules[number] : noRule;
         for (std::size_t k = 1; k <= op.wanted; ++k) {
@@ -169,10 +170,14 @@ ModuleIndex BuildModuleIndex(const ModuleBlocks& module, const SymbolTables& tab
           // its far operands are not indexed.
           if (k > UINT16_MAX) continue;
           const std::optional<std::uint64_t> key = OperandKey(token);
-          if (!key) continue;
+          if (!key) {
+            index.operandKinds.Count(op.opcode.number, k, kOtherOperand);
+            continue;
+          }
           const std::uint16_t operand = static_cast<std::uint16_t>(k);
           const IndexedUse read{blockNo, operation, operand, false};
           const int tag = static_cast<int>(*key >> 56);
+          index.operandKinds.Count(op.opcode.number, k, tag <= kHighestTag ? tag : kOtherOperand);
           if (tag >= 1 && tag <= kHighestTag) {
             IndexedUse use = read;
             use.writes = rule.writesFirst && k == 1;
@@ -218,6 +223,10 @@ ModuleIndex BuildModuleIndex(const ModuleBlocks& module, const SymbolTables& tab
   }
   index.recordCounts[kTagScript] = static_cast<std::uint32_t>(
       std::max(tables.objectNames[ScriptNames].size(), index.scriptBlocks.size()));
+  const std::vector<std::string>& scriptNames = tables.objectNames[ScriptNames];
+  for (std::size_t s = 0; s < scriptNames.size(); ++s) {
+    if (IsEngineEntryPoint(scriptNames[s])) index.engineEntryPoints.push_back(static_cast<std::uint32_t>(s));
+  }
   return index;
 }
 
@@ -293,10 +302,17 @@ std::span<const IndexedUse> UsesOfSlot(const ModuleIndex& index, SlotKind kind, 
   return index.slots.Find(SlotKey(kind, slot));
 }
 
+bool IsEngineEntryPoint(std::string_view scriptName) {
+  if (scriptName.starts_with("script_")) scriptName.remove_prefix(7);
+  return scriptName.starts_with("game_") && scriptName.size() > 5;
+}
+
 UnusedIds FindUnused(const ModuleIndex& index) {
   UnusedIds out;
   for (std::uint32_t s = 0; s < index.recordCounts[kTagScript]; ++s) {
-    if (index.calls.Find(s).empty()) out.scriptsNeverCalled.push_back(s);
+    if (!index.calls.Find(s).empty()) continue;
+    const bool engine = std::binary_search(index.engineEntryPoints.begin(), index.engineEntryPoints.end(), s);
+    (engine ? out.engineEntryPointsNotCalled : out.scriptsNeverCalled).push_back(s);
   }
   for (std::uint32_t g = 0; g < index.recordCounts[kTagVariable]; ++g) {
     std::size_t writes = 0;

@@ -10,6 +10,7 @@
 
 #include "moddata/block_files.h"
 #include "moddata/symbol_tables.h"
+#include "translate/operand_kinds.h"
 
 namespace torvane {
 
@@ -96,7 +97,20 @@ struct ModuleIndex {
   // for the kinds FindUnused walks: scripts, globals, strings and quick
   // strings; 0 for the others.
   std::vector<std::uint32_t> recordCounts;
+
+  // What each operand position of each operation holds, counted over
+  // every operation of the module.
+  OperandKinds operandKinds;
+
+  // The scripts the engine itself calls, by IsEngineEntryPoint on their
+  // names, ascending.
+  std::vector<std::uint32_t> engineEntryPoints;
 };
+
+// Whether the engine calls the script of that name by itself: its game_*
+// scripts ("script_game_start", or "game_start" as scripts.txt writes it).
+// No block has to call such a script for it to run.
+bool IsEngineEntryPoint(std::string_view scriptName);
 
 // Builds the index of `module` (as ReadModuleBlocks gives it), reading each
 // block through the TXT block reader and the operation names and record
@@ -163,12 +177,13 @@ std::vector<SlotUseCount> SlotUsesOf(const ModuleIndex& index, SlotKind kind);
 std::span<const IndexedUse> UsesOfSlot(const ModuleIndex& index, SlotKind kind, std::uint64_t slot);
 
 // What no block uses, as ids in ascending order, for a report of dead code.
-// Scripts here are those no call_script names (the engine's own entry
-// points among them are for the caller to tell apart by name). A global
+// Of the scripts no call_script names, the engine's entry points are listed
+// apart: the engine runs them, so they are not dead. A global
 // only ever changed by val_* counts as written and never read: its value is
 // never looked at.
 struct UnusedIds {
   std::vector<std::uint32_t> scriptsNeverCalled;
+  std::vector<std::uint32_t> engineEntryPointsNotCalled;  // by any block; the engine calls them
   std::vector<std::uint32_t> globalsWrittenNeverRead;
   std::vector<std::uint32_t> globalsReadNeverWritten;
   std::vector<std::uint32_t> globalsNeverUsed;

@@ -227,6 +227,43 @@ TEST(ModuleIndexTest, FixtureUsesReadsWritesSlotsAndCalls) {
   EXPECT_EQ(unused.quickStringsNeverUsed, (std::vector<std::uint32_t>{0}));
 }
 
+TEST(ModuleIndexTest, OperandKindsCountEachPositionOfEachOperation) {
+  const ModuleIndex index = BuildModuleIndex(FixtureModule(), FixtureTables());
+  const OperandKinds& kinds = index.operandKinds;
+  EXPECT_EQ(kinds.operations, 10u);
+  const auto at = [&](int opcode, std::size_t operand) {
+    const PositionKinds* p = KindsAt(kinds, opcode, operand);
+    return p == nullptr ? std::vector<KindShare>{} : RankedKinds(*p);
+  };
+  using K = std::vector<KindShare>;
+  // call_script's script: tagged twice, a plain number once.
+  EXPECT_EQ(at(1, 1), (K{{kTagScript, 2}, {kPlainOperand, 1}}));
+  EXPECT_EQ(at(1, 2), (K{{kTagTroop, 1}}));
+  EXPECT_EQ(at(520, 2), (K{{kTagTroop, 1}}));
+  EXPECT_EQ(at(520, 3), (K{{kPlainOperand, 1}}));
+  // The flagged eq counts as eq; a token with a leading zero is no number.
+  EXPECT_EQ(at(31, 1), (K{{kTagVariable, 1}, {kOtherOperand, 1}}));
+  EXPECT_EQ(at(31, 2), (K{{kPlainOperand, 1}, {kTagString, 1}}));  // a tie goes by kind
+  EXPECT_EQ(at(2120, 1), (K{{kTagLocalVariable, 1}}));
+  EXPECT_EQ(KindsOf(kinds, 2120).size(), 3u);
+  EXPECT_TRUE(at(2120, 4).empty());
+  EXPECT_TRUE(at(2, 1).empty());  // an operation the module never uses
+  EXPECT_TRUE(KindsOf(kinds, -1).empty());
+  EXPECT_TRUE(KindsOf(kinds, 5000).empty());
+}
+
+TEST(ModuleIndexTest, EngineEntryPointsByName) {
+  const struct {
+    const char* name;
+    bool entry;
+  } cases[] = {
+      {"script_game_start", true},      {"game_start", true},           {"script_game_", false},
+      {"script_gamex", false},          {"script_my_game_start", false}, {"script_cf_game_x", false},
+      {"", false},                      {"game", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsEngineEntryPoint(c.name), c.entry) << c.name;
+}
+
 TEST(ModuleIndexTest, BrokenBlockKeepsTheOperationsBeforeTheFault) {
   SymbolTables tables = FixtureTables();
   // The second operation asks for three operands and has one.
@@ -329,6 +366,47 @@ TEST(ModuleIndexTest, RealModuleAgreesWithAnIndependentCount) {
   for (std::uint32_t g : unused.globalsReadNeverWritten) {
     EXPECT_TRUE(UsesOfValue(index, TaggedValue(kTagVariable, g), UseFilter::kWrites).empty());
   }
+  // Operand kinds: every operand counted once, the tagged ones by tag as
+  // the uses are.
+  std::size_t operands = 0;
+  for (const auto& [token, n] : count.operandTokens) operands += n;
+  std::size_t counted = 0;
+  std::size_t taggedCounted = 0;
+  for (const std::vector<PositionKinds>& positions : index.operandKinds.byOpcode) {
+    for (const PositionKinds& p : positions) {
+      counted += p.uses;
+      for (int tag = 1; tag <= kTagAnimation; ++tag) taggedCounted += p.counts[static_cast<std::size_t>(tag)];
+    }
+  }
+  EXPECT_EQ(counted, operands);
+  EXPECT_EQ(taggedCounted, index.values.uses.size());
+  EXPECT_EQ(index.operandKinds.operations, 85326u);
+  // troop_get_slot: the slot is a plain number, the troop a troop or a local.
+  const int getSlot = static_cast<int>(std::find(tables.OpNames.begin(), tables.OpNames.end(), "troop_get_slot") -
+                                       tables.OpNames.begin());
+  const PositionKinds* slot = KindsAt(index.operandKinds, getSlot, 3);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(RankedKinds(*slot).front().kind, kPlainOperand);
+  const PositionKinds* troop = KindsAt(index.operandKinds, getSlot, 2);
+  ASSERT_NE(troop, nullptr);
+  EXPECT_GT(troop->counts[kTagTroop], 0u);
+  EXPECT_GT(troop->counts[kTagLocalVariable], 0u);
+
+  // The engine's entry points no block calls are told apart from dead
+  // scripts, by name alone.
+  ASSERT_GT(unused.engineEntryPointsNotCalled.size(), 20u);
+  for (std::uint32_t s : unused.engineEntryPointsNotCalled) {
+    EXPECT_TRUE(tables.objectNames[ScriptNames][s].starts_with("script_game_")) << s;
+    EXPECT_TRUE(CallersOf(index, s).empty());
+  }
+  for (std::uint32_t s : unused.scriptsNeverCalled) {
+    if (s < scripts) {
+      EXPECT_FALSE(IsEngineEntryPoint(tables.objectNames[ScriptNames][s])) << s;
+    }
+    EXPECT_TRUE(CallersOf(index, s).empty());
+  }
+  const std::vector<std::uint32_t>& entries = index.engineEntryPoints;
+  EXPECT_NE(std::find(entries.begin(), entries.end(), unused.engineEntryPointsNotCalled.front()), entries.end());
   EXPECT_GT(index.recordCounts[kTagVariable], 100u);
   EXPECT_GT(index.recordCounts[kTagString], 1000u);
 }
