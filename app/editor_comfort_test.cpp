@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -411,7 +412,8 @@ class EditorComfortTest : public QObject {
       const QString before = editor->toPlainText();
       Drop(editor, QString::fromStdString(file.string()));
       QCOMPARE(editor->toPlainText(), before);
-      QCOMPARE(window->console().lines().back().text, "不是文本文件，未载入：" + file.string());
+      QCOMPARE(window->console().lines().back().text,
+               "不是文本文件，未载入：" + QDir::toNativeSeparators(QString::fromStdString(file.string())).toStdString());
       QCOMPARE(window->console().lines().back().colour, torvane::kRed);
     }
   }

@@ -453,7 +453,9 @@ QString MainWindow::TxtToolTip(int position) const {
 
 void MainWindow::LoadDroppedFile(CodeEditor* editor, const QString& path) {
   Trap([&] {
-    const std::string file = path.toStdString();
+    // A drop's path comes as a URL, with forward slashes; the console names
+    // the file as the system writes it.
+    const std::string file = QDir::toNativeSeparators(path).toStdString();
     if (QFileInfo(path).size() > kMaxDroppedFileBytes) {
       console_.Print(Msg(MessageId::kFileTooLargeNotLoaded, file), kRed);
       return;

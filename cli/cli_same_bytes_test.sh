@@ -43,7 +43,7 @@ if [ -d "$native" ]; then
   same "load of the real module" "$native" load
   same "scripts of the real module" "$native" scripts
   same "scripts --check of the real module" "$native" scripts --check
-  grep -qx '610 of 610 scripts identical' "$tmp/windows.out" || fail "Windows summary: $(tail -n 1 "$tmp/windows.out")"
+  grep -qx '610个脚本译回后不变（共610个）' "$tmp/windows.out" || fail "Windows summary: $(tail -n 1 "$tmp/windows.out")"
 else
   echo "SKIP: no real module at $native"
 fi

@@ -109,6 +109,16 @@ constexpr MessageText kMessages[] = {
 
     // Writing a block back.
     {Id::kPatchNoSuchBlock, "写回失败！没有这个块：{}", "Writing back failed! No such block: {}"},
+    {Id::kExportIntoModule, "导出源码失败！不能写入MOD文件夹或其中的文件夹，请另选一个文件夹。",
+     "Export of the source failed: the module's folder and the folders inside it cannot be written to; choose another folder."},
+    {Id::kExportNotFolder, "导出源码失败！{}不是文件夹，请指定一个文件夹，源码放在其中。",
+     "Export of the source failed: {} is not a folder; give a folder to put the source in."},
+    {Id::kExportNotEmpty, "导出源码失败！文件夹{}不是空的；要覆盖其中的文件，请加--force。",
+     "Export of the source failed: the folder {} is not empty; add --force to overwrite its files."},
+    {Id::kExportNoObjectFile, "MOD中没有{}，{}未写出，请用模块系统自己的。",
+     "The module has no {}: {} is not written; use your module system's own."},
+    {Id::kExportWritten, "已写出{}：{}条记录。", "Written {}: {} records."},
+    {Id::kExportNotWritten, "{}未写出。", "{} is not written."},
     {Id::kPatchIntoModule, "写回失败！不能写入MOD文件夹或其中的文件夹，请另选一个文件夹。",
      "Writing back failed! The MOD folder and the folders inside it are never written; please choose another folder."},
     {Id::kPatchNoFile, "写回失败！MOD中没有文件{}。", "Writing back failed! The MOD has no file {}."},
