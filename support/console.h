@@ -23,7 +23,7 @@ inline constexpr Colour kWhite = 0xFFFFFF;   // load counts; the default
 struct ConsoleLine {
   std::string text;  // as drawn, in the console's language when it was printed
   Colour colour = kWhite;
-  Message message;   // what was printed, to show it in another language
+  Message message = {};  // what was printed, to show it in another language
   // Two lines are the same when they are drawn the same.
   bool operator==(const ConsoleLine& other) const { return text == other.text && colour == other.colour; }
 };
