@@ -100,7 +100,7 @@ void BlockChooser::SetLanguage(Language language) {
   language_ = language;
   for (int i = 0; i < tree_->topLevelItemCount() && i < static_cast<int>(module_.files.size()); ++i) {
     const BlockFile& file = module_.files[static_cast<std::size_t>(i)];
-    if (file.error) tree_->topLevelItem(i)->setToolTip(0, QString::fromStdString(Translate(language_, file.error->Message())));
+    if (file.error) tree_->topLevelItem(i)->setToolTip(0, QString::fromStdString(Render(language_, file.error->Describe())));
   }
 }
 
@@ -116,7 +116,7 @@ void BlockChooser::SetModule(ModuleBlocks module, const std::string& folder) {
   for (const BlockFile& file : module_.files) {
     auto* fileItem = new QTreeWidgetItem(tree_, {FileLabel(file)});
     fileItem->setFlags(Qt::ItemIsEnabled);
-    if (file.error) fileItem->setToolTip(0, QString::fromStdString(Translate(language_, file.error->Message())));
+    if (file.error) fileItem->setToolTip(0, QString::fromStdString(Render(language_, file.error->Describe())));
     if (!file.found) fileItem->setDisabled(true);
     const std::size_t prefix = file.name.size() + 1;
     QList<QTreeWidgetItem*> children;

@@ -62,8 +62,6 @@ namespace torvane {
 namespace {
 
 const char kCaption[] = "Torvane V" TORVANE_VERSION;
-const char kNoModuleChosen[] = "没有选择MOD！请先点“选择MOD文件夹”，选中放MOD的文件夹。";
-const char kRootIsAModule[] = "所选的文件夹本身就是一个MOD（里面有module.ini），请选择放MOD的上一级文件夹。";
 
 CodeEditor* MakeEditor(const char* name, QWidget* parent) {
   auto* editor = new CodeEditor(parent);
@@ -459,12 +457,12 @@ void MainWindow::LoadDroppedFile(CodeEditor* editor, const QString& path) {
     // the file as the system writes it.
     const std::string file = QDir::toNativeSeparators(path).toStdString();
     if (QFileInfo(path).size() > kMaxDroppedFileBytes) {
-      console_.PrintMsg("文件太大，未载入：" + file, kRed);
+      console_.Print(Msg(MessageId::kFileTooLargeNotLoaded, file), kRed);
       return;
     }
     std::string bytes = QFileInfo(path).size() > 0 ? ReadFileBytes(file) : std::string();
     if (!IsText(bytes)) {
-      console_.PrintMsg("不是文本文件，未载入：" + file, kRed);
+      console_.Print(Msg(MessageId::kNotTextFileNotLoaded, file), kRed);
       return;
     }
     editor->ReplaceText(CrLfToEditorText(DecodeUnknownText(std::move(bytes))));
@@ -553,8 +551,8 @@ void MainWindow::FillModuleList(const std::vector<std::string>& names) {
 void MainWindow::SelectModule(int index) {
   if (index < 0 || index >= static_cast<int>(modPaths_.size())) return;
   modPath_ = modPaths_[static_cast<std::size_t>(index)];
-  console_.PrintMsg("当前选择MOD：" + cmbSelectmod_->itemText(index).toStdString(), kRed);
-  console_.PrintMsg("MOD路径：" + modPath_, kRed);
+  console_.Print(Msg(MessageId::kSelectedModule, cmbSelectmod_->itemText(index).toStdString()), kRed);
+  console_.Print(Msg(MessageId::kModulePath, modPath_), kRed);
 }
 
 void MainWindow::ChooseModuleRoot() {
@@ -576,7 +574,7 @@ void MainWindow::ChooseModuleRoot() {
       SelectModule(0);
     } else if (IsOrdinaryFile(JoinPath(chosen, "module.ini"))) {
       // The commonest slip: the module itself rather than the folder that holds it.
-      console_.PrintMsg(kRootIsAModule, kRed);
+      console_.Print(Msg(MessageId::kRootIsAModule), kRed);
     }
   });
 }
@@ -585,7 +583,7 @@ void MainWindow::LoadModule() {
   // Without a module there is nothing to load; the user is told the way to
   // one instead of the error of a missing troops.txt.
   if (cmbSelectmod_->currentIndex() < 0 || modPath_.empty()) {
-    console_.PrintMsg(kNoModuleChosen, kRed);
+    console_.Print(Msg(MessageId::kNoModuleChosen), kRed);
     return;
   }
   Trap([this] {
@@ -616,9 +614,9 @@ TranslateOptions MainWindow::CurrentOptions() {
   options.IsCrlf = isCrlf_;
   options.IsCodeNum = isCodeNum_;
   options.clock = services_.clock;
-  options.messageBox = [this](const std::string& title, const std::string& text) {
-    services_.messageBox(this, QString::fromStdString(torvane::Translate(language_, title)),
-                         CrLfToEditorText(torvane::Translate(language_, text)));
+  options.messageBox = [this](const Message& title, const Message& text) {
+    services_.messageBox(this, QString::fromStdString(torvane::Render(language_, title)),
+                         CrLfToEditorText(torvane::Render(language_, text)));
   };
   return options;
 }
@@ -645,7 +643,7 @@ void MainWindow::TranslateMsToTxt() { Translate(tMsCode_, tTxtCode_, MsToTxt); }
 
 void MainWindow::OpenBlockChooser() {
   if (!tables_.IsReady()) {
-    console_.PrintMsg("没有加载任何MOD！", kRed);
+    console_.Print(Msg(MessageId::kNoModuleLoaded), kRed);
     return;
   }
   if (blockChooser_ == nullptr) {
@@ -667,9 +665,9 @@ void MainWindow::ReadBlocks() {
   Trap([this] {
     ModuleBlocks blocks = ReadModuleBlocks(loadedModPath_);
     for (const BlockFile& file : blocks.files) {
-      if (file.error) console_.PrintMsg("读取代码块失败！" + file.error->Message(), kRed);
+      if (file.error) console_.Print(Msg(MessageId::kReadingCodeBlocksFailed, file.error->Describe()), kRed);
     }
-    console_.PrintMsg("成功读取代码块共" + std::to_string(blocks.BlockCount()) + "个。", kWhite);
+    console_.Print(Msg(MessageId::kCodeBlocksRead, blocks.BlockCount()), kWhite);
     blockChooser_->SetModule(std::move(blocks), loadedModPath_);
   });
 }
@@ -682,7 +680,7 @@ void MainWindow::ShowBlock(const QString& name) {
     // The block as TXT code, with its count only where 显示数字 asks for it.
     std::string_view text = file->Text(*block);
     if (!isCodeNum_) text.remove_prefix(std::min(text.size(), text.find(' ') + 1));
-    console_.PrintMsg("代码块：" + block->name + "（" + std::to_string(block->operations) + "条操作）", kWhite);
+    console_.Print(Msg(MessageId::kCodeBlockChosen, block->name, block->operations), kWhite);
     blockChooser_->SetShownBlock(name);
     tTxtCode_->ClearFaultMark();
     tTxtCode_->ReplaceText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
@@ -699,7 +697,7 @@ void MainWindow::ShowBlock(const QString& name) {
 void MainWindow::WriteBackBlock() {
   if (blockChooser_ == nullptr || blockChooser_->shownBlock().isEmpty()) return;
   if (!tables_.IsReady()) {
-    console_.PrintMsg("没有加载任何MOD！", kRed);
+    console_.Print(Msg(MessageId::kNoModuleLoaded), kRed);
     return;
   }
   const std::string blockName = blockChooser_->shownBlock().toStdString();
@@ -707,7 +705,7 @@ void MainWindow::WriteBackBlock() {
   // Only the block's own code, as opened or as the user edited it, goes in
   // its place: anything else would overwrite it with another block.
   if (!msHoldsShownBlock_) {
-    console_.PrintMsg("写回失败！MS代码框中已不是块" + blockName + "的代码，请在代码块窗口中重新打开这个块。", kRed);
+    console_.Print(Msg(MessageId::kPatchEditorChanged, blockName), kRed);
     return;
   }
   tMsCode_->ClearFaultMark();
@@ -737,7 +735,7 @@ void MainWindow::WriteBackBlock() {
     if (folder.empty()) return;
     writeBackFolder_ = folder;
     request.outFolder = folder;
-    console_.PrintMsg("写回块" + blockName + "到" + JoinPath(folder, fileName) + "……", kWhite);
+    console_.Print(Msg(MessageId::kPatchStarted, blockName, JoinPath(folder, fileName)), kWhite);
     const BlockPatchResult result = PatchModuleBlock(request, tables_, CurrentOptions(), console_);
     if (!result.ok && (result.compile.faultLine > 0 || result.compile.faultToken > 0)) {
       MarkFault(tMsCode_, request.ms, result.compile);

@@ -154,8 +154,8 @@ void PrintMessageBox(const std::string& title, const std::string& text) {
 }
 
 MessageBoxSink MessageBoxIn(Language language) {
-  return [language](const std::string& title, const std::string& text) {
-    PrintMessageBox(Translate(language, title), Translate(language, text));
+  return [language](const Message& title, const Message& text) {
+    PrintMessageBox(Render(language, title), Render(language, text));
   };
 }
 
@@ -307,7 +307,7 @@ InputText ReadInput(const std::optional<std::string>& file) {
 }
 
 void ReportTooLarge(const InputTooLarge& e, Language language) {
-  WriteConsoleLine(Translate(language, "torvane-cli：" + e.name + "超过1 GiB，比任何代码块都大，不予编译"), kRed);
+  WriteConsoleLine(Render(language, Msg(MessageId::kCliTooLarge, e.name)), kRed);
 }
 
 // The module's folder without a trailing separator, or nothing (and a red
@@ -317,7 +317,7 @@ std::optional<std::filesystem::path> ModuleFolder(const Args& args) {
   if (module.has_relative_path() && !module.has_filename()) module = module.parent_path();
   std::error_code ec;
   if (!std::filesystem::is_directory(module, ec)) {
-    WriteConsoleLine(Translate(args.language, "torvane-cli：没有MOD文件夹" + args.module), kRed);
+    WriteConsoleLine(Render(args.language, Msg(MessageId::kCliNoModuleFolder, args.module)), kRed);
     return std::nullopt;
   }
   return module;
@@ -356,11 +356,10 @@ bool HasOperations(std::string_view body) {
 
 // A script's or block's line of --check that did not come back: the failure,
 // or the first token that differs and why, where the tables tell.
-std::string RoundTripLine(const std::string& name, const RoundTrip& r) {
-  if (!r.failure.empty()) return name + "：" + r.failure;
-  std::string line = name + "：第" + std::to_string(r.token) + "个数据“" + r.original + "”译回后成了“" + r.back + "”";
-  if (!r.why.empty()) line += "（" + r.why + "）";
-  return line;
+Message RoundTripLine(const std::string& name, const RoundTrip& r) {
+  if (!r.failure.empty()) return Msg(MessageId::kColonJoined, name, r.failure);
+  if (!r.why.empty()) return Msg(MessageId::kRoundTripDiffersWhy, name, r.token, r.original, r.back, r.why);
+  return Msg(MessageId::kRoundTripDiffers, name, r.token, r.original, r.back);
 }
 
 int RunScripts(const Args& args, const SymbolTables& tables, Console& console) {
@@ -387,7 +386,7 @@ int RunScripts(const Args& args, const SymbolTables& tables, Console& console) {
         continue;
       }
       if (StderrIsTerminal()) std::fputs("\r\033[K", stderr);
-      WriteStdout(Translate(args.language, RoundTripLine(script.name, r)) + "\n");
+      WriteStdout(Render(args.language, RoundTripLine(script.name, r)) + "\n");
       continue;
     }
     // Each script reports on a console of its own; only a failure is shown.
@@ -408,8 +407,7 @@ int RunScripts(const Args& args, const SymbolTables& tables, Console& console) {
   }
   Progress(scripts.size(), scripts.size());
   if (args.check) {
-    WriteStdout(Translate(args.language, std::to_string(identical) + "个脚本译回后不变（共" +
-                                             std::to_string(scripts.size()) + "个）") + "\n");
+    WriteStdout(Render(args.language, Msg(MessageId::kScriptsIdentical, identical, scripts.size())) + "\n");
     return identical == scripts.size() ? 0 : 1;
   }
   return allTranslated ? 0 : 1;
@@ -430,17 +428,17 @@ bool ReportBlockFiles(const ModuleBlocks& module, const Args& args) {
     anyFound = anyFound || file.found;
     if (args.blockFile && file.name != *args.blockFile) continue;
     if (!file.found && args.blockFile) {
-      WriteConsoleLine(Translate(args.language, file.name + "：MOD中没有此文件"), kRed);
+      WriteConsoleLine(Render(args.language, Msg(MessageId::kFileNotInModule, file.name)), kRed);
       ok = false;
     }
     if (file.error) {
-      WriteConsoleLine(Translate(args.language, file.error->Message()), kRed);
+      WriteConsoleLine(Render(args.language, file.error->Describe()), kRed);
       ok = false;
     }
   }
   if (!anyFound && !args.blockFile) {
     WriteConsoleLine(
-        Translate(args.language, "torvane-cli：" + args.module + "中没有任何代码块文件（" + BlockFileList() + "）"), kRed);
+        Render(args.language, Msg(MessageId::kCliNoBlockFiles, args.module, BlockFileList())), kRed);
     ok = false;
   }
   return ok;
@@ -489,7 +487,7 @@ int RunBlocks(const Args& args, const SymbolTables& tables) {
           continue;
         }
         ClearProgress();
-        WriteStdout(Translate(args.language, RoundTripLine(b.name, r)) + "\n");
+        WriteStdout(Render(args.language, RoundTripLine(b.name, r)) + "\n");
         continue;
       }
       // Each block reports on a console of its own; only a failure is shown.
@@ -515,21 +513,21 @@ int RunBlocks(const Args& args, const SymbolTables& tables) {
     if (args.check) {
       identical += fileIdentical;
       checked += fileChecked;
-      std::string line;
+      Message line;
       if (!file.found) {
-        line = file.name + "：MOD中没有此文件";
+        line = Msg(MessageId::kFileNotInModule, file.name);
       } else if (file.error) {
-        line = file.name + "：未能读取：" + file.error->Message();
+        line = Msg(MessageId::kFileNotRead, file.name, file.error->Describe());
       } else {
-        line = file.name + "：" + std::to_string(fileIdentical) + "个块译回后不变（共" + std::to_string(fileChecked) + "个）";
+        line = Msg(MessageId::kFileBlocksIdentical, file.name, fileIdentical, fileChecked);
       }
-      summary += Translate(args.language, line) + "\n";
+      summary += Render(args.language, line) + "\n";
     }
   }
   Progress(total, total);
   if (args.check) {
     WriteStdout(summary +
-                Translate(args.language, std::to_string(identical) + "个块译回后不变（共" + std::to_string(checked) + "个）") +
+                Render(args.language, Msg(MessageId::kBlocksIdentical, identical, checked)) +
                 "\n");
     return allGood && identical == checked ? 0 : 1;
   }
@@ -567,7 +565,7 @@ std::string ResolveBlockName(const ModuleBlocks& module, const std::string& type
 
 // An unknown block name: a few names that hold it, to copy from.
 void ReportUnknownBlock(const ModuleBlocks& module, const std::string& typed, Language language) {
-  WriteConsoleLine(Translate(language, "torvane-cli：没有块" + typed + "（blocks --list 列出所有块）"), kRed);
+  WriteConsoleLine(Render(language, Msg(MessageId::kCliNoBlock, typed)), kRed);
   const std::string name = CopiedBlockName(typed);
   int shown = 0;
   for (const BlockFile& file : module.files) {
@@ -586,8 +584,8 @@ int RunBlock(const Args& args) {
   if (block == nullptr) {
     for (const BlockFile& f : module.files) {
       if (!CopiedBlockName(args.blockName).starts_with(f.name + "/")) continue;
-      if (!f.found) WriteConsoleLine(Translate(args.language, f.name + "：MOD中没有此文件"), kRed);
-      if (f.error) WriteConsoleLine(Translate(args.language, f.error->Message()), kRed);
+      if (!f.found) WriteConsoleLine(Render(args.language, Msg(MessageId::kFileNotInModule, f.name)), kRed);
+      if (f.error) WriteConsoleLine(Render(args.language, f.error->Describe()), kRed);
     }
     ReportUnknownBlock(module, args.blockName, args.language);
     return 1;
@@ -609,12 +607,12 @@ int RunPatch(const Args& args, const std::string& ms, const SymbolTables& tables
   TranslateOptions options;
   options.messageBox = MessageBoxIn(args.language);
   const BlockPatchResult result = PatchModuleBlock(request, tables, options, console);
-  if (result.refusedEmpty) console.PrintMsg("加上 --allow-empty 可写入没有操作的空块。", kYellow);
+  if (result.refusedEmpty) console.Print(Msg(MessageId::kPatchAllowEmptyHint), kYellow);
   return result.ok ? 0 : 1;
 }
 
 void ReportUnwrittenOutput(Language language) {
-  WriteConsoleLine(Translate(language, "torvane-cli：输出未能完整写入（磁盘满了吗？）"), kRed);
+  WriteConsoleLine(Render(language, Msg(MessageId::kCliOutputIncomplete)), kRed);
 }
 
 void ReportFatal(const std::exception& error, Language language) {
@@ -672,7 +670,7 @@ int Run(int argc, char** argv, Language& language) {
 
   TranslateOptions options;
   options.IsCodeNum = args.count;
-  options.countSwitchHint = "加上 --count ";
+  options.countSwitchHint = MessageId::kCountHintCli;
   options.IsCrlf = args.crlf;
   options.messageBox = MessageBoxIn(args.language);
   OutputWriter output;
@@ -683,7 +681,7 @@ int Run(int argc, char** argv, Language& language) {
   if (t.text && !written && output.ErrorNumber() == kErrDiskFull) console.ReportError(TorvaneError(kErrDiskFull));
   if (t.text && !written) ReportUnwrittenOutput(args.language);
   if (!written && !output.Discard()) {
-    WriteConsoleLine(Translate(args.language, "torvane-cli：输出文件中留有不完整的部分结果，未能截回"), kRed);
+    WriteConsoleLine(Render(args.language, Msg(MessageId::kCliPartialOutputLeft)), kRed);
   }
   return written ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 
 #include "moddata/layout_reader.h"
 #include "support/text_files.h"
+#include "support/errors.h"
 #include "support/text_util.h"
 
 namespace torvane {
@@ -34,17 +35,17 @@ using Reader = LayoutReader;
 void ReadScripts(Reader& r, const std::vector<std::string>&) {
   r.Literal("scriptsfile version 1");
   r.Newline();
-  const std::size_t count = r.Count("脚本数");
+  const std::size_t count = r.Count(MessageId::kFieldScriptCount);
   r.Newline();
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string_view name = r.Word("脚本名");
+    const std::string_view name = r.Word(MessageId::kFieldScriptName);
     r.Space();
     // "-1" as a rule; a script given as a number is written as a float.
     const std::size_t at = r.pos();
     if (r.Slice(at, r.LineEnd()) == "-1") {
       r.Seek(at + 2);
     } else {
-      r.Float("“-1”或数字");
+      r.Float(MessageId::kFieldMinusOneOrNumber);
     }
     r.Newline();
     r.Block(r.Prefix() + Indexed("script_" + std::string(name), i));
@@ -56,10 +57,10 @@ void ReadScripts(Reader& r, const std::vector<std::string>&) {
 void ReadSimpleTriggers(Reader& r, const std::vector<std::string>&) {
   r.Literal("simple_triggers_file version 1");
   r.Newline();
-  const std::size_t count = r.Count("触发器数");
+  const std::size_t count = r.Count(MessageId::kFieldTriggerCount);
   r.Newline();
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string_view interval = r.Float("触发器的间隔");
+    const std::string_view interval = r.Float(MessageId::kFieldTriggerInterval);
     r.Space();
     r.Block(r.Prefix() + Indexed("trigger", i) + " (" + ShortFloat(interval) + ")");
     r.Newline();
@@ -70,7 +71,7 @@ void ReadSimpleTriggers(Reader& r, const std::vector<std::string>&) {
 // Three intervals and two blocks, as triggers.txt and each mission template
 // write a trigger; `name` is the trigger's name without its block part.
 void ReadTrigger(Reader& r, const std::string& name) {
-  for (const char* what : {"检查间隔", "延迟间隔", "重置间隔"}) {
+  for (MessageId what : {MessageId::kFieldCheckInterval, MessageId::kFieldDelayInterval, MessageId::kFieldRearmInterval}) {
     r.Float(what);
     r.Space();
   }
@@ -82,7 +83,7 @@ void ReadTrigger(Reader& r, const std::string& name) {
 void ReadTriggers(Reader& r, const std::vector<std::string>&) {
   r.Literal("triggersfile version 1");
   r.Newline();
-  const std::size_t count = r.Count("触发器数");
+  const std::size_t count = r.Count(MessageId::kFieldTriggerCount);
   r.Newline();
   for (std::size_t i = 0; i < count; ++i) {
     // The intervals name the trigger; read them ahead, then the whole line.
@@ -90,7 +91,7 @@ void ReadTriggers(Reader& r, const std::vector<std::string>&) {
     std::string intervals;
     for (int k = 0; k < 3; ++k) {
       if (k) intervals += ", ";
-      intervals += ShortFloat(r.Float("间隔"));
+      intervals += ShortFloat(r.Float(MessageId::kFieldInterval));
       r.Space();
     }
     r.Seek(start);
@@ -103,40 +104,40 @@ void ReadMissionTemplates(Reader& r, const std::vector<std::string>&) {
   r.Literal("missionsfile version 1");
   r.Newline();
   r.Space();
-  const std::size_t count = r.Count("模板数");
+  const std::size_t count = r.Count(MessageId::kFieldTemplateCount);
   r.Newline();
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string owner = r.Prefix() + Indexed(Renamed(r.Word("模板ID"), "mst_", "mt_"), i);
+    const std::string owner = r.Prefix() + Indexed(Renamed(r.Word(MessageId::kFieldTemplateId), "mst_", "mt_"), i);
     r.Space();
-    r.Word("模板名");
+    r.Word(MessageId::kFieldTemplateName);
     r.Space();
-    r.Int("模板标志");
+    r.Int(MessageId::kFieldTemplateFlags);
     r.Space();
     r.Space();
-    r.Int("模板类型");
+    r.Int(MessageId::kFieldTemplateType);
     r.Newline();
-    r.Word("说明文字", true);
+    r.Word(MessageId::kFieldDescription, true);
     r.Space();
     r.Newline();
     r.Newline();
-    const std::size_t groups = r.Count("组数");
+    const std::size_t groups = r.Count(MessageId::kFieldGroupCount);
     r.Space();
     for (std::size_t g = 0; g < groups; ++g) {
-      for (const char* what : {"入口点", "生成标志", "更改标志", "AI标志",
-                               "兵种数"}) {
+      for (MessageId what : {MessageId::kFieldEntryPoint, MessageId::kFieldSpawnFlags, MessageId::kFieldAlterFlags, MessageId::kFieldAIFlags,
+                               MessageId::kFieldTroopCount}) {
         r.Int(what);
         r.Space();
       }
-      const std::size_t items = r.Count("物品替换数");
+      const std::size_t items = r.Count(MessageId::kFieldItemOverrideCount);
       r.Space();
       r.Space();
       for (std::size_t k = 0; k < items; ++k) {
-        r.Int("物品替换");
+        r.Int(MessageId::kFieldItemOverride);
         r.Space();
       }
       r.Newline();
     }
-    const std::size_t triggers = r.Count("触发器数");
+    const std::size_t triggers = r.Count(MessageId::kFieldTriggerCount);
     r.Newline();
     for (std::size_t t = 0; t < triggers; ++t) ReadTrigger(r, owner + "/trigger " + std::to_string(t));
     r.Newline();
@@ -149,32 +150,32 @@ void ReadMenus(Reader& r, const std::vector<std::string>&) {
   r.Literal("menusfile version 1");
   r.Newline();
   r.Space();
-  const std::size_t count = r.Count("菜单数");
+  const std::size_t count = r.Count(MessageId::kFieldMenuCount);
   r.Newline();
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string owner = r.Prefix() + Indexed(Renamed(r.Word("菜单ID"), "menu_", "mnu_"), i);
+    const std::string owner = r.Prefix() + Indexed(Renamed(r.Word(MessageId::kFieldMenuId), "menu_", "mnu_"), i);
     r.Space();
-    r.Int("菜单标志");
+    r.Int(MessageId::kFieldMenuFlags);
     r.Space();
-    r.Word("菜单文字", true);  // an empty text leaves two blanks
+    r.Word(MessageId::kFieldMenuText, true);  // an empty text leaves two blanks
     r.Space();
     std::size_t options = 0;
-    r.RawField("菜单模型", [&] {
+    r.RawField(MessageId::kFieldMenuMesh, [&] {
       r.Block(owner);
-      options = r.Count("选项数");
+      options = r.Count(MessageId::kFieldOptionCount);
       r.Newline();
     });
     for (std::size_t o = 0; o < options; ++o) {
       r.Space();
-      const std::string option = owner + "/option " + std::to_string(o) + " " + std::string(r.Word("选项ID"));
+      const std::string option = owner + "/option " + std::to_string(o) + " " + std::string(r.Word(MessageId::kFieldOptionId));
       r.Space();
       r.Block(option + "/conditions");
       r.Space();
-      r.Word("选项文字", true);
+      r.Word(MessageId::kFieldOptionText, true);
       r.Space();
       r.Block(option + "/consequences");
       r.Space();
-      r.Word("门名");
+      r.Word(MessageId::kFieldDoorName);
       r.Space();
     }
     r.Newline();
@@ -197,22 +198,22 @@ std::string StateInName(std::string_view state) {
 void ReadConversation(Reader& r, const std::vector<std::string>& states) {
   r.Literal("dialogsfile version 2");
   r.Newline();
-  const std::size_t count = r.Count("对话行数");
+  const std::size_t count = r.Count(MessageId::kFieldDialogLineCount);
   r.Newline();
   auto state = [&](std::size_t n) { return n < states.size() ? StateInName(states[n]) : std::to_string(n); };
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string_view id = r.Word("对话ID");
+    const std::string_view id = r.Word(MessageId::kFieldDialogId);
     r.Space();
-    r.Int("说话者");
+    r.Int(MessageId::kFieldSpeaker);
     r.Space();
-    const std::size_t in = r.Count("输入状态");
+    const std::size_t in = r.Count(MessageId::kFieldInputState);
     r.Space();
     r.Block({});  // named once the output state is read
     if (r.Peek() == ' ') r.Space();  // an empty text: a blank before NO_TEXT
-    r.Word("对话文字");
+    r.Word(MessageId::kFieldDialogText);
     r.Space();
     r.Space();
-    const std::size_t out = r.Count("输出状态");
+    const std::size_t out = r.Count(MessageId::kFieldOutputState);
     const std::string name =
         r.Prefix() + Indexed("dialog", i) + " " + std::string(id) + " (" + state(in) + " → " + state(out) + ")";
     r.NameLastBlock(0, name + "/conditions");
@@ -224,10 +225,10 @@ void ReadConversation(Reader& r, const std::vector<std::string>& states) {
     // consequences' count left out.
     const std::size_t voice = r.pos();
     const std::size_t lineEnd = r.LineEnd();
-    if ((r.Peek() >= '0' && r.Peek() <= '9') || r.Peek() == '-') r.Expected("配音");
-    r.Word("配音");
+    if ((r.Peek() >= '0' && r.Peek() <= '9') || r.Peek() == '-') r.Expected(Msg(MessageId::kFieldVoiceOver));
+    r.Word(MessageId::kFieldVoiceOver);
     r.Seek(lineEnd);
-    if (lineEnd - voice < 2 || r.Before() != ' ') r.Expected("配音后的空格");
+    if (lineEnd - voice < 2 || r.Before() != ' ') r.Expected(Msg(MessageId::kFieldBlankAfterVoiceOver));
     r.Newline();
   }
   r.EndOfFile();
@@ -237,14 +238,14 @@ void ReadPresentations(Reader& r, const std::vector<std::string>&) {
   r.Literal("presentationsfile version 1");
   r.Newline();
   r.Space();
-  const std::size_t count = r.Count("界面数");
+  const std::size_t count = r.Count(MessageId::kFieldPresentationCount);
   r.Newline();
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string owner = r.Prefix() + Indexed(r.Word("界面ID"), i);
+    const std::string owner = r.Prefix() + Indexed(r.Word(MessageId::kFieldPresentationId), i);
     r.Space();
-    r.Int("界面标志");
+    r.Int(MessageId::kFieldPresentationFlags);
     r.Space();
-    r.Int("界面模型");
+    r.Int(MessageId::kFieldPresentationMesh);
     r.Space();
     r.TriggerList(owner);
     r.Newline();
@@ -255,33 +256,33 @@ void ReadPresentations(Reader& r, const std::vector<std::string>&) {
 void ReadItems(Reader& r, const std::vector<std::string>&) {
   r.Literal("itemsfile version 3");
   r.Newline();
-  const std::size_t count = r.Count("物品数");
+  const std::size_t count = r.Count(MessageId::kFieldItemCount);
   r.Newline();
   for (std::size_t i = 0; i < count; ++i) {
     r.Space();
-    const std::string owner = r.Prefix() + Indexed(r.Word("物品ID"), i);
+    const std::string owner = r.Prefix() + Indexed(r.Word(MessageId::kFieldItemId), i);
     r.Space();
-    r.Word("物品名", true);
+    r.Word(MessageId::kFieldItemName, true);
     r.Space();
-    r.Word("物品的第二个名字", true);
+    r.Word(MessageId::kFieldItemSecondName, true);
     r.Space();
-    const std::size_t meshes = r.Count("模型数");
+    const std::size_t meshes = r.Count(MessageId::kFieldMeshCount);
     r.Space();
     for (std::size_t m = 0; m < meshes; ++m) {
       r.Space();
-      r.RawField("模型名", [&] {
+      r.RawField(MessageId::kFieldMeshName, [&] {
         r.Space();
-        r.Int("模型的修饰位");
+        r.Int(MessageId::kFieldMeshModifierBits);
         r.Space();
-        if (r.Peek() != ' ') r.Expected("空格");  // before the next mesh or the flags
+        if (r.Peek() != ' ') r.Expected(Msg(MessageId::kFieldBlank));  // before the next mesh or the flags
       });
     }
     r.Space();
-    static constexpr const char* kStats[] = {
-        "物品标志", "物品能力", "价值", "修饰符", "重量",
-        "丰度", "头部护甲", "身体护甲", "腿部护甲", "难度",
-        "生命值", "速度", "飞行速度", "长度", "最大弹药量",
-        "刺击伤害", "挥砍伤害"};
+    static constexpr MessageId kStats[] = {
+        MessageId::kFieldItemFlags, MessageId::kFieldCapabilities, MessageId::kFieldValue, MessageId::kFieldModifiers, MessageId::kFieldWeight,
+        MessageId::kFieldAbundance, MessageId::kFieldHeadArmour, MessageId::kFieldBodyArmour, MessageId::kFieldLegArmour, MessageId::kFieldDifficulty,
+        MessageId::kFieldHitPoints, MessageId::kFieldSpeed, MessageId::kFieldMissileSpeed, MessageId::kFieldLength, MessageId::kFieldMaximumAmmunition,
+        MessageId::kFieldThrustDamage, MessageId::kFieldSwingDamage};
     for (std::size_t k = 0; k < std::size(kStats); ++k) {
       if (k) r.Space();
       if (k == 4) {
@@ -295,12 +296,12 @@ void ReadItems(Reader& r, const std::vector<std::string>&) {
     // a faction element has " 0" and no such line, one with an empty list
     // has " 0" and an empty line.
     r.Space();
-    const std::size_t factions = r.Count("阵营数");
+    const std::size_t factions = r.Count(MessageId::kFieldFactionCount);
     r.Newline();
     if (factions > 0 || r.AtLineEnd()) {
       for (std::size_t f = 0; f < factions; ++f) {
         r.Space();
-        r.Int("阵营");
+        r.Int(MessageId::kFieldFaction);
       }
       r.Newline();
     }
@@ -313,14 +314,14 @@ void ReadSceneProps(Reader& r, const std::vector<std::string>&) {
   r.Literal("scene_propsfile version 1");
   r.Newline();
   r.Space();
-  const std::size_t count = r.Count("场景物品数");
+  const std::size_t count = r.Count(MessageId::kFieldScenePropCount);
   r.Newline();
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string owner = r.Prefix() + Indexed(r.Word("场景物品ID"), i);
+    const std::string owner = r.Prefix() + Indexed(r.Word(MessageId::kFieldScenePropId), i);
     r.Space();
-    r.Int("场景物品标志");
+    r.Int(MessageId::kFieldScenePropFlags);
     r.Space();
-    r.Int("生命值");
+    r.Int(MessageId::kFieldHitPoints);
     r.Space();
     // The mesh and the physics object are written as they stand: the
     // trigger count is the line's last field.
@@ -329,7 +330,7 @@ void ReadSceneProps(Reader& r, const std::vector<std::string>&) {
     const std::string_view line = r.Slice(start, lineEnd);
     const std::size_t blank = line.rfind(' ');
     if (blank == std::string_view::npos || blank == 0 || line.substr(0, blank).find(' ') == std::string_view::npos) {
-      r.Expected("模型、物理对象和触发器数");
+      r.Expected(Msg(MessageId::kFieldMeshPhysicsObjectTriggerCount));
     }
     r.Seek(start + blank + 1);
     r.TriggerList(owner);
@@ -341,12 +342,12 @@ void ReadSceneProps(Reader& r, const std::vector<std::string>&) {
 void ReadMapIcons(Reader& r, const std::vector<std::string>&) {
   r.Literal("map_icons_file version 1");
   r.Newline();
-  const std::size_t count = r.Count("图标数");
+  const std::size_t count = r.Count(MessageId::kFieldIconCount);
   r.Newline();
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string owner = r.Prefix() + Indexed(Renamed(r.Word("图标ID"), "", "icon_"), i);
+    const std::string owner = r.Prefix() + Indexed(Renamed(r.Word(MessageId::kFieldIconId), "", "icon_"), i);
     r.Space();
-    r.Int("图标标志");
+    r.Int(MessageId::kFieldIconFlags);
     r.Space();
     // The mesh is written as it stands; the six fields after it are read
     // from the line's end: scale, sound, the offset and the trigger count.
@@ -358,21 +359,21 @@ void ReadMapIcons(Reader& r, const std::vector<std::string>&) {
     for (int k = 5; k >= 0; --k) {
       const std::size_t blank = end == 0 ? std::string_view::npos : line.rfind(' ', end - 1);
       if (blank == std::string_view::npos || blank == 0) {
-        r.Expected("模型、比例、声音、偏移和触发器数");
+        r.Expected(Msg(MessageId::kFieldMeshScaleSoundOffsetTrigger));
       }
       tail[k] = start + blank + 1;
       end = blank;
     }
     r.Seek(tail[0]);
-    r.Float("图标比例");
+    r.Float(MessageId::kFieldIconScale);
     r.Space();
-    r.Int("图标声音");
+    r.Int(MessageId::kFieldIconSound);
     r.Space();
     // The offset is three floats, or 0 0 0 when the icon gives none.
     if (r.Slice(tail[2], tail[5]) == "0 0 0 ") {
       r.Seek(tail[5]);
     } else {
-      for (const char* what : {"x偏移", "y偏移", "z偏移"}) {
+      for (MessageId what : {MessageId::kFieldXOffset, MessageId::kFieldYOffset, MessageId::kFieldZOffset}) {
         r.Float(what);
         r.Space();
       }
@@ -384,16 +385,16 @@ void ReadMapIcons(Reader& r, const std::vector<std::string>&) {
 }
 
 void ReadTableaus(Reader& r, const std::vector<std::string>&) {
-  const std::size_t count = r.Count("tableau数");
+  const std::size_t count = r.Count(MessageId::kFieldTableauCount);
   r.Newline();
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string owner = r.Prefix() + Indexed(Renamed(r.Word("tableau的ID"), "tab_", "tableau_"), i);
+    const std::string owner = r.Prefix() + Indexed(Renamed(r.Word(MessageId::kFieldTableauId), "tab_", "tableau_"), i);
     r.Space();
-    r.Int("tableau标志");
+    r.Int(MessageId::kFieldTableauFlags);
     r.Space();
-    r.RawField("tableau材质", [&] {
-      for (const char* what : {"宽度", "高度", "最小x", "最小y", "最大x",
-                               "最大y"}) {
+    r.RawField(MessageId::kFieldTableauMaterial, [&] {
+      for (MessageId what : {MessageId::kFieldWidth, MessageId::kFieldHeight, MessageId::kFieldMinimumX, MessageId::kFieldMinimumY, MessageId::kFieldMaximumX,
+                               MessageId::kFieldMaximumY}) {
         r.Space();
         r.Int(what);
       }
@@ -435,9 +436,7 @@ constexpr auto kNames = [] {
 
 constinit const std::span<const std::string_view> kBlockFileNames = kNames;
 
-std::string BlockFileError::Message() const {
-  return file + " 第" + std::to_string(line) + "行，字节位置" + std::to_string(byte) + "：" + reason;
-}
+Message BlockFileError::Describe() const { return Msg(MessageId::kLayoutFault, file, line, byte, reason); }
 
 std::vector<std::string> SplitDialogStates(std::string_view bytes) {
   std::vector<std::string> states;
@@ -463,7 +462,7 @@ BlockFile ReadBlockFile(std::string_view fileName, std::string bytes, const std:
     r.CheckLineEnds();
     const auto kind = std::find_if(std::begin(kBlockFileKinds), std::end(kBlockFileKinds),
                                    [&](const BlockFileKind& k) { return k.name == fileName; });
-    if (kind == std::end(kBlockFileKinds)) throw Fault{0, "此文件不含可读取的代码块"};
+    if (kind == std::end(kBlockFileKinds)) throw Fault{0, Msg(MessageId::kFaultNoBlocks)};
     kind->read(r, dialogStates);
   } catch (const Fault& f) {
     file.blocks.clear();
@@ -515,7 +514,7 @@ ModuleBlocks ReadModuleBlocks(const std::string& folder) {
       BlockFile unread;
       unread.name = std::string(name);
       unread.found = true;
-      unread.error = BlockFileError{unread.name, 0, 0, e.what()};
+      unread.error = BlockFileError{unread.name, 0, 0, AsTorvaneError(e).message()};
       module.files.push_back(std::move(unread));
       continue;
     }
@@ -544,7 +543,7 @@ BlockPatch ReplaceBlock(const BlockFile& file, const OperationBlock& block, std:
                                [&](const OperationBlock& b) { return b.name == block.name; });
   if (!same || it == back.blocks.end() || back.Text(*it) != blockText) {
     patch.error = BlockFileError{file.name, block.line, block.begin,
-                                 "新块读回后与它替换的块不同"};
+                                 Msg(MessageId::kFaultPatchReadsBack)};
     return patch;
   }
   patch.bytes = std::move(bytes);

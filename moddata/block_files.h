@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/messages.h"
+
 namespace torvane {
 
 // The operation blocks of a compiled module: where each block of the eleven
@@ -49,9 +51,9 @@ struct BlockFileError {
   std::string file;
   std::size_t line = 0;  // 1-based
   std::size_t byte = 0;  // 0-based offset from the start of the file
-  std::string reason;
+  Message reason;
   // "menus.txt, line 12, byte 3456: …"
-  std::string Message() const;
+  Message Describe() const;
 };
 
 struct BlockFile {

@@ -130,7 +130,7 @@ TEST(BlockFiles, EachKindOfFileGivesItsBlocksWithNamesCountsAndBytes) {
       SCOPED_TRACE(std::string(small.file) + (crlf ? " CR LF" : " LF"));
       const std::string bytes = crlf ? Crlf(small.bytes) : std::string(small.bytes);
       const BlockFile file = ReadBlockFile(small.file, bytes, kStates);
-      ASSERT_FALSE(file.error) << file.error->Message();
+      ASSERT_FALSE(file.error) << file.error->Describe().Render(Language::kChinese);
       ASSERT_EQ(file.blocks.size(), small.blocks.size());
       for (std::size_t i = 0; i < small.blocks.size(); ++i) {
         const OperationBlock& b = file.blocks[i];
@@ -176,13 +176,13 @@ TEST(BlockFiles, AMalformedFileOfEachKindNamesItsLineAndByte) {
     ASSERT_TRUE(file.error);
     EXPECT_TRUE(file.blocks.empty());
     EXPECT_EQ(file.error->file, m.file);
-    EXPECT_EQ(file.error->line, m.line) << file.error->Message();
+    EXPECT_EQ(file.error->line, m.line) << file.error->Describe().Render(Language::kChinese);
     ASSERT_LE(file.error->byte, bytes.size());
-    EXPECT_EQ(bytes.substr(file.error->byte, std::strlen(m.at)), m.at) << file.error->Message();
-    EXPECT_NE(file.error->reason.find(m.reason), std::string::npos) << file.error->Message();
-    const std::string message = file.error->Message();
+    EXPECT_EQ(bytes.substr(file.error->byte, std::strlen(m.at)), m.at) << file.error->Describe().Render(Language::kChinese);
+    EXPECT_NE(file.error->reason.Render(Language::kChinese).find(m.reason), std::string::npos) << file.error->Describe().Render(Language::kChinese);
+    const std::string message = file.error->Describe().Render(Language::kChinese);
     EXPECT_EQ(message, std::string(m.file) + " 第" + std::to_string(m.line) + "行，字节位置" + std::to_string(file.error->byte) +
-                           "：" + file.error->reason);
+                           "：" + file.error->reason.Render(Language::kChinese));
     // The English interface gets it whole in English.
     const std::string english = Translate(Language::kEnglish, message);
     EXPECT_EQ(english.rfind(std::string(m.file) + ", line " + std::to_string(m.line) + ", byte " +
@@ -221,7 +221,7 @@ TEST(BlockFiles, AnyNumberIsAnOpcodeAndEveryBlockReadsAsTxtCode) {
       "scriptsfile version 1\n1\ngame_start -1\n 4 5000 1 7 1073741854 2 -1 0 "
       "123456789012345678901234567890 0 2133 0 \n");
   const BlockFile file = ReadBlockFile("scripts.txt", bytes, {});
-  ASSERT_FALSE(file.error) << file.error->Message();
+  ASSERT_FALSE(file.error) << file.error->Describe().Render(Language::kChinese);
   ASSERT_EQ(file.blocks.size(), 1u);
   EXPECT_EQ(file.blocks[0].operations, 4u);
   ExpectTxtReaderAgrees(file);
@@ -259,7 +259,7 @@ TEST(BlockFiles, ReplacingABlockChangesOnlyItsBytes) {
   const OperationBlock& target = file.blocks[2];  // option 0's consequences
   const std::string text = "2 2060 1 7 3 0 ";
   const BlockPatch patch = ReplaceBlock(file, target, text, {});
-  ASSERT_FALSE(patch.error) << patch.error->Message();
+  ASSERT_FALSE(patch.error) << patch.error->Describe().Render(Language::kChinese);
   const BlockFile back = ReadBlockFile("menus.txt", patch.bytes, {});
   ASSERT_FALSE(back.error);
   ASSERT_EQ(back.blocks.size(), file.blocks.size());
@@ -338,7 +338,7 @@ TEST(BlockFiles, TheBaseModuleHasTheBlocksItsFilesHold) {
   for (std::size_t i = 0; i < module.files.size(); ++i) {
     const BlockFile& file = module.files[i];
     SCOPED_TRACE(file.name);
-    ASSERT_FALSE(file.error) << file.error->Message();
+    ASSERT_FALSE(file.error) << file.error->Describe().Render(Language::kChinese);
     EXPECT_EQ(file.blocks.size(), kCounts[i].blocks);
     std::size_t operations = 0;
     for (const OperationBlock& b : file.blocks) {
@@ -376,7 +376,7 @@ TEST(BlockFiles, APatchOfTheBaseModuleRereadsWithEveryOtherByteKept) {
     const OperationBlock& target = file.blocks[file.blocks.size() / 2];
     const std::string text = "1 2133 2 144115188075855872 -7 ";
     const BlockPatch patch = ReplaceBlock(file, target, text, module.dialogStates);
-    ASSERT_FALSE(patch.error) << patch.error->Message();
+    ASSERT_FALSE(patch.error) << patch.error->Describe().Render(Language::kChinese);
     const BlockFile back = ReadBlockFile(file.name, patch.bytes, module.dialogStates);
     const auto it = std::find_if(back.blocks.begin(), back.blocks.end(),
                                  [&](const OperationBlock& b) { return b.name == target.name; });

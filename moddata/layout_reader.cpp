@@ -31,37 +31,33 @@ void LayoutReader::CheckLineEnds() {
   for (std::size_t i = 0; i < text_.size(); ++i) {
     const char c = text_[i];
     if (crlf_) {
-      if (c == '\r' && (i + 1 >= text_.size() || text_[i + 1] != '\n')) Fail("回车（CR）后没有换行（LF）", i);
-      if (c == '\n' && (i == 0 || text_[i - 1] != '\r')) Fail("换行（LF）前没有回车（CR）（文件的行以CR LF结尾）", i);
+      if (c == '\r' && (i + 1 >= text_.size() || text_[i + 1] != '\n')) Fail(Msg(MessageId::kFaultCrWithoutLf), i);
+      if (c == '\n' && (i == 0 || text_[i - 1] != '\r')) Fail(Msg(MessageId::kFaultLfWithoutCr), i);
     } else if (c == '\r') {
-      Fail("多余的回车（CR）（文件的行只以LF结尾）", i);
+      Fail(Msg(MessageId::kFaultStrayCr), i);
     }
   }
 }
 
-void LayoutReader::Fail(std::string_view what, std::size_t at) const { throw Fault{at, std::string(what)}; }
+void LayoutReader::Fail(Message what, std::size_t at) const { throw Fault{at, std::move(what)}; }
 
-void LayoutReader::Expected(std::string_view what) const {
-  std::string reason = "应为";
-  reason += what;
-  reason += "，实为";
+void LayoutReader::Expected(Message what) const {
+  Message found;
   if (pos_ >= text_.size()) {
-    reason += "文件末尾";
+    found = Msg(MessageId::kFieldEndOfFile);
   } else if (AtLineEnd()) {
-    reason += "行尾";
+    found = Msg(MessageId::kFieldLineEnd);
   } else if (text_[pos_] == ' ') {
-    reason += "空格";
+    found = Msg(MessageId::kFieldBlank);
   } else {
     std::size_t end = pos_;
     while (end < text_.size() && end - pos_ < 24 && !IsStop(text_[end])) ++end;
-    reason += '"';
-    reason += text_.substr(pos_, end - pos_);
-    reason += '"';
+    found = "\"" + std::string(text_.substr(pos_, end - pos_)) + "\"";
   }
-  Fail(reason, pos_);
+  Fail(Msg(MessageId::kExpectedFound, std::move(what), std::move(found)), pos_);
 }
 
-std::string_view LayoutReader::Float(std::string_view what) {
+std::string_view LayoutReader::Float(MessageId what) {
   const std::size_t start = pos_;
   std::size_t p = pos_;
   if (p < text_.size() && text_[p] == '-') ++p;
@@ -73,12 +69,12 @@ std::string_view LayoutReader::Float(std::string_view what) {
     while (p < text_.size() && text_[p] >= '0' && text_[p] <= '9') ++p;
     ok = p - fraction == 6 && (p >= text_.size() || IsStop(text_[p]));
   }
-  if (!ok) Expected(std::string(what) + "（六位小数的数）");
+  if (!ok) Expected(Msg(MessageId::kFieldSixDecimals, Msg(what)));
   pos_ = p;
   return text_.substr(start, p - start);
 }
 
-std::string_view LayoutReader::RawField(std::string_view what, const std::function<void()>& rest) {
+std::string_view LayoutReader::RawField(MessageId what, const std::function<void()>& rest) {
   const std::size_t start = pos_, line = line_, blocks = blocks_.size();
   std::optional<Fault> first;
   for (int blanks = 0; blanks <= kMaxBlanksInRawField; ++blanks) {
@@ -107,7 +103,7 @@ std::string_view LayoutReader::RawField(std::string_view what, const std::functi
   if (!first) {
     pos_ = start;
     Word(what);  // throws: the field is missing
-    Expected(what);
+    Expected(Msg(what));
   }
   throw *first;
 }
@@ -117,7 +113,7 @@ void LayoutReader::Block(std::string name) {
   OperationBlock block;
   block.begin = pos_;
   block.line = line_;
-  const std::size_t count = Count("块的操作数");
+  const std::size_t count = Count(MessageId::kFieldBlockOperationCount);
   Space();
   // The reader starts where the layout stands, and each step below moves
   // both past the same token and its blank; the layout only asks that each
@@ -127,24 +123,24 @@ void LayoutReader::Block(std::string name) {
   std::string_view operand;
   for (std::size_t i = 0; i < count; ++i) {
     if (Peek() < '0' || Peek() > '9') {
-      Expected("第" + std::to_string(i + 1) + "条操作（共" + std::to_string(count) + "条，按块的操作数）");
+      Expected(Msg(MessageId::kFieldNthOperation, i + 1, count));
     }
     // Any number stands as an opcode here: the file's layout names no
     // operation, the translator does.
     reader.ReadUndecodedOperation(op);
-    BlockNumber(op.opcodeToken, [] { return std::string_view("操作号"); }, false);
+    BlockNumber(op.opcodeToken, [] { return Msg(MessageId::kFieldOpcode); }, false);
     std::size_t args = op.wanted;
     if (IsIntToken(op.countToken, false) && op.countToken.size() <= kMaxCountDigits &&
         pos_ + op.countToken.size() < text_.size()) {
       pos_ += op.countToken.size() + 1;
     } else {
-      args = Count("参数个数");
+      args = Count(MessageId::kFieldArgumentCount);
       Space();
     }
     for (std::size_t a = 0; a < args; ++a) {
       if (!reader.NextOperand(operand)) operand = {};
       BlockNumber(operand,
-                  [&] { return "第" + std::to_string(a + 1) + "个参数（共" + std::to_string(args) + "个，按操作的参数个数）"; },
+                  [&] { return Msg(MessageId::kFieldNthArgument, a + 1, args); },
                   true);
     }
   }
@@ -155,10 +151,10 @@ void LayoutReader::Block(std::string name) {
 }
 
 void LayoutReader::TriggerList(const std::string& owner) {
-  const std::size_t count = Count("触发器数");
+  const std::size_t count = Count(MessageId::kFieldTriggerCount);
   Newline();
   for (std::size_t t = 0; t < count; ++t) {
-    const std::string_view event = Float("触发器的事件码");
+    const std::string_view event = Float(MessageId::kFieldTriggerEventCode);
     Space();
     Block(owner + "/trigger " + std::to_string(t) + " (" + ShortFloat(event) + ")");
     Newline();
@@ -170,16 +166,16 @@ std::size_t LayoutReader::LineOf(std::size_t at) const {
   return 1 + static_cast<std::size_t>(std::count(text_.begin(), text_.begin() + std::min(at, text_.size()), '\n'));
 }
 
-void LayoutReader::FailInt(std::string_view what, std::size_t start, bool allowMinus) {
+void LayoutReader::FailInt(const Message& what, std::size_t start, bool allowMinus) {
   pos_ = start;
   std::size_t p = start;
   if (p < text_.size() && text_[p] == '-') ++p;
   const std::size_t digits = p;
   while (p < text_.size() && text_[p] >= '0' && text_[p] <= '9') ++p;
   if (p > digits && (p >= text_.size() || IsStop(text_[p]))) {
-    if (text_[start] == '-' && !allowMinus) Fail(std::string(what) + "为负数", start);
-    if (text_[digits] == '0' && p - digits > 1) Fail(std::string(what) + "以0开头", start);
-    Fail(std::string(what) + "写成了-0", start);
+    if (text_[start] == '-' && !allowMinus) Fail(Msg(MessageId::kFaultBelowZero, what), start);
+    if (text_[digits] == '0' && p - digits > 1) Fail(Msg(MessageId::kFaultLeadingZero, what), start);
+    Fail(Msg(MessageId::kFaultMinusZero, what), start);
   }
   Expected(what);
 }

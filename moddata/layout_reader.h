@@ -14,7 +14,7 @@ namespace torvane {
 // Thrown inside a file's reader at its first fault; caught once per file.
 struct Fault {
   std::size_t at;
-  std::string reason;
+  Message reason;
 };
 
 // Cuts "-60.000000" to "-60" and "0.100000" to "0.1" for block names.
@@ -33,9 +33,9 @@ class LayoutReader {
   // Line ends are those of the first line; every other one must match.
   void CheckLineEnds();
 
-  [[noreturn]] void Fail(std::string_view what, std::size_t at) const;
+  [[noreturn]] void Fail(Message what, std::size_t at) const;
   // "应为X，实为Y" at the current byte.
-  [[noreturn]] void Expected(std::string_view what) const;
+  [[noreturn]] void Expected(Message what) const;
 
   bool AtEnd() const { return pos_ >= text_.size(); }
   bool AtLineEnd() const { return pos_ < text_.size() && (text_[pos_] == '\r' || text_[pos_] == '\n'); }
@@ -51,24 +51,24 @@ class LayoutReader {
   }
 
   void Space() {
-    if (Peek() != ' ') Expected("空格");
+    if (Peek() != ' ') Expected(Msg(MessageId::kFieldBlank));
     ++pos_;
   }
 
   void Newline() {
-    if (!AtLineEnd()) Expected("行尾");
+    if (!AtLineEnd()) Expected(Msg(MessageId::kFieldLineEnd));
     pos_ += crlf_ ? 2 : 1;
     ++line_;
   }
 
   void EndOfFile() {
-    if (!AtEnd()) Expected("文件末尾");
+    if (!AtEnd()) Expected(Msg(MessageId::kFieldEndOfFile));
   }
 
   // A %d number: "-"? then "0" or digits without a leading zero.
-  std::string_view Int(std::string_view what, bool allowMinus = true) {
+  std::string_view Int(MessageId what, bool allowMinus = true) {
     const std::size_t start = pos_;
-    if (!SkipInt(allowMinus)) FailInt(what, start, allowMinus);
+    if (!SkipInt(allowMinus)) FailInt(Msg(what), start, allowMinus);
     return text_.substr(start, pos_ - start);
   }
 
@@ -82,24 +82,24 @@ class LayoutReader {
   // A count: a %d number that is not negative. Counts past 10^9 cannot be
   // met by any file a reader could hold; they are refused before they are
   // looped over.
-  std::size_t Count(std::string_view what) {
+  std::size_t Count(MessageId what) {
     const std::size_t start = pos_;
     const std::string_view digits = Int(what, false);
-    if (digits.size() > kMaxCountDigits) Fail(std::string(what) + "过大（超过9位数字）", start);
+    if (digits.size() > kMaxCountDigits) Fail(Msg(MessageId::kFaultTooLarge, Msg(what)), start);
     std::size_t n = 0;
     for (char c : digits) n = n * 10 + static_cast<std::size_t>(c - '0');
     return n;
   }
 
   // A %f number: "-"? digits "." six digits.
-  std::string_view Float(std::string_view what);
+  std::string_view Float(MessageId what);
 
   // A field without blanks, up to the next blank or line end; `mayBeEmpty`
   // for texts the compiler may leave empty.
-  std::string_view Word(std::string_view what, bool mayBeEmpty = false) {
+  std::string_view Word(MessageId what, bool mayBeEmpty = false) {
     const std::size_t start = pos_;
     while (pos_ < text_.size() && !IsStop(text_[pos_])) ++pos_;
-    if (pos_ == start && !mayBeEmpty) Expected(what);
+    if (pos_ == start && !mayBeEmpty) Expected(Msg(what));
     return text_.substr(start, pos_ - start);
   }
 
@@ -107,7 +107,7 @@ class LayoutReader {
   // first reading of it, with 0, 1, … blanks inside, after which `rest`
   // reads without a fault. The fault of the reading without blanks is the
   // one reported.
-  std::string_view RawField(std::string_view what, const std::function<void()>& rest);
+  std::string_view RawField(MessageId what, const std::function<void()>& rest);
 
   // The compiler's block: a blank, the count, then per operation the opcode,
   // the argument count and the arguments, each followed by a blank.
@@ -172,7 +172,7 @@ class LayoutReader {
     return true;
   }
 
-  [[noreturn]] void FailInt(std::string_view what, std::size_t start, bool allowMinus);
+  [[noreturn]] void FailInt(const Message& what, std::size_t start, bool allowMinus);
 
   std::string_view file_;
   std::string_view text_;

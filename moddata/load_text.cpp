@@ -12,8 +12,8 @@ namespace {
 // The error of a failed read, with the bare file name; a file that is not
 // there or holds nothing (both 9) says which, as "下标越界" alone does not.
 TorvaneError NamedFileError(const TorvaneError& e, const std::string& path, std::string_view name) {
-  if (e.number() != kErrSubscriptOutOfRange) return TorvaneError(e.number(), std::string(name));
-  return TorvaneError(e.number(), std::string(name) + (IsOrdinaryFile(path) ? "：文件为空" : "：文件不存在"));
+  if (e.number() != kErrSubscriptOutOfRange) return TorvaneError(e.number(), name);
+  return TorvaneError(e.number(), Msg(IsOrdinaryFile(path) ? MessageId::kFileEmpty : MessageId::kFileMissing, name));
 }
 
 }  // namespace

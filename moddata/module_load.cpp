@@ -52,7 +52,7 @@ void RememberModule(const LoadRequest& request, Console& console) {
   try {
     WriteModulePathIni(request.modulePathIniFolder, request.modRootPath, request.moduleListText);
   } catch (const std::exception& e) {
-    console.PrintMsg("所选的MOD未能记住，下次启动需重新选择：" + AsTorvaneError(e).description(), kYellow);
+    console.Print(Msg(MessageId::kChoiceNotRemembered, AsTorvaneError(e).message()), kYellow);
   }
 }
 
@@ -66,12 +66,12 @@ void RunLoad(const LoadRequest& request, SymbolTables& tables, Console& console)
   // folder never meet.
   LoadSlotNames(CompanionFolder(request, kSlotCodeFile), tables);
   LoadOpNames(CompanionFolder(request, kHeaderOperationsFile), tables.OpNames);
-  console.PrintMsg("开始加载mod，请稍候……", kGreen);
+  console.Print(Msg(MessageId::kLoadStarted), kGreen);
 
   const ObjectFileSizes sizes = SizesOfObjectFiles(request.modPath);
   tables.ResetMaps(ExpectedEntries(sizes.total));
   const int vocabularyLines = ReadVocabulary(EmbeddedVocabulary(), *tables.dicNameToCode);
-  console.PrintMsg("成功加载操作号共" + std::to_string(vocabularyLines) + "条。", kWhite);
+  console.Print(Msg(MessageId::kOperationNumbersLoaded, vocabularyLines), kWhite);
   AddGeneratedEntries(tables);
 
   // Every object file is read into the same memory, with room for the
@@ -84,28 +84,33 @@ void RunLoad(const LoadRequest& request, SymbolTables& tables, Console& console)
   }
 
   LoadCustomOps(CompanionFolder(request, kModuleConstantsFile), *tables.dicNameToCode, console);
-  console.PrintMsg("成功加载module所有数据，可以编译。", kGreen);
-  if (!shared.empty()) console.PrintMsg(SharedNamesLine(shared), kYellow);
+  console.Print(Msg(MessageId::kLoadFinished), kGreen);
+  if (!shared.empty()) console.Print(SharedNamesLine(shared), kYellow);
   if (!request.modulePathIniFolder.empty()) RememberModule(request, console);
-  console.PrintMsg(std::string(70, '-'), kRed);
+  console.Print(std::string(70, '-'), kRed);
   // Only whether it is zero is ever read; it stays non-zero from here on.
   if (tables.IsDataLoaded < INT_MAX) ++tables.IsDataLoaded;
 }
 
 }  // namespace
 
-std::string SharedNamesLine(const std::vector<SharedName>& shared) {
-  std::string line = "有" + std::to_string(shared.size()) + "个名字由多条记录共用，MS码里的名字只指第一条：";
-  for (std::size_t k = 0; k < shared.size(); ++k) {
-    if (k > 0) line += "；";
-    line += shared[k].name;
-    const std::vector<std::size_t>& ids = shared[k].ids;
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-      line += i == 0 ? " " : i + 1 == ids.size() ? " 和 " : "、";
-      line += std::to_string(ids[i]);
+Message SharedNamesLine(const std::vector<SharedName>& shared) {
+  std::vector<Message> names;
+  names.reserve(shared.size());
+  for (const SharedName& s : shared) {
+    // "1 和 2", "3、4 和 5": the last id after "和", the others joined by "、".
+    if (s.ids.empty()) {
+      names.emplace_back(s.name);
+      continue;
     }
+    std::vector<Message> first(s.ids.begin(), s.ids.end());
+    Message last = std::move(first.back());
+    first.pop_back();
+    Message ids = first.empty() ? std::move(last)
+                                : Msg(MessageId::kListAnd, JoinMessages(MessageId::kListComma, std::move(first)), std::move(last));
+    names.push_back(Msg(MessageId::kSpaced, s.name, std::move(ids)));
   }
-  return line;
+  return Msg(MessageId::kSharedNames, shared.size(), JoinMessages(MessageId::kListSemicolon, std::move(names)));
 }
 
 std::string CompanionFolder(const LoadRequest& request, std::string_view name) {

@@ -44,7 +44,7 @@ std::string CompanionFolder(const LoadRequest& request, std::string_view name);
 // The yellow line a load prints when records of one file share a name:
 // how many names, and each with the ids of its records, so the user knows
 // why such a name always goes back to the first.
-std::string SharedNamesLine(const std::vector<SharedName>& shared);
+Message SharedNamesLine(const std::vector<SharedName>& shared);
 
 }  // namespace torvane
 

@@ -96,7 +96,7 @@ std::vector<ConsoleLine> SmallModuleLines() {
   std::vector<ConsoleLine> lines = {{"开始加载mod，请稍候……", kGreen}, {"成功加载操作号共3113条。", kWhite}};
   const int counts[kObjectFileCount] = {2, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1};
   for (std::size_t k = 0; k < kObjectFileCount; ++k) {
-    lines.push_back({ObjectFileRows()[k].countText + std::to_string(counts[k]) + "条。", kWhite});
+    lines.push_back({Msg(ObjectFileRows()[k].countText, counts[k]).Render(Language::kChinese), kWhite});
   }
   lines.push_back({"正在加载MOD自定义操作号……", kYellow});
   lines.push_back({"成功加载mod自定义操作号共574条。", kYellow});  // the shipped slot constants
@@ -174,7 +174,7 @@ TEST_F(ModuleLoad, NamesThatRecordsShareAreCountedInOneYellowLine) {
             (ConsoleLine{"有2个名字由多条记录共用，MS码里的名字只指第一条：itm_spear 0、2 和 3；itm_axe 1 和 4", kYellow}));
   EXPECT_EQ(lines.back().text, std::string(70, '-'));
   // Without shared names there is no such line (the small module).
-  EXPECT_EQ(SharedNamesLine({{"x", {5, 9}}}), "有1个名字由多条记录共用，MS码里的名字只指第一条：x 5 和 9");
+  EXPECT_EQ(SharedNamesLine({{"x", {5, 9}}}).Render(Language::kChinese), "有1个名字由多条记录共用，MS码里的名字只指第一条：x 5 和 9");
 }
 
 TEST_F(ModuleLoad, CustomOperationsComeLastAndSeeTheObjects) {
@@ -543,7 +543,7 @@ TEST(ModuleLoadNative, EveryCountLineMatchesTheRecordCounts) {
   EXPECT_NE(shared.text.find("；itm_voulge 398 和 428；str_npc2_kingsupport_2 947 和 995；"), std::string::npos);
   for (std::size_t k = 0; k < kObjectFileCount; ++k) {
     const ObjectFileRow& row = ObjectFileRows()[k];
-    EXPECT_EQ(texts[2 + k], row.countText + std::to_string(counts.at(row.fileName)) + "条。") << row.fileName;
+    EXPECT_EQ(texts[2 + k], Msg(row.countText, counts.at(row.fileName)).Render(Language::kChinese)) << row.fileName;
   }
 
   const TextMap& names = *tables.dicNameToCode;

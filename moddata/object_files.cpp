@@ -20,29 +20,29 @@ constexpr TextReader kUtf8 = TextReader::kUtf8;
 // clang-format off
 const std::array<ObjectFileRow, kObjectFileCount> kRows = {{
   // file                    reader sep    rule               prefix    tok name prefix  name from/to       text from/to       tag                plain  array                count line
-  {"troops.txt",             kAnsi, kCrLf, R::kBeginsWith,    "trp_",   0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagTroop,         true,  TroopNames,          "成功加载兵种数据共"},
-  {"item_kinds1.txt",        kAnsi, kCrLf, R::kBeginsWith,    " itm_",  1, "",        nullptr, nullptr,  nullptr, nullptr,   kTagItem,          true,  ItemNames,           "成功加载物品数据共"},
-  {"parties.txt",            kAnsi, kCrLf, R::kParty,         "",       4, "",        nullptr, nullptr,  nullptr, nullptr,   kTagParty,         true,  PartyNames,          "成功加载队伍数据共"},
-  {"party_templates.txt",    kAnsi, kCrLf, R::kBeginsWith,    "pt_",    0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagPartyTpl,      true , PartyTemplateNames,  "成功加载队伍模板数据共"},
-  {"meshes.txt",             kAnsi, kCrLf, R::kBeginsWith,    "mesh_",  0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagMesh,          false, kNoNameArray,        "成功加载模型素材数据共"},
-  {"factions.txt",           kAnsi, kLf,   R::kFactions,      "",       0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagFaction,       true,  FactionNames,        "成功加载阵营数据共"},
-  {"scripts.txt",            kAnsi, kCrLf, R::kScriptHeader,  "",       0, "script_", nullptr, nullptr,  nullptr, nullptr,   kTagScript,        true,  ScriptNames,         "成功加载脚本数据共"},
-  {"music.txt",              kAnsi, kCrLf, R::kMusic,         "",       0, "track_",  nullptr, nullptr,  nullptr, nullptr,   kTagTrack,         false, kNoNameArray,        "成功加载音乐共"},
-  {"strings.txt",            kAnsi, kLf,   R::kBeginsWith,    "str_",   0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagString,        false, kNoNameArray,        "成功加载字符串共"},
-  {"quick_strings.txt",      kAnsi, kLf,   R::kBeginsWith,    "qstr_",  0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagQuickString,   false, kNoNameArray,        "成功加载快速字符串共"},
-  {"variables.txt",          kAnsi, kCrLf, R::kWholeLine,     "",       0, "$",       nullptr, nullptr,  nullptr, nullptr,   kTagVariable,      false, kNoNameArray,        "成功加载全局变量共"},
-  {"map_icons.txt",          kAnsi, kCrLf, R::kMapIcon,       "",       0, "icon_",   nullptr, nullptr,  nullptr, nullptr,   kTagMapIcon,       false, kNoNameArray,        "成功加载大地图图标数据共"},
-  {"scenes.txt",             kAnsi, kCrLf, R::kBeginsWith,    "scn_",   0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagScene,         true , SceneNames,          "成功加载场景数据共"},
-  {"scene_props.txt",        kAnsi, kLf,   R::kBeginsWith,    "spr_",   0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagSceneProp,     true , ScenePropNames,      "成功加载场景模型数据共"},
-  {"tableau_materials.txt",  kAnsi, kCrLf, R::kBeginsWith,    "tableau_", 0, "",      nullptr, nullptr,  "tab_",  "tableau_", kTagTableau,       false, kNoNameArray,        "成功加载tableau信息共"},
-  {"presentations.txt",      kAnsi, kCrLf, R::kBeginsWith,    "prsnt_", 0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagPresentation,  true,  PresentationNames,   "成功加载界面数据共"},
-  {"quests.txt",             kUtf8, kLf,   R::kBeginsWith,    "qst_",   0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagQuest,         true , QuestNames,          "成功加载任务信息共"},
-  {"sounds.txt",             kAnsi, kCrLf, R::kBeginsWith,    "snd_",   0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagSound,         true,  kNoNameArray,        "成功加载声音数据共"},
-  {"menus.txt",              kAnsi, kCrLf, R::kBeginsWith,    "menu_",  0, "",        "menu_", "mnu_",   nullptr, nullptr,   kTagMenu,          true,  kNoNameArray,        "成功加载菜单数据共"},
-  {"mission_templates.txt",  kAnsi, kCrLf, R::kBeginsWith,    "mst_",   0, "",        "mst_",  "mt_",    nullptr, nullptr,   kTagMissionTpl,    true,  kNoNameArray,        "成功加载战场触发器数据共"},
-  {"skills.txt",             kAnsi, kCrLf, R::kBeginsWith,    "skl_",   0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagSkill,         true,  kNoNameArray,        "成功加载技能数据共"},
-  {"actions.txt",            kAnsi, kCrLf, R::kAction,        "",       1, "anim_",   nullptr, nullptr,  nullptr, nullptr,   kTagAnimation,     true,  kNoNameArray,        "成功加载动作数据共"},
-  {"particle_systems.txt",   kAnsi, kCrLf, R::kBeginsWith,    "psys_",  0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagParticleSys,   true,  kNoNameArray,        "成功加载粒子数据共"},
+  {"troops.txt",             kAnsi, kCrLf, R::kBeginsWith,    "trp_",   0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagTroop,         true,  TroopNames,          MessageId::kTroopsLoaded},
+  {"item_kinds1.txt",        kAnsi, kCrLf, R::kBeginsWith,    " itm_",  1, "",        nullptr, nullptr,  nullptr, nullptr,   kTagItem,          true,  ItemNames,           MessageId::kItemsLoaded},
+  {"parties.txt",            kAnsi, kCrLf, R::kParty,         "",       4, "",        nullptr, nullptr,  nullptr, nullptr,   kTagParty,         true,  PartyNames,          MessageId::kPartiesLoaded},
+  {"party_templates.txt",    kAnsi, kCrLf, R::kBeginsWith,    "pt_",    0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagPartyTpl,      true , PartyTemplateNames,  MessageId::kPartyTemplatesLoaded},
+  {"meshes.txt",             kAnsi, kCrLf, R::kBeginsWith,    "mesh_",  0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagMesh,          false, kNoNameArray,        MessageId::kMeshesLoaded},
+  {"factions.txt",           kAnsi, kLf,   R::kFactions,      "",       0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagFaction,       true,  FactionNames,        MessageId::kFactionsLoaded},
+  {"scripts.txt",            kAnsi, kCrLf, R::kScriptHeader,  "",       0, "script_", nullptr, nullptr,  nullptr, nullptr,   kTagScript,        true,  ScriptNames,         MessageId::kScriptsLoaded},
+  {"music.txt",              kAnsi, kCrLf, R::kMusic,         "",       0, "track_",  nullptr, nullptr,  nullptr, nullptr,   kTagTrack,         false, kNoNameArray,        MessageId::kMusicTracksLoaded},
+  {"strings.txt",            kAnsi, kLf,   R::kBeginsWith,    "str_",   0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagString,        false, kNoNameArray,        MessageId::kStringsLoaded},
+  {"quick_strings.txt",      kAnsi, kLf,   R::kBeginsWith,    "qstr_",  0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagQuickString,   false, kNoNameArray,        MessageId::kQuickStringsLoaded},
+  {"variables.txt",          kAnsi, kCrLf, R::kWholeLine,     "",       0, "$",       nullptr, nullptr,  nullptr, nullptr,   kTagVariable,      false, kNoNameArray,        MessageId::kGlobalVariablesLoaded},
+  {"map_icons.txt",          kAnsi, kCrLf, R::kMapIcon,       "",       0, "icon_",   nullptr, nullptr,  nullptr, nullptr,   kTagMapIcon,       false, kNoNameArray,        MessageId::kMapIconsLoaded},
+  {"scenes.txt",             kAnsi, kCrLf, R::kBeginsWith,    "scn_",   0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagScene,         true , SceneNames,          MessageId::kScenesLoaded},
+  {"scene_props.txt",        kAnsi, kLf,   R::kBeginsWith,    "spr_",   0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagSceneProp,     true , ScenePropNames,      MessageId::kScenePropsLoaded},
+  {"tableau_materials.txt",  kAnsi, kCrLf, R::kBeginsWith,    "tableau_", 0, "",      nullptr, nullptr,  "tab_",  "tableau_", kTagTableau,       false, kNoNameArray,        MessageId::kTableausLoaded},
+  {"presentations.txt",      kAnsi, kCrLf, R::kBeginsWith,    "prsnt_", 0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagPresentation,  true,  PresentationNames,   MessageId::kPresentationsLoaded},
+  {"quests.txt",             kUtf8, kLf,   R::kBeginsWith,    "qst_",   0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagQuest,         true , QuestNames,          MessageId::kQuestsLoaded},
+  {"sounds.txt",             kAnsi, kCrLf, R::kBeginsWith,    "snd_",   0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagSound,         true,  kNoNameArray,        MessageId::kSoundsLoaded},
+  {"menus.txt",              kAnsi, kCrLf, R::kBeginsWith,    "menu_",  0, "",        "menu_", "mnu_",   nullptr, nullptr,   kTagMenu,          true,  kNoNameArray,        MessageId::kMenusLoaded},
+  {"mission_templates.txt",  kAnsi, kCrLf, R::kBeginsWith,    "mst_",   0, "",        "mst_",  "mt_",    nullptr, nullptr,   kTagMissionTpl,    true,  kNoNameArray,        MessageId::kMissionTemplatesLoaded},
+  {"skills.txt",             kAnsi, kCrLf, R::kBeginsWith,    "skl_",   0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagSkill,         true,  kNoNameArray,        MessageId::kSkillsLoaded},
+  {"actions.txt",            kAnsi, kCrLf, R::kAction,        "",       1, "anim_",   nullptr, nullptr,  nullptr, nullptr,   kTagAnimation,     true,  kNoNameArray,        MessageId::kAnimationsLoaded},
+  {"particle_systems.txt",   kAnsi, kCrLf, R::kBeginsWith,    "psys_",  0, "",        nullptr, nullptr,  nullptr, nullptr,   kTagParticleSys,   true,  kNoNameArray,        MessageId::kParticleSystemsLoaded},
 }};
 // clang-format on
 //
@@ -168,8 +168,7 @@ int AddObjectRecords(const ObjectFileRow& row, std::string_view text, SymbolTabl
       // The name is the music file's name up to its first "."; an empty
       // token has no such part, and the record cannot be named.
       if (token.empty()) {
-        throw TorvaneError(kErrSubscriptOutOfRange,
-                           std::string(row.fileName) + " 第" + std::to_string(lineNumber) + "行");
+        throw TorvaneError(kErrSubscriptOutOfRange, Msg(MessageId::kFileLine, row.fileName, lineNumber));
       }
       token = token.substr(0, token.find('.'));
     }
@@ -241,7 +240,7 @@ int LoadObjectFile(const ObjectFileRow& row, const std::string& modPath, SymbolT
   std::string& text = ReadNamedFile(modPath, row.fileName, row.reader, memory);
   if (row.textFrom != nullptr) ReplaceAll(text, row.textFrom, row.textTo, memory.scratch);
   const int count = AddObjectRecords(row, text, tables, shared);
-  console.PrintMsg(std::string(row.countText) + std::to_string(count) + "条。", kWhite);
+  console.Print(Msg(row.countText, count), kWhite);
   return count;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "moddata/load_text.h"
+#include "support/messages.h"
 
 namespace torvane {
 
@@ -50,7 +51,7 @@ struct ObjectFileRow {
   int tag;                     // the operand tag of the kind
   bool plainEntry;             // whether the plain name maps to the index
   int nameArray;               // an ObjectArray, or kNoNameArray
-  const char* countText;       // the count line: countText + records + "条。"
+  MessageId countText;         // the count line, with the records as its argument
 };
 
 inline constexpr std::size_t kObjectFileCount = 23;

@@ -116,7 +116,7 @@ TEST(ObjectFiles, EachRowFindsItsRecordsAndNamesThem) {
     ASSERT_EQ(count, static_cast<int>(c.names.size())) << c.file;
     EXPECT_EQ(RecordNames(t, row, count), c.names) << c.file;
     ASSERT_EQ(console.lines().size(), 1u);
-    EXPECT_EQ(console.lines()[0], (ConsoleLine{row.countText + std::to_string(count) + "条。", kWhite}));
+    EXPECT_EQ(console.lines()[0], (ConsoleLine{Msg(row.countText, count).Render(Language::kChinese), kWhite}));
     if (row.nameArray != kNoNameArray) {
       EXPECT_EQ(t.objectNames[row.nameArray], c.names) << c.file;
     }

@@ -10,7 +10,7 @@ namespace torvane {
 namespace {
 
 [[noreturn]] void FailAt(int number, std::string_view line) {
-  throw TorvaneError(number, std::string(kSlotCodeFile) + "：" + std::string(line));
+  throw TorvaneError(number, Msg(MessageId::kColonJoined, kSlotCodeFile, line));
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ extern const std::size_t kEmbeddedVocabularySize;
 namespace {
 
 [[noreturn]] void FailAt(int number, std::string_view file, std::string_view line) {
-  throw TorvaneError(number, std::string(file) + "：" + std::string(line));
+  throw TorvaneError(number, Msg(MessageId::kColonJoined, file, line));
 }
 
 // The sum of the pieces of `value` between the `joiner`s, each piece that is
@@ -120,8 +120,7 @@ int AddCustomOps(std::string_view source, TextMap& nameToCode) {
       }
       AddIfAbsent(nameToCode, name, value);
     } catch (const TorvaneError& e) {
-      throw TorvaneError(e.number(), std::string(kModuleConstantsFile) + " 第" +
-                                         std::to_string(lineNumber) + "行：" + std::string(line));
+      throw TorvaneError(e.number(), Msg(MessageId::kFileLineDetail, kModuleConstantsFile, lineNumber, line));
     }
     ++count;
   }
@@ -129,10 +128,10 @@ int AddCustomOps(std::string_view source, TextMap& nameToCode) {
 }
 
 int LoadCustomOps(const std::string& programFolder, TextMap& nameToCode, Console& console) {
-  console.PrintMsg("正在加载MOD自定义操作号……", kYellow);
+  console.Print(Msg(MessageId::kLoadingCustomOperations), kYellow);
   const int count =
       AddCustomOps(ReadNamedFile(programFolder, kModuleConstantsFile, TextReader::kUtf8), nameToCode);
-  console.PrintMsg("成功加载mod自定义操作号共" + std::to_string(count) + "条。", kYellow);
+  console.Print(Msg(MessageId::kCustomOperationNumbersLoaded, count), kYellow);
   return count;
 }
 

@@ -4,11 +4,12 @@
 
 namespace torvane {
 
-void Console::PrintMsg(std::string_view text, Colour colour) {
+void Console::Print(Message message, Colour colour) {
   // A full console is cleared by the next line, which then stands at the top;
   // comparing before counting keeps the counter near the limit.
   if (MsgLineCount > MsgLineMax) ClearConsole();
-  lines_.push_back(ConsoleLine{Translate(language_, text), colour});
+  std::string text = message.Render(language_);
+  lines_.push_back(ConsoleLine{std::move(text), colour, std::move(message)});
   ++MsgLineCount;
   if (listener_) listener_(*this, Event::kLinePrinted);
 }
@@ -19,15 +20,11 @@ void Console::ClearConsole() {
   if (listener_) listener_(*this, Event::kCleared);
 }
 
-void Console::ReportError(std::string_view description, int number) {
-  std::string first = "出错了：";
-  first += description;
-  PrintMsg(first, kRed);
-  PrintMsg("错误号：" + std::to_string(number), kRed);
+void Console::ReportError(Message description, int number) {
+  Print(Msg(MessageId::kErrorReport, std::move(description)), kRed);
+  Print(Msg(MessageId::kErrorNumber, number), kRed);
 }
 
-void Console::ReportError(const TorvaneError& error) {
-  ReportError(error.description(), error.number());
-}
+void Console::ReportError(const TorvaneError& error) { ReportError(error.message(), error.number()); }
 
 }  // namespace torvane

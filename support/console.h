@@ -21,9 +21,11 @@ inline constexpr Colour kYellow = 0x00FFFF;  // custom operations
 inline constexpr Colour kWhite = 0xFFFFFF;   // load counts; the default
 
 struct ConsoleLine {
-  std::string text;
+  std::string text;  // as drawn, in the console's language when it was printed
   Colour colour = kWhite;
-  bool operator==(const ConsoleLine&) const = default;
+  Message message = {};  // what was printed, to show it in another language
+  // Two lines are the same when they are drawn the same.
+  bool operator==(const ConsoleLine& other) const { return text == other.text && colour == other.colour; }
 };
 
 // The message console every part of the tool reports to: coloured one-line
@@ -37,22 +39,26 @@ class Console {
   enum class Event { kLinePrinted, kCleared };
   using Listener = std::function<void(const Console&, Event)>;
 
-  // Draws `text` as the next line: if MsgLineCount > MsgLineMax the console
-  // is cleared first. Never fails.
-  void PrintMsg(std::string_view text, Colour colour);
+  // Draws `message` in the console's language as the next line: if
+  // MsgLineCount > MsgLineMax the console is cleared first. Never fails.
+  void Print(Message message, Colour colour);
+
+  // The fallback for a front end's Chinese text that names no id yet; its
+  // English is found by matching (see Translate).
+  void PrintMsg(std::string_view text, Colour colour) { Print(Message::Unmatched(std::string(text)), colour); }
 
   // Empties the console and sets MsgLineCount to 0.
   void ClearConsole();
 
   // The two red lines of an error trap: "出错了：" + description, then
   // "错误号：" + number (a negative number keeps its sign).
-  void ReportError(std::string_view description, int number);
+  void ReportError(Message description, int number);
   void ReportError(const TorvaneError& error);
 
   void SetListener(Listener listener) { listener_ = std::move(listener); }
 
-  // The language lines are shown in. Every caller prints Chinese, the tool's
-  // own language; an English console keeps each line in its English form.
+  // The language lines are drawn in. A change leaves the lines already drawn
+  // as they stand; each keeps its message, so a view may show it anew.
   void SetLanguage(Language language) { language_ = language; }
   Language language() const { return language_; }
 

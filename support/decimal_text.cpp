@@ -280,8 +280,7 @@ std::string Str10to16(std::string_view decimal, const MessageBoxSink& onFailure)
                                                               : 0;
   if (failure != 0) {
     if (onFailure) {
-      onFailure("出错了", std::string("函数：Str10to16\r\n错误代号：") + std::to_string(failure) +
-                             "\r\n错误描述：" + ErrorDescription(failure));
+      onFailure(Msg(MessageId::kErrorBoxTitle), Msg(MessageId::kStr10to16Failure, failure, ErrorDescription(failure)));
     }
     return {};
   }

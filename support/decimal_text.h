@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/messages.h"
+
 namespace torvane {
 
 // Arithmetic on decimal text. Operand values of the game's code are 64-bit and
@@ -51,7 +53,7 @@ std::string Str16to10(std::string_view hex);
 // Called when Str10to16 fails, with the message box title ("出错了") and its
 // text ("函数：Str10to16" CR LF "错误代号：" n CR LF "错误描述：" d). The window
 // shows a modal box, the command line prints it, tests record it.
-using MessageBoxSink = std::function<void(const std::string& title, const std::string& text)>;
+using MessageBoxSink = std::function<void(const Message& title, const Message& text)>;
 
 // Decimal text to upper-case hexadecimal text without leading zeros ("0" for
 // zero). Blanks around the number and leading zeros are allowed. On text that

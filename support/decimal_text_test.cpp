@@ -104,7 +104,7 @@ TEST(DecimalText, Str10to16) {
   };
   for (const auto& [dec, hex] : cases) {
     int boxes = 0;
-    EXPECT_EQ(Str10to16(dec, [&](const std::string&, const std::string&) { ++boxes; }), hex)
+    EXPECT_EQ(Str10to16(dec, [&](const Message&, const Message&) { ++boxes; }), hex)
         << dec;
     EXPECT_EQ(boxes, 0) << dec;
   }
@@ -113,8 +113,8 @@ TEST(DecimalText, Str10to16) {
 TEST(DecimalText, Str10to16FailureGoesToTheSinkAndGivesEmpty) {
   for (const char* bad : {"", "12a", "-5", "1.5"}) {
     std::vector<std::pair<std::string, std::string>> boxes;
-    EXPECT_EQ(Str10to16(bad, [&](const std::string& t, const std::string& m) {
-                boxes.emplace_back(t, m);
+    EXPECT_EQ(Str10to16(bad, [&](const Message& t, const Message& m) {
+                boxes.emplace_back(t.Render(Language::kChinese), m.Render(Language::kChinese));
               }),
               "")
         << bad;
@@ -132,7 +132,7 @@ TEST(DecimalText, TextsTooLongToConvertAreRefused) {
   const std::string longest(kMaxConvertibleLength, '9');
   EXPECT_FALSE(Str10to16(longest).empty());
   std::string box;
-  EXPECT_EQ(Str10to16(longest + "9", [&](const std::string&, const std::string& m) { box = m; }), "");
+  EXPECT_EQ(Str10to16(longest + "9", [&](const Message&, const Message& m) { box = m.Render(Language::kChinese); }), "");
   EXPECT_NE(box.find("错误代号：6"), std::string::npos);
   EXPECT_FALSE(Str16to10(std::string(kMaxConvertibleLength, 'F')).empty());
   try {

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/messages.h"
+
 namespace torvane {
 
 // The run-time errors of the tool. Every handler that can fail has one trap
@@ -26,21 +28,27 @@ enum ErrorNumber : int {
   kErrFileIo = 57,            // 设备 I/O 错误
 };
 
-// The Chinese description of an error number; unknown numbers get a generic text.
-const char* ErrorDescription(int number);
+// The description of an error number; unknown numbers get a generic text.
+Message ErrorDescription(int number);
 
 class TorvaneError : public std::runtime_error {
  public:
   // The description is the table's text for the number; `detail`, when given,
   // is appended in brackets so the user sees which file or token failed.
-  explicit TorvaneError(int number, const std::string& detail = {});
+  // what() is the description in Chinese.
+  explicit TorvaneError(int number, Message detail = {});
 
   int number() const { return number_; }
-  const std::string& description() const { return description_; }
+  // The description, to be shown in either language.
+  const Message& message() const { return message_; }
+  // The description in Chinese.
+  std::string description() const { return what(); }
 
  private:
+  TorvaneError(int number, Message description, int);  // the description as shown
+
   int number_;
-  std::string description_;
+  Message message_;
 };
 
 // What a handler's trap reports for any exception that reaches it: a

@@ -1,21 +1,25 @@
 #ifndef TORVANE_SUPPORT_MESSAGES_H_
 #define TORVANE_SUPPORT_MESSAGES_H_
 
+#include <concepts>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include "support/message_ids.h"
 
 namespace torvane {
 
-// The languages of the interface. Chinese is the tool's own: every message is
-// written in Chinese where it is raised, and the Chinese interface shows it
-// as it stands. The English interface shows each message through one table
-// (messages.cpp) that holds every message text of the core and of the
-// console once, with its English form. Table entries may hold "{}" for the
-// parts that vary (counts, file names, module names, tokens); those parts are
-// looked up in the table in turn, so a nested message (an error description
-// inside "出错了：") is translated as well, and what the table does not know,
-// such as a module's names, passes through unchanged.
+// The languages of the interface. Chinese is the tool's own and the default.
+// Every message of the core and the console is a MessageId with its
+// arguments; one table (messages.cpp) holds each id's Chinese and English
+// forms, with "{}" for the parts that vary. An argument is a message again:
+// data (counts, file names, module names, tokens) stands as it is in both
+// languages, and a nested message (an error description inside "出错了：{}")
+// is shown in the language of the line around it, by its own id.
 enum class Language { kChinese, kEnglish };
 
 // "en", "en_US", "en-GB.UTF-8", "english" and the like give English; "zh",
@@ -29,13 +33,68 @@ const char* LanguageCode(Language language);
 // language is never looked at: Chinese stays the default everywhere.
 std::optional<Language> LanguageFromEnvironment();
 
-// `text` in `language`. Chinese returns it unchanged; English translates it
-// through the table, line by line for a text of several lines (CR LF or LF).
+// A message to show: an id and its arguments, kept as they are so that it
+// can be shown in either language at any time.
+class Message {
+ public:
+  Message() = default;
+  // Data, the same in every language.
+  Message(std::string data) : text_(std::move(data)) {}          // NOLINT: data converts implicitly
+  Message(std::string_view data) : text_(data) {}               // NOLINT
+  Message(const char* data) : text_(data) {}                    // NOLINT
+  template <std::integral Number>
+    requires(!std::same_as<Number, bool> && !std::same_as<Number, char>)
+  Message(Number number) : text_(std::to_string(number)) {}     // NOLINT
+  Message(MessageId id, std::vector<Message> args) : id_(id), args_(std::move(args)) {}
+
+  // A front end's Chinese text that names no id yet: its English is found by
+  // matching it against the table's forms. A fallback only, for the texts
+  // still written out at their call sites.
+  static Message Unmatched(std::string chinese);
+
+  // The message with its text, once shown, cut after `chars` characters
+  // (marked "…") and its line breaks shown as blanks: a detail that has to
+  // fit on one console line.
+  Message Clipped(std::size_t chars) &&;
+
+  MessageId id() const { return id_; }
+  // Whether this is the empty text.
+  bool empty() const { return id_ == MessageId::kVerbatim && text_.empty(); }
+  const std::vector<Message>& args() const { return args_; }
+
+  std::string Render(Language language) const;
+
+ private:
+  void RenderTo(Language language, std::string& out) const;
+
+  MessageId id_ = MessageId::kVerbatim;
+  std::string text_;  // the data of kVerbatim, the Chinese of kUnmatched
+  std::vector<Message> args_;
+  std::size_t clip_ = 0;  // 0: whole
+};
+
+// The message `id` with `args`, each an argument of Message (a nested
+// message, a text or a number).
+template <typename... Args>
+Message Msg(MessageId id, Args&&... args) {
+  return Message(id, std::vector<Message>{Message(std::forward<Args>(args))...});
+}
+
+// `items` joined by the list form `form` (MessageId::kListAnd and the like),
+// the first alone when there is one; nothing when there are none.
+Message JoinMessages(MessageId form, std::vector<Message> items);
+
+// `message` in `language`.
+inline std::string Render(Language language, const Message& message) { return message.Render(language); }
+
+// The fallback for a front end's texts that name no id yet: `text` in
+// `language`, the English found by matching each line (CR LF or LF) against
+// the table's forms. Chinese returns it unchanged.
 std::string Translate(Language language, std::string_view text);
 
-// The Chinese texts of the table, for the test that every message of the
-// sources stands in it.
+// The table, for the tests: every id's Chinese and English forms.
 struct MessageText {
+  MessageId id;
   const char* chinese;
   const char* english;
 };

@@ -51,7 +51,6 @@ TEST(Messages, EnglishLinesKeepWhatTheTableDoesNotKnow) {
       {"编译失败！参数个数不是数字：第2个数据“x”", "Compiling failed! the operand count is not a number: token 2 “x”"},
       {"编译失败！未找到数据：\"trp_无名\"", "Compiling failed! Name not found: \"trp_无名\""},  // module data
       {"当前选择MOD：模组 一", "Selected MOD: 模组 一"},
-      {"函数：Str10to16\r\n错误代号：6\r\n错误描述：溢出", "Function: Str10to16\r\nError code: 6\r\nDescription: Overflow"},
       {"操作码 520：troop_get_slot", "Opcode 520: troop_get_slot"},
       {"troop_get_slot 的第2个参数", "troop_get_slot, operand 2"},
       {"tag_troop（5），编号 194", "tag_troop (5), id 194"},
@@ -105,6 +104,57 @@ TEST(Messages, DataFullOfSeparatorsStaysData) {
   for (int i = 0; i < 20000; ++i) list += "a 和 b、c；d / ";
   const std::string items = Translate(Language::kEnglish, "有1个名字由多条记录共用，MS码里的名字只指第一条：" + list);
   EXPECT_FALSE(HasChinese(items)) << items.substr(0, 200);
+}
+
+// A message names its id: the arguments are data, shown as they stand in
+// either language, or messages of their own, shown by their ids.
+TEST(Messages, AMessageIsShownByItsIdInEitherLanguage) {
+  using Id = MessageId;
+  const struct {
+    Message message;
+    const char* chinese;
+    const char* english;
+  } cases[] = {
+      {Msg(Id::kTroopsLoaded, 1072), "成功加载兵种数据共1072条。", "Troops loaded: 1072."},
+      // A module's name that happens to read as a message stays data.
+      {Msg(Id::kSelectedModule, "溢出"), "当前选择MOD：溢出", "Selected MOD: 溢出"},
+      {Msg(Id::kNameNotFound, "下标越界（a：b）"), "编译失败！未找到数据：下标越界（a：b）",
+       "Compiling failed! Name not found: 下标越界（a：b）"},
+      {Msg(Id::kErrorReport, TorvaneError(kErrSubscriptOutOfRange, Msg(Id::kFileMissing, "troops.txt")).message()),
+       "出错了：下标越界（troops.txt：文件不存在）", "Error: Subscript out of range (troops.txt: the file is missing)"},
+      {Msg(Id::kCompileFailedAtToken, Msg(Id::kOperandCountNotNumber), 2, ""),
+       "编译失败！参数个数不是数字：第2个数据“”", "Compiling failed! the operand count is not a number: token 2 “”"},
+      {Msg(Id::kStr10to16Failure, 6, ErrorDescription(kErrOverflow)), "函数：Str10to16\r\n错误代号：6\r\n错误描述：溢出",
+       "Function: Str10to16\r\nError code: 6\r\nDescription: Overflow"},
+      // A list form joins any number of items; one item stands alone.
+      {JoinMessages(Id::kListComma, {Message(1), Message(2), Message(3)}), "1、2、3", "1, 2, 3"},
+      {JoinMessages(Id::kListSemicolon, {Message("a")}), "a", "a"},
+      {Msg(Id::kLayoutFault, "menus.txt", 4, 62, Msg(Id::kExpectedFound, Msg(Id::kFieldBlank), "\".\"")),
+       "menus.txt 第4行，字节位置62：应为空格，实为\".\"", "menus.txt, line 4, byte 62: expected a blank, found \".\""},
+      {Message::Unmatched("出错了：溢出"), "出错了：溢出", "Error: Overflow"},  // the fallback
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.message.Render(Language::kChinese), c.chinese);
+    EXPECT_EQ(c.message.Render(Language::kEnglish), c.english);
+  }
+  // An error's detail fits a line: cut after 80 characters in the language shown.
+  const Message long_detail = TorvaneError(kErrTypeMismatch, Msg(Id::kColonJoined, "f.py", std::string(100, 'x') + "\n")).message();
+  EXPECT_EQ(long_detail.Render(Language::kChinese), "类型不匹配（f.py：" + std::string(75, 'x') + "…）");
+  EXPECT_EQ(long_detail.Render(Language::kEnglish), "Type mismatch (f.py: " + std::string(74, 'x') + "…)");
+}
+
+// The window shows a line again in another language from what it printed.
+TEST(Messages, AConsoleLineKeepsItsMessage) {
+  Console console;
+  console.MsgLineMax = 10;
+  console.Print(Msg(MessageId::kCodeBlocksRead, 3), kWhite);
+  console.SetLanguage(Language::kEnglish);
+  console.Print(Msg(MessageId::kNoModuleLoaded), kRed);
+  ASSERT_EQ(console.lines().size(), 2u);
+  EXPECT_EQ(console.lines()[0].text, "成功读取代码块共3个。");
+  EXPECT_EQ(console.lines()[0].message.Render(Language::kEnglish), "Code blocks read: 3.");
+  EXPECT_EQ(console.lines()[1].text, "No MOD loaded!");
+  EXPECT_EQ(console.lines()[1].message.Render(Language::kChinese), "没有加载任何MOD！");
 }
 
 TEST(Messages, AnEnglishConsoleKeepsEnglishLines) {
@@ -170,8 +220,8 @@ TEST(Messages, EveryChineseLiteralOfTheSourcesStandsInTheTable) {
             bool found = false;
             for (std::size_t i = 0; i < count && !found; ++i) found = std::string(table[i].chinese).find(piece) != std::string::npos;
             EXPECT_TRUE(found) << folder << "/" << name << ": \"" << piece
-                               << "\" has no English form: add the message with its English to "
-                                  "support/messages.cpp (a window caption goes through tr() instead)";
+                               << "\" has no English form: give the message an id in support/message_ids.h and its "
+                                  "Chinese and English forms in support/messages.cpp (a window caption goes through tr() instead)";
             ++checked;
           }
         }

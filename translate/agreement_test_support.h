@@ -40,7 +40,7 @@ inline std::string PlainDeletions(std::string text) {
 inline TranslateOptions QuietOptions() {
   TranslateOptions o;
   o.clock = [] { return 0u; };
-  o.messageBox = [](const std::string&, const std::string&) {};
+  o.messageBox = [](const Message&, const Message&) {};
   return o;
 }
 

@@ -32,15 +32,15 @@ BlockPatchResult PatchModuleBlock(const BlockPatchRequest& request, const Symbol
   bool known = false;
   for (std::string_view name : kBlockFileNames) known = known || name == fileName;
   if (!known) {
-    console.PrintMsg("写回失败！没有这个块：" + request.blockName, kRed);
+    console.Print(Msg(MessageId::kPatchNoSuchBlock, request.blockName), kRed);
     return result;
   }
   if (request.outFolder.empty() || IsFolderOrInside(request.outFolder, request.moduleFolder)) {
-    console.PrintMsg("写回失败！不能写入MOD文件夹或其中的文件夹，请另选一个文件夹。", kRed);
+    console.Print(Msg(MessageId::kPatchIntoModule), kRed);
     return result;
   }
   if (const std::string file = NonFolderInTheWay(request.outFolder); !file.empty()) {
-    console.PrintMsg("写回失败！" + file + "不是文件夹，请指定一个文件夹，写回的文件放在其中。", kRed);
+    console.Print(Msg(MessageId::kPatchNotFolder, file), kRed);
     return result;
   }
   try {
@@ -52,12 +52,12 @@ BlockPatchResult PatchModuleBlock(const BlockPatchRequest& request, const Symbol
     // path names meanwhile; the check above on the path is repeated on it.
     platform::OutputFolder folder(request.outFolder);
     if (folder.IsOrInside(request.moduleFolder)) {
-      console.PrintMsg("写回失败！不能写入MOD文件夹或其中的文件夹，请另选一个文件夹。", kRed);
+      console.Print(Msg(MessageId::kPatchIntoModule), kRed);
       return result;
     }
     const std::string outPath = JoinPath(request.outFolder, fileName);
     if (!folder.Lock(kLockWaitSeconds)) {
-      console.PrintMsg("写回失败！另一个写回仍在写入" + request.outFolder + "，请稍后再试。", kRed);
+      console.Print(Msg(MessageId::kPatchBusy, request.outFolder), kRed);
       return result;
     }
     // An earlier write back to the same folder is built on, not lost.
@@ -65,23 +65,21 @@ BlockPatchResult PatchModuleBlock(const BlockPatchRequest& request, const Symbol
     const bool onCopy = copy.has_value();
     const std::string modulePath = JoinPath(request.moduleFolder, fileName);
     if (!onCopy && !IsOrdinaryFile(modulePath)) {
-      console.PrintMsg("写回失败！MOD中没有文件" + fileName + "。", kRed);
+      console.Print(Msg(MessageId::kPatchNoFile, fileName), kRed);
       return result;
     }
     const BlockFile file = ReadBlockFile(fileName, onCopy ? *copy : ReadFileBytes(modulePath), states);
     if (file.error) {
-      console.PrintMsg("写回失败！" + file.error->Message(), kRed);
+      console.Print(Msg(MessageId::kPatchFailed, file.error->Describe()), kRed);
       return result;
     }
     const OperationBlock* block = FindBlock(file, request.blockName);
     if (block == nullptr) {
       if (onCopy && IsOrdinaryFile(modulePath) &&
           FindBlock(ReadBlockFile(fileName, ReadFileBytes(modulePath), states), request.blockName) != nullptr) {
-        console.PrintMsg("写回失败！" + request.outFolder + "中的" + fileName + "是另一个MOD的文件，其中没有块" +
-                             request.blockName + "；请另选一个文件夹。",
-                         kRed);
+        console.Print(Msg(MessageId::kPatchOtherModule, request.outFolder, fileName, request.blockName), kRed);
       } else {
-        console.PrintMsg("写回失败！没有这个块：" + request.blockName, kRed);
+        console.Print(Msg(MessageId::kPatchNoSuchBlock, request.blockName), kRed);
       }
       return result;
     }
@@ -98,25 +96,25 @@ BlockPatchResult PatchModuleBlock(const BlockPatchRequest& request, const Symbol
     if (operations == 0 && !request.allowEmpty) {
       // An empty input is more often a step that failed before (an empty
       // redirect) than a wish to empty the block.
-      console.PrintMsg("写回失败！代码中没有一条操作，块" + request.blockName + "没有写入。", kRed);
+      console.Print(Msg(MessageId::kPatchEmpty, request.blockName), kRed);
       result.refusedEmpty = true;
       return result;
     }
     const BlockPatch patch = ReplaceBlock(file, *block, text, states);
     if (patch.error) {
-      console.PrintMsg("写回失败！" + patch.error->Message(), kRed);
+      console.Print(Msg(MessageId::kPatchFailed, patch.error->Describe()), kRed);
       return result;
     }
     if (!folder.Replace(fileName, patch.bytes)) {
-      console.PrintMsg("写回失败！" + outPath + "在读取之后被其他程序改动过，没有写入；请重试。", kRed);
+      console.Print(Msg(MessageId::kPatchChangedMeanwhile, outPath), kRed);
       return result;
     }
     result.ok = true;
     result.path = outPath;
     result.operations = operations;
-    console.PrintMsg("已写入" + outPath + (onCopy ? "（在此前写回的副本上）" : "") + "：块" + request.blockName +
-                         "，" + std::to_string(result.operations) + "条操作。",
-                     kGreen);
+    console.Print(Msg(onCopy ? MessageId::kPatchWrittenOnCopy : MessageId::kPatchWritten, outPath, request.blockName,
+                      result.operations),
+                  kGreen);
   } catch (const std::exception& e) {
     console.ReportError(AsTorvaneError(e));
   }

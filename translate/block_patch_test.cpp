@@ -54,7 +54,7 @@ TEST(BlockPatchTest, OnlyTheNamedBlockChangesInTheCopy) {
 
   const std::string written = FileBytes(r.path);
   const BlockFile back = ReadBlockFile("menus.txt", written, {});
-  ASSERT_FALSE(back.error) << back.error->Message();
+  ASSERT_FALSE(back.error) << back.error->Describe().Render(Language::kChinese);
   const BlockFile before = ReadBlockFile("menus.txt", kMenus, {});
   ASSERT_EQ(back.blocks.size(), before.blocks.size());
   const OperationBlock& old = before.blocks[4];

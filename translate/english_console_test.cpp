@@ -28,8 +28,8 @@ TEST(EnglishConsole, NoLineHoldsAChineseCharacter) {
   TranslateOptions options;
   options.clock = [] { return std::uint32_t{0}; };
   std::vector<std::string> boxes;
-  options.messageBox = [&](const std::string& title, const std::string& text) {
-    boxes.push_back(Translate(Language::kEnglish, title + "\n" + text));
+  options.messageBox = [&](const Message& title, const Message& text) {
+    boxes.push_back(title.Render(Language::kEnglish) + "\n" + text.Render(Language::kEnglish));
   };
 
   EXPECT_FALSE(TxtToMs("520 3 1 2 3 ", tables, options, console).text);  // nothing loaded yet
@@ -71,7 +71,7 @@ TEST(EnglishConsole, SharedNamesLineOfAnyLength) {
       for (std::size_t i = 0; i < 2 + k % 4; ++i) name.ids.push_back(k * 10 + i);
       shared.push_back(std::move(name));
     }
-    const std::string english = Translate(Language::kEnglish, SharedNamesLine(shared));
+    const std::string english = SharedNamesLine(shared).Render(Language::kEnglish);
     EXPECT_FALSE(testing::HasChinese(english)) << names << ": " << english.substr(0, 400);
     EXPECT_TRUE(english.starts_with(std::to_string(names) + " names are shared by several records; ")) << english;
     EXPECT_NE(english.find("itm_0 0 and 1"), std::string::npos) << english;

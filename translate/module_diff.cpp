@@ -182,10 +182,9 @@ void Add(DiffCounts& total, const DiffCounts& c) {
   total.recordsRemoved += c.recordsRemoved;
 }
 
-std::string SummaryText(const DiffCounts& c) {
-  return std::to_string(c.blocksChanged) + "个代码块改动，" + std::to_string(c.blocksAdded) + "个新增，" +
-         std::to_string(c.blocksRemoved) + "个删除；" + std::to_string(c.recordsChanged) + "条记录改动，" +
-         std::to_string(c.recordsAdded) + "条新增，" + std::to_string(c.recordsRemoved) + "条删除";
+Message SummaryText(const DiffCounts& c) {
+  return Msg(MessageId::kDiffSummary, c.blocksChanged, c.blocksAdded, c.blocksRemoved, c.recordsChanged,
+             c.recordsAdded, c.recordsRemoved);
 }
 
 }  // namespace
@@ -261,12 +260,12 @@ ModuleDiff DiffModules(const DiffSide& base, const DiffSide& other) {
   return diff;
 }
 
-std::string DiffSummaryLine(const DiffCounts& counts) { return SummaryText(counts); }
+Message DiffSummaryLine(const DiffCounts& counts) { return SummaryText(counts); }
 
-std::vector<std::string> DiffFileLines(const ModuleDiff& diff) {
-  std::vector<std::string> lines;
+std::vector<Message> DiffFileLines(const ModuleDiff& diff) {
+  std::vector<Message> lines;
   for (const FileDiffCounts& f : diff.files) {
-    if (f.counts.Any()) lines.push_back(f.name + "：" + SummaryText(f.counts));
+    if (f.counts.Any()) lines.push_back(Msg(MessageId::kColonJoined, f.name, SummaryText(f.counts)));
   }
   return lines;
 }

@@ -9,6 +9,7 @@
 
 #include "moddata/block_files.h"
 #include "moddata/object_files.h"
+#include "support/messages.h"
 
 namespace torvane {
 
@@ -123,10 +124,10 @@ std::string BlockMatchName(std::string_view blockName);
 
 // "N个代码块改动，N个新增，N个删除；N条记录改动，N条新增，N条删除", the
 // summary line of a diff; English in the message table.
-std::string DiffSummaryLine(const DiffCounts& counts);
+Message DiffSummaryLine(const DiffCounts& counts);
 // The per-file lines: "scripts.txt：" + the summary of that file, for each
 // file with a change.
-std::vector<std::string> DiffFileLines(const ModuleDiff& diff);
+std::vector<Message> DiffFileLines(const ModuleDiff& diff);
 
 }  // namespace torvane
 

@@ -122,8 +122,8 @@ TEST(ModuleDiffTest, RealModuleAgainstItselfAndAgainstAChangedCopy) {
   EXPECT_TRUE(same.records.empty());
   EXPECT_EQ(same.blocksTranslated, 0u);  // equal bytes cost no translation
   EXPECT_EQ(same.blocksCompared, base.blocks.BlockCount());
-  EXPECT_EQ(DiffSummaryLine(same.total), "0个代码块改动，0个新增，0个删除；0条记录改动，0条新增，0条删除");
-  EXPECT_EQ(Translate(Language::kEnglish, DiffSummaryLine(same.total)),
+  EXPECT_EQ(DiffSummaryLine(same.total).Render(Language::kChinese), "0个代码块改动，0个新增，0个删除；0条记录改动，0条新增，0条删除");
+  EXPECT_EQ(DiffSummaryLine(same.total).Render(Language::kEnglish),
             "0 blocks changed, 0 added, 0 removed; 0 records changed, 0 added, 0 removed");
   EXPECT_TRUE(DiffFileLines(same).empty());
 
@@ -160,10 +160,10 @@ TEST(ModuleDiffTest, RealModuleAgainstItselfAndAgainstAChangedCopy) {
     EXPECT_EQ(plus, 1u) << d.unified;
   }
   EXPECT_TRUE(diff.faults.empty());
-  const std::vector<std::string> files = DiffFileLines(diff);
+  const std::vector<Message> files = DiffFileLines(diff);
   ASSERT_EQ(files.size(), 3u);
-  EXPECT_EQ(files[0], "scripts.txt：1个代码块改动，0个新增，0个删除；0条记录改动，0条新增，0条删除");
-  EXPECT_EQ(Translate(Language::kEnglish, files[0]),
+  EXPECT_EQ(files[0].Render(Language::kChinese), "scripts.txt：1个代码块改动，0个新增，0个删除；0条记录改动，0条新增，0条删除");
+  EXPECT_EQ(files[0].Render(Language::kEnglish),
             "scripts.txt: 1 blocks changed, 0 added, 0 removed; 0 records changed, 0 added, 0 removed");
 }
 

@@ -122,7 +122,7 @@ Translation MsToTxt(std::string_view source, const SymbolTables& tables,
     // Only the first line is tested here; later empty lines are skipped.
     line.ReadNext(source, pos);
     if (line.IsEmpty()) {
-      console.PrintMsg("没有可编译的MS代码！", kRed);
+      console.Print(Msg(MessageId::kNoMsToCompileUpper), kRed);
       return;
     }
 
@@ -142,15 +142,15 @@ Translation MsToTxt(std::string_view source, const SymbolTables& tables,
           case LineFault::kNone:
             break;
           case LineFault::kOperation:
-            console.PrintMsg("编译失败！未找到操作码：" + std::string(badField), kRed);
-            console.PrintMsg("错误行号：" + std::to_string(lineNumber), kRed);
+            console.Print(Msg(MessageId::kOperationNotFound, badField), kRed);
+            console.Print(Msg(MessageId::kErrorLineNumber, lineNumber), kRed);
             result.faultLine = lineNumber;
             writer.Finish();
             return;
           case LineFault::kData:
-            console.PrintMsg("编译失败！未找到数据：" + std::string(badField), kRed);
-            console.PrintMsg("错误行号：" + std::to_string(lineNumber), kRed);
-            console.PrintMsg("请仔细检查ms代码，确保代码格式正确。", kRed);
+            console.Print(Msg(MessageId::kNameNotFound, badField), kRed);
+            console.Print(Msg(MessageId::kErrorLineNumber, lineNumber), kRed);
+            console.Print(Msg(MessageId::kCheckMsCode), kRed);
             result.faultLine = lineNumber;
             writer.Finish();
             return;
@@ -165,10 +165,10 @@ Translation MsToTxt(std::string_view source, const SymbolTables& tables,
 
     writer.Finish();
     if (outputLines == 0) {
-      console.PrintMsg("没有可编译的ms代码！", kRed);
+      console.Print(Msg(MessageId::kNoMsToCompile), kRed);
       return;
     }
-    PrintCompileSuccess(outputLines, "条ms代码", start, options, console);
+    PrintCompileSuccess(outputLines, MessageId::kMsCompiled, start, options, console);
     if (options.IsCodeNum) {
       std::string head = std::to_string(outputLines) + " ";
       if (options.IsCrlf) head += "\r\n";

@@ -25,7 +25,7 @@ class CompiledReader {
 
   [[noreturn]] void Refuse() const { RefuseAt(recordLine_ != 0 ? recordLine_ : line_); }
   [[noreturn]] void RefuseAt(int line) const {
-    throw TorvaneError(kErrTypeMismatch, std::string(file_) + " 第" + std::to_string(line) + "行");
+    throw TorvaneError(kErrTypeMismatch, Msg(MessageId::kFileLine, file_, line));
   }
   int line() const { return line_; }
   // A line-wise record: refusals name the line it started on.
@@ -644,7 +644,7 @@ std::string Scenes(std::string_view file, std::string_view text, const Decompile
         bool first = p < names.size();
         for (std::uint64_t t = 0; first && t < p; ++t) first = names[t] != names[p];
         if (!first || names[p] == "exit") {
-          throw TorvaneError(kErrTypeMismatch, std::string(file) + " 第" + std::to_string(3 + 4 * i) + "行");
+          throw TorvaneError(kErrTypeMismatch, Msg(MessageId::kFileLine, file, 3 + 4 * i));
         }
         AppendPyString(passages, names[p]);
       }
@@ -790,7 +790,7 @@ std::string DecompileVariableSeed(std::string_view text, int& records) {
     const bool bad = name.empty() || name.find_first_of(" \t") != std::string_view::npos;
     if (bad) {
       const std::string file = "variables.txt";
-      throw TorvaneError(kErrTypeMismatch, file + " 第" + std::to_string(line) + "行");
+      throw TorvaneError(kErrTypeMismatch, Msg(MessageId::kFileLine, file, line));
     }
     seed += name;
     seed += '\n';
@@ -832,7 +832,7 @@ int DecompileObjectFiles(const std::string& moduleFolder, SourceFolder& folder, 
   auto one = [&](const char* compiled, const char* source, auto&& decompile) {
     const std::string path = JoinPath(moduleFolder, compiled);
     if (!IsOrdinaryFile(path)) {
-      console.PrintMsg(std::string("MOD中没有") + compiled + "，" + source + "未写出，请用模块系统自己的。", kRed);
+      console.Print(Msg(MessageId::kExportNoObjectFile, compiled, source), kRed);
       return;
     }
     try {
@@ -840,9 +840,9 @@ int DecompileObjectFiles(const std::string& moduleFolder, SourceFolder& folder, 
       const std::string text = decompile(ReadFileBytes(path), records);
       folder.Write(source, text);
       ++written;
-      console.PrintMsg("已写出" + std::string(source) + "：" + std::to_string(records) + "条记录。", kWhite);
+      console.Print(Msg(MessageId::kExportWritten, source, records), kWhite);
     } catch (const std::exception& e) {
-      console.PrintMsg(std::string(source) + "未写出。", kRed);
+      console.Print(Msg(MessageId::kExportNotWritten, source), kRed);
       console.ReportError(AsTorvaneError(e));
     }
   };

@@ -16,26 +16,24 @@ namespace torvane {
 namespace {
 
 // The red lines of a run: what went wrong, without the start line.
-std::string JoinedLines(const Console& console) {
-  std::string text;
+Message JoinedLines(const Console& console) {
+  std::vector<Message> lines;
   for (const ConsoleLine& line : console.lines()) {
-    if (line.colour != kRed) continue;
-    if (!text.empty()) text += " / ";
-    text += line.text;
+    if (line.colour == kRed) lines.push_back(line.message);
   }
-  return text;
+  return JoinMessages(MessageId::kLineJoin, std::move(lines));
 }
 
 // The name a value was written as, and why that name does not give the
 // value back: `original` came back as `back`.
-std::string WhyDifferent(std::string_view original, std::string_view back, const SymbolTables& tables) {
+Message WhyDifferent(std::string_view original, std::string_view back, const SymbolTables& tables) {
   if (!tables.HasMaps()) return {};
   const std::string_view name = Lookup(*tables.dicCodeToName, original);
-  if (name.starts_with("\":")) return "局部变量按首次出现的次序重新编号";
+  if (name.starts_with("\":")) return Msg(MessageId::kWhyLocalsRenumbered);
   if (!name.empty()) {
     const std::string_view code = Lookup(*tables.dicNameToCode, name);
     if (code.empty() || code == original) return {};
-    return std::string(name) + "也指" + std::string(code) + "，读回时读成了它";
+    return Msg(MessageId::kWhySharedName, name, code);
   }
   // A plain index (a script, an item, a troop where the operation says so)
   // is written as the name its record has; a name two records share gives
@@ -46,7 +44,7 @@ std::string WhyDifferent(std::string_view original, std::string_view back, const
   for (const std::vector<std::string>& names : tables.objectNames) {
     if (index >= names.size() || names[index].empty()) continue;
     if (Lookup(*tables.dicNameToCode, names[index]) == back) {
-      return names[index] + "也指" + std::string(back) + "，读回时读成了它";
+      return Msg(MessageId::kWhySharedName, names[index], back);
     }
   }
   return {};
@@ -93,13 +91,13 @@ RoundTrip CheckRoundTrip(std::string_view body, const SymbolTables& tables, cons
   console.MsgLineMax = 1000;
   const Translation ms = TxtToMs(original, tables, options, console);
   if (!ms.text) {
-    result.failure = "TXT→MS: " + JoinedLines(console);
+    result.failure = Msg(MessageId::kRoundTripTxtToMs, JoinedLines(console));
     return result;
   }
   console.ClearConsole();
   const Translation txt = MsToTxt(*ms.text, tables, options, console);
   if (!txt.text) {
-    result.failure = "MS→TXT: " + JoinedLines(console);
+    result.failure = Msg(MessageId::kRoundTripMsToTxt, JoinedLines(console));
     return result;
   }
   const std::string_view back = TrimChars(*txt.text, kEnds);

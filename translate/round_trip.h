@@ -30,7 +30,7 @@ struct RoundTrip {
   bool identical = false;
   // When a direction failed: which one, and its red console lines joined by
   // " / ".
-  std::string failure;
+  Message failure;
   // Otherwise the first token that differs (1-based) and its two texts; a
   // missing token shows as the empty text.
   std::size_t token = 0;
@@ -39,7 +39,7 @@ struct RoundTrip {
   // Why the token came back otherwise, where the tables tell: a name that
   // stands for more than one value, or a local numbered afresh. Empty when
   // they do not.
-  std::string why;
+  Message why;
 };
 RoundTrip CheckRoundTrip(std::string_view body, const SymbolTables& tables,
                          const MessageBoxSink& messageBox = {});

@@ -67,11 +67,11 @@ TEST(RoundTripTest, ComparesBodyWithItsWayBack) {
   for (const Case& c : cases) {
     const RoundTrip r = CheckRoundTrip(c.body, tables);
     EXPECT_EQ(r.identical, c.identical) << c.body;
-    EXPECT_EQ(r.failure, "") << c.body;
+    EXPECT_EQ(r.failure.Render(Language::kChinese), "") << c.body;
     EXPECT_EQ(r.token, c.token) << c.body;
     EXPECT_EQ(r.original, c.original) << c.body;
     EXPECT_EQ(r.back, c.back) << c.body;
-    EXPECT_EQ(r.why, c.why) << c.body;
+    EXPECT_EQ(r.why.Render(Language::kChinese), c.why) << c.body;
   }
 }
 
@@ -80,10 +80,10 @@ TEST(RoundTripTest, ReportsADirectionThatFails) {
   // Slot 1023's name is no key, so the way back cannot read it.
   const RoundTrip r = CheckRoundTrip("1 520 3 1 360287970189639874 1023", tables);
   EXPECT_FALSE(r.identical);
-  EXPECT_EQ(r.failure, "MS→TXT: 编译失败！未找到数据：slot_troop_last / 错误行号：1 / "
+  EXPECT_EQ(r.failure.Render(Language::kChinese), "MS→TXT: 编译失败！未找到数据：slot_troop_last / 错误行号：1 / "
                        "请仔细检查ms代码，确保代码格式正确。");
   const RoundTrip bad = CheckRoundTrip("1 31 5 1", tables);
-  EXPECT_EQ(bad.failure, "TXT→MS: 编译失败！参数个数超过剩余的数据：第3个数据“5”");
+  EXPECT_EQ(bad.failure.Render(Language::kChinese), "TXT→MS: 编译失败！参数个数超过剩余的数据：第3个数据“5”");
 }
 
 TEST(RoundTripTest, RealModuleScriptsAllComeBack) {
@@ -102,7 +102,7 @@ TEST(RoundTripTest, RealModuleScriptsAllComeBack) {
   ASSERT_EQ(scripts.size(), 610u);
   for (const ScriptBody& script : scripts) {
     const RoundTrip r = CheckRoundTrip(script.body, tables);
-    EXPECT_TRUE(r.identical) << script.name << ": " << r.failure << " token " << r.token;
+    EXPECT_TRUE(r.identical) << script.name << ": " << r.failure.Render(Language::kChinese) << " token " << r.token;
   }
 }
 

@@ -26,17 +26,17 @@ class DiskSourceFolder final : public SourceFolder {
 std::unique_ptr<SourceFolder> OpenSourceFolder(const std::string& moduleFolder, const std::string& outFolder,
                                                bool force, Console& console) {
   if (outFolder.empty() || IsFolderOrInside(outFolder, moduleFolder)) {
-    console.PrintMsg("导出源码失败！不能写入MOD文件夹或其中的文件夹，请另选一个文件夹。", kRed);
+    console.Print(Msg(MessageId::kExportIntoModule), kRed);
     return nullptr;
   }
   if (const std::string file = NonFolderInTheWay(outFolder); !file.empty()) {
-    console.PrintMsg("导出源码失败！" + file + "不是文件夹，请指定一个文件夹，源码放在其中。", kRed);
+    console.Print(Msg(MessageId::kExportNotFolder, file), kRed);
     return nullptr;
   }
   try {
     const platform::PathInfo info = platform::Inspect(outFolder);
     if (info.isFolder && !force && !platform::ListFolder(outFolder).empty()) {
-      console.PrintMsg("导出源码失败！文件夹" + outFolder + "不是空的；要覆盖其中的文件，请加--force。", kRed);
+      console.Print(Msg(MessageId::kExportNotEmpty, outFolder), kRed);
       return nullptr;
     }
     CreateFolders(outFolder);

@@ -13,7 +13,7 @@ Translation RunTranslation(const SymbolTables& tables, Console& console,
   Translation result;
   try {
     if (!tables.IsReady()) {
-      console.PrintMsg("没有加载任何MOD！", kRed);
+      console.Print(Msg(MessageId::kNoModuleLoaded), kRed);
       return result;
     }
     body(result);
@@ -25,16 +25,14 @@ Translation RunTranslation(const SymbolTables& tables, Console& console,
 }
 
 std::uint32_t PrintCompileStart(const TranslateOptions& options, Console& console) {
-  console.PrintMsg("开始编译，请稍候……", kGreen);
+  console.Print(Msg(MessageId::kCompileStarted), kGreen);
   return options.clock ? options.clock() : 0;
 }
 
-void PrintCompileSuccess(std::size_t lines, std::string_view unit, std::uint32_t start,
+void PrintCompileSuccess(std::size_t lines, MessageId success, std::uint32_t start,
                          const TranslateOptions& options, Console& console) {
   const std::uint32_t end = options.clock ? options.clock() : 0;
-  console.PrintMsg("成功编译" + std::to_string(lines) + std::string(unit) + "！用时" +
-                       std::to_string(static_cast<std::uint32_t>(end - start)) + "毫秒。",
-                   kGreen);
+  console.Print(Msg(success, lines, static_cast<std::uint32_t>(end - start)), kGreen);
 }
 
 }  // namespace torvane

@@ -27,7 +27,7 @@ struct TranslateOptions {
   MessageBoxSink messageBox;  // Str10to16's failure box
   // How the front end's user turns IsCodeNum on, for the hint after a block
   // that fails because it begins with its operation count.
-  std::string countSwitchHint = "勾选“显示数字”";
+  MessageId countSwitchHint = MessageId::kCountHintWindow;
   // For a front end that can write the output while it is made (the command
   // line writing into a file): the translation may then hand its output over
   // in pieces, and `Translation::text` holds only the rest. A translation
@@ -64,8 +64,9 @@ Translation RunTranslation(const SymbolTables& tables, Console& console,
 // "开始编译，请稍候……" in green; returns the tick it was printed at.
 std::uint32_t PrintCompileStart(const TranslateOptions& options, Console& console);
 
-// "成功编译" + lines + unit + "！用时" + milliseconds since `start` + "毫秒。" in green.
-void PrintCompileSuccess(std::size_t lines, std::string_view unit, std::uint32_t start,
+// `success` (MessageId::kTxtCompiled or kMsCompiled) with the lines and the
+// milliseconds since `start`, in green.
+void PrintCompileSuccess(std::size_t lines, MessageId success, std::uint32_t start,
                          const TranslateOptions& options, Console& console);
 
 }  // namespace torvane

@@ -58,7 +58,7 @@ std::string ShownToken(std::string_view token) {
 
 // A malformed operation: what is wrong, and the token that shows it.
 struct Fault {
-  std::string what;
+  MessageId what = MessageId::kOpcodeNotNumber;
   std::string_view token;
   int position = 0;  // 1-based, over all tokens
 };
@@ -83,20 +83,20 @@ class Translator {
         case TxtFault::kNone:
           break;
         case TxtFault::kOpcodeNotANumber:
-          fault = {"操作码不是数字", op.opcodeToken, op.opcodePosition};
+          fault = {MessageId::kOpcodeNotNumber, op.opcodeToken, op.opcodePosition};
           return false;
         case TxtFault::kOpcodeTooLong:
         case TxtFault::kOpcodeAboveLimit:
-          fault = {"操作码超过3000", op.opcodeToken, op.opcodePosition};
+          fault = {MessageId::kOpcodeAbove3000, op.opcodeToken, op.opcodePosition};
           return false;
         case TxtFault::kNoCount:
-          fault = {"操作码之后缺少参数个数", op.opcodeToken, op.opcodePosition};
+          fault = {MessageId::kNoOperandCountAfterOpcode, op.opcodeToken, op.opcodePosition};
           return false;
         case TxtFault::kCountNotANumber:
-          fault = {"参数个数不是数字", op.countToken, op.countPosition};
+          fault = {MessageId::kOperandCountNotNumber, op.countToken, op.countPosition};
           return false;
         case TxtFault::kTooFewOperands:
-          fault = {"参数个数超过剩余的数据", op.countToken, op.countPosition};
+          fault = {MessageId::kOperandCountExceedsTokensLeft, op.countToken, op.countPosition};
           return false;
       }
       const int number = op.opcode.number;
@@ -111,7 +111,7 @@ class Translator {
       std::string_view token;
       for (std::size_t k = 1; k <= op.wanted; ++k) {
         if (!reader.NextOperand(token)) {
-          fault = {"参数个数超过剩余的数据", op.countToken, op.countPosition};
+          fault = {MessageId::kOperandCountExceedsTokensLeft, op.countToken, op.countPosition};
           return false;
         }
         std::string_view operand = token;
@@ -179,7 +179,7 @@ Translation TxtToMs(std::string_view source, const SymbolTables& tables,
     const TxtBlockText block(source);
     const std::string_view text = block.text();
     if (text.find(' ') == std::string_view::npos) {
-      console.PrintMsg("无可用TXT代码。", kRed);
+      console.Print(Msg(MessageId::kNoUsableTXTCode), kRed);
       return;
     }
 
@@ -194,26 +194,23 @@ Translation TxtToMs(std::string_view source, const SymbolTables& tables,
     const bool ok = translator.Run(text, writer, lines, fault);
     writer.Finish();
     if (!ok) {
-      console.PrintMsg("编译失败！" + fault.what + "：第" + std::to_string(fault.position) + "个数据“" +
-                           ShownToken(fault.token) + "”",
-                       kRed);
+      console.Print(Msg(MessageId::kCompileFailedAtToken, Msg(fault.what), fault.position, ShownToken(fault.token)),
+                    kRed);
       result.faultToken = fault.position;
       block.SourceSpan(fault.token, result.faultOffset, result.faultLength);
       // The usual cause of a failure far into a script: its count read as
       // an opcode. The translation stays as it is; the user is told the way.
       if (const auto count = options.IsCodeNum ? std::nullopt : LeadingCount(text)) {
-        console.PrintMsg("这段TXT码的第一个数据似乎是它的操作条数（后面正好有" + std::to_string(*count) + "条操作）；" +
-                             options.countSwitchHint + "就按条数读它。",
-                         kYellow);
+        console.Print(Msg(MessageId::kCountFirstHint, *count, Msg(options.countSwitchHint)), kYellow);
       }
       return;
     }
 
     if (lines == 0) {
-      console.PrintMsg("没有可编译的txt代码！", kRed);
+      console.Print(Msg(MessageId::kNoTxtToCompile), kRed);
       return;
     }
-    PrintCompileSuccess(static_cast<std::size_t>(lines), "条txt代码", start, options, console);
+    PrintCompileSuccess(static_cast<std::size_t>(lines), MessageId::kTxtCompiled, start, options, console);
     result.text = std::move(out);
   });
 }

@@ -237,7 +237,7 @@ TEST(TxtToMsTest, AFailingBlockThatStartsWithItsCountSaysSo) {
   EXPECT_EQ(console.lines().size(), 2u);
   // The command line names its own switch.
   TranslateOptions cli = FixedClockOptions();
-  cli.countSwitchHint = "加上 --count ";
+  cli.countSwitchHint = MessageId::kCountHintCli;
   Console cliConsole = RoomyConsole();
   TxtToMs("2 4 0 31 2 1 1", tables, cli, cliConsole);
   ASSERT_EQ(cliConsole.lines().size(), 3u);
@@ -262,7 +262,7 @@ TEST(TxtToMsTest, HugeNumbersNeverStallTheRun) {
   Console console = RoomyConsole();
   int boxes = 0;
   TranslateOptions options = FixedClockOptions();
-  options.messageBox = [&](const std::string&, const std::string&) { ++boxes; };
+  options.messageBox = [&](const Message&, const Message&) { ++boxes; };
   EXPECT_FALSE(TxtToMs(huge + " 0", tables, options, console).text.has_value());
   EXPECT_EQ(console.lines().back().text.rfind("编译失败！操作码超过3000：第1个数据", 0), 0u);
   const Translation colour = TxtToMs("1106 2 1 " + huge, tables, options, console);
