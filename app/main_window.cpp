@@ -41,7 +41,7 @@
 #include "app/console_view.h"
 #include "app/find_bar.h"
 #include "app/interface_language.h"
-#include "app/module_list.h"
+#include "moddata/module_list.h"
 #include "app/ms_highlighter.h"
 #include "app/window_fonts.h"
 #include "app/window_memory.h"
