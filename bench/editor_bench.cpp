@@ -177,13 +177,13 @@ LongLineWindow& TheLongLineWindow() {
     lw->window = std::make_unique<MainWindow>(std::move(services));
     lw->window->show();
     if (!QTest::qWaitForWindowExposed(lw->window.get())) return lw;
-    lw->window->findChild<QPushButton*>(QStringLiteral("Cmd_SetDic"))->click();
+    lw->window->findChild<QPushButton*>(QStringLiteral("LoadButton"))->click();
     if (!lw->window->tables().IsReady()) return lw;
 
     std::string line = c.txt;
     while (line.size() < kLongLineBytes) line += c.txt;
     line.resize(line.rfind(' ', kLongLineBytes) + 1);
-    lw->txt = lw->window->findChild<CodeEditor*>(QStringLiteral("tTxtCode"));
+    lw->txt = lw->window->findChild<CodeEditor*>(QStringLiteral("TxtEditor"));
     // As a translation or a dropped file puts it there.
     lw->txt->ReplaceText(QString::fromStdString(line));
     // An opcode's first digit, half way along.

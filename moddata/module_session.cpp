@@ -8,20 +8,14 @@
 
 namespace torvane {
 
-void ModuleSession::SetRoot(std::string root) {
-  root_ = std::move(root);
-  names_.clear();
-  paths_.clear();
-  selected_ = -1;
-  modPath_.clear();
-}
+void ModuleSession::SetRoot(std::string root) { root_ = std::move(root); }
 
 const ModuleScan& ModuleSession::ScanRoot(const std::string& folder, const std::string& rememberedName) {
   scan_ = ScanModules(folder, rememberedName);
-  names_ = scan_.names;
-  paths_ = scan_.paths;
-  selected_ = -1;
-  modPath_.clear();
+  if (!scan_.names.empty()) {
+    names_ = scan_.names;
+    paths_ = scan_.paths;
+  }
   return scan_;
 }
 

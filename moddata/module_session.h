@@ -31,6 +31,7 @@ class ModuleSession {
   explicit ModuleSession(SessionFolders folders = {}) : folders_(std::move(folders)) {}
 
   const SessionFolders& folders() const { return folders_; }
+  void SetFolders(SessionFolders folders) { folders_ = std::move(folders); }
 
   // ModRootPath as the user gave it (Module_path.ini's line 1; it may be
   // relative to the program folder), and the modules found there.
@@ -38,12 +39,13 @@ class ModuleSession {
   const std::vector<std::string>& moduleNames() const { return names_; }
   const std::vector<std::string>& modulePaths() const { return paths_; }
 
-  // A new root: the module list is emptied, the selection cleared (the
-  // loaded tables stay until the next load).
+  // A new root. The list and the selection stay until a scan finds modules
+  // and one of them is selected: a root chosen by mistake (an empty folder,
+  // a module itself) loses the user nothing.
   void SetRoot(std::string root);
   // Lists the modules in `folder` (the root, resolved), `rememberedName`
-  // chosen where one has it; throws as ScanModules does, leaving the list
-  // as it was. Nothing is selected.
+  // matched where one has it. Modules found become the list; none found
+  // leave it as it was. Throws as ScanModules does. Selects nothing.
   const ModuleScan& ScanRoot(const std::string& folder, const std::string& rememberedName = {});
   // The one module in `folder` (no trailing separator) as the whole list,
   // selected: its parent is the root, its own name the list's text.

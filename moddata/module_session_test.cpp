@@ -32,13 +32,15 @@ TEST(ModuleSession, RequestsTheLoadOfTheSelectedModule) {
 
   ModuleSession session(Folders());
   session.SetRoot("mods");
-  const ModuleScan& scan = session.ScanRoot(base.str(), "Beta");
+  const int match = session.ScanRoot(base.str(), "Beta").match;
   ASSERT_EQ(session.moduleNames(), (std::vector<std::string>{"alpha", "Beta"}));
-  EXPECT_EQ(scan.match, 1);
+  EXPECT_EQ(match, 1);
   EXPECT_EQ(session.selectedPath(), "");  // a scan selects nothing by itself
+  session.ScanRoot(PathUtf8(base.path() / "NoIni"));
+  EXPECT_EQ(session.moduleNames().size(), 2u);  // nothing found: the list stays
   EXPECT_FALSE(session.Select(2));
   EXPECT_EQ(session.selectedIndex(), -1);
-  ASSERT_TRUE(session.Select(scan.match));
+  ASSERT_TRUE(session.Select(match));
   const LoadRequest request = session.Request();
   EXPECT_EQ(request.modPath, session.modulePaths()[1]);
   EXPECT_EQ(request.modRootPath, "mods");  // as the user gave it, for Module_path.ini
