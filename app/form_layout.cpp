@@ -55,7 +55,8 @@ void LayOutTopRow(double W, FormLayout& l) {
 
 // Returns the number of rows the strip takes.
 int LayOutStrip(double W, const StripWidths& widths, FormLayout& l) {
-  l.frameWidth = std::clamp(W - (kDesignInnerWidthTwips - kOptionStrip.right()) - kOptionStrip.left(), 0.0, kOptionStrip.width());
+  l.frameWidth =
+      std::clamp(W - (kDesignInnerWidthTwips - kOptionStrip.right()) - kOptionStrip.left(), 0.0, kOptionStrip.width());
   const double right = W - kRightMarginTwips - kOptionStrip.left();  // in OptionStrip
   // What a wider caption gains pushes the controls after it in its group
   // along; the gap between the groups takes up the first group's gain.

@@ -4,13 +4,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QIcon>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,7 +18,6 @@
 #include <QActionGroup>
 #include <QShowEvent>
 #include <QStandardPaths>
-#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextCursor>
 #include <QTimer>
@@ -39,10 +33,13 @@
 #include "app/block_chooser.h"
 #include "app/code_editor.h"
 #include "app/console_view.h"
+#include "app/dropped_file.h"
+#include "app/fault_mark.h"
 #include "app/find_bar.h"
 #include "app/interface_language.h"
 #include "moddata/module_list.h"
 #include "app/ms_highlighter.h"
+#include "app/standard_dialogs.h"
 #include "app/window_fonts.h"
 #include "app/window_memory.h"
 #include "moddata/module_load.h"
@@ -84,61 +81,8 @@ QPushButton* MakeButton(const char* name, QWidget* parent) {
   return button;
 }
 
-// Marks where a translation failed in its source editor and takes the user
-// there: the offending token, or else the offending line.
-void MarkFault(CodeEditor* editor, std::string_view source, const Translation& result) {
-  if (result.faultToken > 0) {
-    int from = EditorPosition(source, result.faultOffset);
-    int to = EditorPosition(source, result.faultOffset + result.faultLength);
-    // The empty token of two adjacent blanks has no characters; the two
-    // blanks show where it stands.
-    if (result.faultLength == 0) {
-      from = std::max(from - 1, 0);
-      to = from + 2;
-    }
-    editor->MarkFault(from, to, false);
-  } else if (result.faultLine > 0) {
-    const QTextBlock block = editor->document()->findBlockByNumber(result.faultLine - 1);
-    if (!block.isValid()) return;
-    editor->MarkFault(block.position(), block.position(), true);
-  } else {
-    return;
-  }
-  editor->setFocus(Qt::OtherFocusReason);
-}
-
-// Whether MS code holds no operation: every line blank or a comment.
-bool HasNoOperation(std::string_view ms) {
-  MsLineReader reader;
-  for (std::size_t pos = 0; pos < ms.size();) {
-    reader.ReadNext(ms, pos);
-    if (!reader.code().empty()) return false;
-  }
-  return true;
-}
-
-// Past this size a dropped file is surely no code block, and the editor
-// would take long to show it.
-constexpr qint64 kMaxDroppedFileBytes = 64 << 20;
 
 }  // namespace
-
-std::string BrowseForFolder(QWidget* owner, const QString& title, const QString& startFolder) {
-  // Windows users read and type paths with backslashes.
-  return QDir::toNativeSeparators(QFileDialog::getExistingDirectory(owner, title, startFolder, QFileDialog::ShowDirsOnly))
-      .toStdString();
-}
-
-void ShowMessageBox(QWidget* owner, const QString& title, const QString& text) {
-  QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, owner);
-  box.exec();
-}
-
-bool AskYesNo(QWidget* owner, const QString& title, const QString& text) {
-  QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, owner);
-  box.setDefaultButton(QMessageBox::No);
-  return box.exec() == QMessageBox::Yes;
-}
 
 MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {
@@ -312,8 +256,9 @@ void MainWindow::BuildControls() {
   // Ctrl+Tab leaves the MS editor for the option strip, which leads on to
   // the TXT editor, as the window reads from top to bottom.
   QWidget* previous = msEditor_;
-  for (QWidget* next : std::initializer_list<QWidget*>{noLineBreaksOption_, lineBreaksOption_, withCountOption_, clearConsoleButton_, msToTxtButton_,
-                                                       txtToMsButton_, languageButton_, testButton_, txtEditor_}) {
+  for (QWidget* next :
+       std::initializer_list<QWidget*>{noLineBreaksOption_, lineBreaksOption_, withCountOption_, clearConsoleButton_,
+                                       msToTxtButton_, txtToMsButton_, languageButton_, testButton_, txtEditor_}) {
     setTabOrder(previous, next);
     previous = next;
   }
@@ -374,8 +319,10 @@ void MainWindow::BuildShortcuts() {
     });
     optionKeys_.push_back({option, shortcut});
   }
-  new QShortcut(QKeySequence(Qt::ALT | Qt::Key_1), this, this, [this] { msEditor_->setFocus(Qt::ShortcutFocusReason); });
-  new QShortcut(QKeySequence(Qt::ALT | Qt::Key_2), this, this, [this] { txtEditor_->setFocus(Qt::ShortcutFocusReason); });
+  new QShortcut(QKeySequence(Qt::ALT | Qt::Key_1), this, this,
+                [this] { msEditor_->setFocus(Qt::ShortcutFocusReason); });
+  new QShortcut(QKeySequence(Qt::ALT | Qt::Key_2), this, this,
+                [this] { txtEditor_->setFocus(Qt::ShortcutFocusReason); });
 }
 
 void MainWindow::SetTexts() {
@@ -454,17 +401,9 @@ QString MainWindow::TxtToolTip(int position) const {
 
 void MainWindow::LoadDroppedFile(CodeEditor* editor, const QString& path) {
   Trap([&] {
-    const std::string file = path.toStdString();
-    if (QFileInfo(path).size() > kMaxDroppedFileBytes) {
-      console_.PrintMsg("文件太大，未载入：" + file, kRed);
-      return;
-    }
-    std::string bytes = QFileInfo(path).size() > 0 ? ReadFileBytes(file) : std::string();
-    if (!IsText(bytes)) {
-      console_.PrintMsg("不是文本文件，未载入：" + file, kRed);
-      return;
-    }
-    editor->ReplaceText(CrLfToEditorText(DecodeUnknownText(std::move(bytes))));
+    const std::optional<QString> text = ReadDroppedFile(path, console_);
+    if (!text) return;
+    editor->ReplaceText(*text);
     if (editor == msEditor_) msHoldsShownBlock_ = false;
     editor->setFocus(Qt::OtherFocusReason);
   });
@@ -747,7 +686,8 @@ void MainWindow::LayOut() {
   const double W = twips_.FromPixels(width());
   const double H = twips_.FromPixels(height());
   StripWidths widths = DesignedStripWidths();
-  QWidget* const strip[] = {noLineBreaksOption_, lineBreaksOption_, withCountOption_, clearConsoleButton_, msToTxtButton_, txtToMsButton_, languageButton_, testButton_};
+  QWidget* const strip[] = {noLineBreaksOption_, lineBreaksOption_, withCountOption_, clearConsoleButton_,
+                            msToTxtButton_,      txtToMsButton_,    languageButton_,  testButton_};
   static_assert(std::size(strip) == kStripControls.size());
   // The options' captions are longer in English than the designed places.
   for (std::size_t i = 0; i < 3; ++i) {

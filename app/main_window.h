@@ -62,10 +62,6 @@ struct MainWindowServices {
   std::function<QRect(const QWidget* window)> availableArea;
 };
 
-// The real folder chooser and message box, the defaults of the services.
-std::string BrowseForFolder(QWidget* owner, const QString& title, const QString& startFolder);
-void ShowMessageBox(QWidget* owner, const QString& title, const QString& text);
-bool AskYesNo(QWidget* owner, const QString& title, const QString& text);
 
 // MainWindow, the whole user interface: the console down the left, the module list
 // and its buttons along the top, the MS editor above the option strip and the

@@ -30,6 +30,7 @@
 
 #include "app/about_window.h"
 #include "app/code_editor.h"
+#include "app/standard_dialogs.h"
 #include "app/window_test_support.h"
 #include "support/errors.h"
 #include "support/program_folder.h"
