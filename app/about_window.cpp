@@ -24,7 +24,7 @@ QString AboutWindow::LabelText() {
 
 AboutWindow::AboutWindow(QWidget* owner, double pixelsPerTwip) : QDialog(owner) {
   const Twips twips(pixelsPerTwip);
-  setObjectName(QStringLiteral("Form2"));
+  setObjectName(QStringLiteral("AboutWindow"));
   setWindowTitle(tr("关于程序"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -33,14 +33,14 @@ AboutWindow::AboutWindow(QWidget* owner, double pixelsPerTwip) : QDialog(owner) 
   setFixedSize(twips.ToPixels(6855), twips.ToPixels(3705));
 
   auto* image = new QLabel(this);
-  image->setObjectName(QStringLiteral("Image1"));
+  image->setObjectName(QStringLiteral("AboutPicture"));
   image->setGeometry(twips.ToPixels(QRectF(120, 120, 3210, 3495)));
   image->setAlignment(Qt::AlignCenter);
   const QPixmap picture(QStringLiteral(":/torvane/about.png"));
   image->setPixmap(picture.scaled(image->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
   auto* label = new QLabel(this);
-  label->setObjectName(QStringLiteral("Label1"));
+  label->setObjectName(QStringLiteral("AboutText"));
   label->setGeometry(twips.ToPixels(QRectF(3480, 120, 3135, 2535)));
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setTextFormat(Qt::PlainText);
@@ -48,7 +48,7 @@ AboutWindow::AboutWindow(QWidget* owner, double pixelsPerTwip) : QDialog(owner) 
   label->setText(LabelText());
 
   auto* close = new QPushButton(tr("关 闭"), this);
-  close->setObjectName(QStringLiteral("Command1"));
+  close->setObjectName(QStringLiteral("CloseButton"));
   close->setGeometry(twips.ToPixels(QRectF(5760, 3240, 975, 375)));
   close->setDefault(true);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);

@@ -6,7 +6,7 @@
 
 namespace torvane {
 
-// Form2, the About window: a fixed-size dialog with the program's picture,
+// AboutWindow, the About window: a fixed-size dialog with the program's picture,
 // five lines naming the program, its version, its release date, its author
 // and where to report problems, and a close button. Shown modally, centred
 // on its owner, with the owner's icon.
@@ -17,7 +17,7 @@ class AboutWindow : public QDialog {
   // `pixelsPerTwip` places the controls at their designed size on this screen.
   AboutWindow(QWidget* owner, double pixelsPerTwip);
 
-  // The five lines of Label1, joined by "\n".
+  // The five lines of AboutText, joined by "\n".
   static QString LabelText();
 
  protected:

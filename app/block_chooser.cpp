@@ -60,15 +60,15 @@ BlockChooser::BlockChooser(QWidget* parent) : QDialog(parent) {
   shownLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   open_ = new QPushButton(this);
-  open_->setObjectName(QStringLiteral("Cmd_OpenBlock"));
+  open_->setObjectName(QStringLiteral("OpenBlockButton"));
   open_->setAutoDefault(false);
   connect(open_, &QPushButton::clicked, this, [this] { OpenSelected(); });
   writeBack_ = new QPushButton(this);
-  writeBack_->setObjectName(QStringLiteral("Cmd_WriteBack"));
+  writeBack_->setObjectName(QStringLiteral("WriteBackButton"));
   writeBack_->setAutoDefault(false);
   connect(writeBack_, &QPushButton::clicked, this, [this] { emit writeBackRequested(); });
   auto* reload = new QPushButton(this);
-  reload->setObjectName(QStringLiteral("Cmd_ReloadBlocks"));
+  reload->setObjectName(QStringLiteral("ReloadBlocksButton"));
   FollowLanguage(this, [=, this] {
     setWindowTitle(tr("代码块"));
     filter_->setPlaceholderText(tr("筛选：输入名称中的文字，如 menus mno_ 或 lord_talk conditions"));

@@ -58,7 +58,7 @@ class BlockChooserTest : public QObject {
     if (!h.RememberExampleModule()) return nullptr;
     h.WriteIni(module.parent_path().string() + "\r\n" + module.filename().string() + "\r\n");
     auto window = h.Open();
-    Press(*window, "Cmd_SetDic");
+    Press(*window, "LoadButton");
     if (!window->tables().IsReady()) qFatal("the module did not load");
     return window;
   }
@@ -68,7 +68,7 @@ class BlockChooserTest : public QObject {
     Harness h;
     if (!h.RememberExampleModule()) QSKIP("the example module is not in this checkout");
     auto window = h.Open();
-    Press(*window, "Cmd_Blocks");
+    Press(*window, "BlocksButton");
     QCOMPARE(LastLine(*window), std::string("没有加载任何MOD！"));
     QVERIFY(window->blockChooser() == nullptr);
   }
@@ -77,7 +77,7 @@ class BlockChooserTest : public QObject {
     Harness h;
     auto window = Loaded(h);
     if (!window) QSKIP("the example module is not in this checkout");
-    Press(*window, "Cmd_Blocks");
+    Press(*window, "BlocksButton");
     BlockChooser* chooser = window->blockChooser();
     QVERIFY(chooser != nullptr && chooser->isVisible());
     QCOMPARE(LastLine(*window), std::string("成功读取代码块共19个。"));
@@ -86,7 +86,7 @@ class BlockChooserTest : public QObject {
     QCOMPARE(tree->topLevelItemCount(), 11);
     QCOMPARE(tree->topLevelItem(6)->text(0), QStringLiteral("presentations.txt（2个块）"));
     QCOMPARE(tree->topLevelItem(5)->text(0), QStringLiteral("conversation.txt（没有此文件）"));
-    QVERIFY(!Child<QPushButton>(*chooser, "Cmd_WriteBack")->isEnabled());
+    QVERIFY(!Child<QPushButton>(*chooser, "WriteBackButton")->isEnabled());
 
     // Typing filters; every word must be in the name; Enter opens the first.
     auto* filter = Child<QLineEdit>(*chooser, "BlockFilter");
@@ -95,8 +95,8 @@ class BlockChooserTest : public QObject {
     QVERIFY(tree->topLevelItem(0)->isHidden());
     QVERIFY(!tree->topLevelItem(6)->isHidden());
     QCOMPARE(tree->topLevelItem(6)->text(0), QStringLiteral("presentations.txt（1/2个块）"));
-    CodeEditor* txt = Child<CodeEditor>(*window, "tTxtCode");
-    CodeEditor* ms = Child<CodeEditor>(*window, "tMsCode");
+    CodeEditor* txt = Child<CodeEditor>(*window, "TxtEditor");
+    CodeEditor* ms = Child<CodeEditor>(*window, "MsEditor");
     const QString before = Text(txt);
     QTest::keyClick(filter, Qt::Key_Return);
     const QString name = QStringLiteral("presentations.txt/prsnt_game_credits[0]/trigger 0 (-60)");
@@ -109,7 +109,7 @@ class BlockChooserTest : public QObject {
     QCOMPARE(Text(txt), before);  // one undo step away
 
     // With 显示数字 the count comes along.
-    Child<QCheckBox>(*window, "Chk_IsCodeNum")->click();
+    Child<QCheckBox>(*window, "WithCountOption")->click();
     filter->clear();
     QCOMPARE(chooser->VisibleBlockCount(), 19);
     chooser->SetFilter(QStringLiteral("tableau_game_character_sheet"));
@@ -129,8 +129,8 @@ class BlockChooserTest : public QObject {
     ms->setPlainText(QStringLiteral("(assign, reg0, 1),\n(assign, reg1, 2),\n"));
     const fs::path out = h.workFolder() / "patched";
     h.chooser = [&] { return out.string(); };
-    QVERIFY(Child<QPushButton>(*chooser, "Cmd_WriteBack")->isEnabled());
-    Press(*chooser, "Cmd_WriteBack");
+    QVERIFY(Child<QPushButton>(*chooser, "WriteBackButton")->isEnabled());
+    Press(*chooser, "WriteBackButton");
     QVERIFY2(fs::exists(out / "presentations.txt"), LastLine(*window).c_str());
     // The folder chooser opens first beside the module, then where it wrote.
     const auto native = [](const fs::path& path) { return QDir::toNativeSeparators(QString::fromStdString(path.string())); };
@@ -144,7 +144,7 @@ class BlockChooserTest : public QObject {
 
     const std::string moduleFile = ReadFile(kExampleModule / "presentations.txt");
     h.chooser = [&] { return (kExampleModule / ".").string(); };
-    Press(*chooser, "Cmd_WriteBack");
+    Press(*chooser, "WriteBackButton");
     QCOMPARE(QDir::toNativeSeparators(h.chooserStarts.last()), native(out));
     QCOMPARE(LastLine(*window), std::string("写回失败！不能写入MOD文件夹或其中的文件夹，请另选一个文件夹。"));
     QCOMPARE(ReadFile(kExampleModule / "presentations.txt"), moduleFile);
@@ -153,7 +153,7 @@ class BlockChooserTest : public QObject {
     ms->setPlainText(QStringLiteral("(assign, reg0, 1),\n(no_such_operation, 1),\n"));
     const std::string written = ReadFile(out / "presentations.txt");
     h.chooser = [&] { return out.string(); };
-    Press(*chooser, "Cmd_WriteBack");
+    Press(*chooser, "WriteBackButton");
     QVERIFY(ms->HasFaultMark());
     QCOMPARE(ReadFile(out / "presentations.txt"), written);
   }
@@ -177,7 +177,7 @@ class BlockChooserTest : public QObject {
     QVERIFY(other != nullptr && other->operations > 8);
     std::string_view otherText = file->Text(*other);
     otherText.remove_prefix(otherText.find(' ') + 1);
-    CodeEditor* txt = Child<CodeEditor>(*window, "tTxtCode");
+    CodeEditor* txt = Child<CodeEditor>(*window, "TxtEditor");
     QApplication::clipboard()->setText(QString::fromUtf8(otherText.data(), static_cast<qsizetype>(otherText.size())));
     txt->selectAll();
     txt->paste();
@@ -185,7 +185,7 @@ class BlockChooserTest : public QObject {
     QVERIFY(!window->MsHoldsShownBlock());
     const fs::path out = h.workFolder() / "patched";
     h.chooser = [&] { return out.string(); };
-    Press(*chooser, "Cmd_WriteBack");
+    Press(*chooser, "WriteBackButton");
     QCOMPARE(LastLine(*window), "写回失败！MS代码框中已不是块" + name.toStdString() +
                                     "的代码，请在代码块窗口中重新打开这个块。");
     QVERIFY(!fs::exists(out / "scripts.txt"));
@@ -210,19 +210,19 @@ class BlockChooserTest : public QObject {
     Harness h;
     auto window = Loaded(h);
     if (!window) QSKIP("the example module is not in this checkout");
-    Press(*window, "Cmd_Blocks");
+    Press(*window, "BlocksButton");
     BlockChooser* chooser = window->blockChooser();
     const QString name = QStringLiteral("presentations.txt/prsnt_town_menu[1]/trigger 0 (-60)");
     OpenBlock(*chooser, name);
-    CodeEditor* ms = Child<CodeEditor>(*window, "tMsCode");
+    CodeEditor* ms = Child<CodeEditor>(*window, "MsEditor");
     const QString code = QStringLiteral("(assign, reg0, 1),\n(assign, reg1, 2),\n");
     if (step == "typed") {
       QTest::keyClick(ms, Qt::Key_End, Qt::ControlModifier);
       QTest::keyClick(ms, Qt::Key_Return);
       QTest::keyClicks(ms, QStringLiteral("(assign, reg2, 3),"));
     } else if (step.startsWith("F6")) {
-      Child<CodeEditor>(*window, "tTxtCode")->setPlainText(QStringLiteral("2133 2 144115188075855875 0 "));
-      Press(*window, "Cmd_TxttoMs");
+      Child<CodeEditor>(*window, "TxtEditor")->setPlainText(QStringLiteral("2133 2 144115188075855875 0 "));
+      Press(*window, "TxtToMsButton");
       if (step.endsWith("reopen")) OpenBlock(*chooser, name);
     } else if (step == "paste") {
       QApplication::clipboard()->setText(code);
@@ -239,12 +239,12 @@ class BlockChooserTest : public QObject {
       QApplication::sendEvent(ms->viewport(), &drop);
       QVERIFY(ms->Text().startsWith(QStringLiteral("(assign, reg0, 1),")));
     } else if (step == "load") {
-      Press(*window, "Cmd_SetDic");
+      Press(*window, "LoadButton");
     }
     QCOMPARE(window->MsHoldsShownBlock(), holds);
     const fs::path out = h.workFolder() / "patched";
     h.chooser = [&] { return out.string(); };
-    Press(*chooser, "Cmd_WriteBack");
+    Press(*chooser, "WriteBackButton");
     QCOMPARE(fs::exists(out / "presentations.txt"), holds);
     if (holds) {
       // The folder chooser and the console name the block and its file.
@@ -264,21 +264,21 @@ class BlockChooserTest : public QObject {
     Harness h;
     auto window = Loaded(h);
     if (!window) QSKIP("the example module is not in this checkout");
-    Press(*window, "Cmd_Blocks");
+    Press(*window, "BlocksButton");
     BlockChooser* chooser = window->blockChooser();
     const QString name = QStringLiteral("presentations.txt/prsnt_town_menu[1]/trigger 0 (-60)");
     OpenBlock(*chooser, name);
-    Child<CodeEditor>(*window, "tMsCode")->setPlainText(QStringLiteral("# nothing left\n\n"));
+    Child<CodeEditor>(*window, "MsEditor")->setPlainText(QStringLiteral("# nothing left\n\n"));
     const fs::path out = h.workFolder() / "patched";
     h.chooser = [&] { return out.string(); };
-    Press(*chooser, "Cmd_WriteBack");
+    Press(*chooser, "WriteBackButton");
     QCOMPARE(h.questions.size(), 1);
     QVERIFY(h.questions[0].second.contains(name));
     QVERIFY(h.chooserTitles.isEmpty());
     QVERIFY(!fs::exists(out / "presentations.txt"));
 
     h.answer = [] { return true; };
-    Press(*chooser, "Cmd_WriteBack");
+    Press(*chooser, "WriteBackButton");
     QCOMPARE(h.questions.size(), 2);
     QVERIFY2(fs::exists(out / "presentations.txt"), LastLine(*window).c_str());
     const torvane::BlockFile back =
@@ -299,7 +299,7 @@ class BlockChooserTest : public QObject {
     menus.insert(menus.find("\r\n", menus.find("mno_continue")), " xx");
     torvane::testing::WriteFile(module / "menus.txt", menus);
     auto window = Loaded(h, module);
-    Press(*window, "Cmd_Blocks");
+    Press(*window, "BlocksButton");
     BlockChooser* chooser = window->blockChooser();
     const auto lines = window->console().lines();
     QCOMPARE(QString::fromStdString(lines[lines.size() - 2].text),
@@ -311,7 +311,7 @@ class BlockChooserTest : public QObject {
 
     window->ChooseLanguage(torvane::Language::kEnglish);
     QCOMPARE(item->toolTip(0), QStringLiteral("menus.txt, line 4, byte 122: expected the line end, found a blank"));
-    Press(*chooser, "Cmd_ReloadBlocks");
+    Press(*chooser, "ReloadBlocksButton");
     const auto english = window->console().lines();
     QCOMPARE(QString::fromStdString(english[english.size() - 2].text),
              QStringLiteral("Reading the code blocks failed! menus.txt, line 4, byte 122: expected the line end, found a blank"));
@@ -323,7 +323,7 @@ class BlockChooserTest : public QObject {
     h.screenArea = QRect(0, 0, 1366, 728);  // 1366 x 768 less a panel
     auto window = Loaded(h);
     if (!window) QSKIP("the example module is not in this checkout");
-    Press(*window, "Cmd_Blocks");
+    Press(*window, "BlocksButton");
     // Room for a title bar above it.
     QVERIFY(window->blockChooser()->height() <= 728 - 60);
     QCOMPARE(window->blockChooser()->width(), 620);  // what fits keeps its size
@@ -338,7 +338,7 @@ class BlockChooserTest : public QObject {
     {
       auto window = Loaded(h);
       if (!window) QSKIP("the example module is not in this checkout");
-      Press(*window, "Cmd_Blocks");
+      Press(*window, "BlocksButton");
       BlockChooser* chooser = window->blockChooser();
       QVERIFY(!chooser->frameGeometry().intersects(window->geometry()));
       QVERIFY(h.screenArea.contains(chooser->frameGeometry()));
@@ -346,12 +346,12 @@ class BlockChooserTest : public QObject {
       chooser->move(moved.topLeft());
       chooser->resize(moved.size());
       chooser->hide();
-      Press(*window, "Cmd_Blocks");
+      Press(*window, "BlocksButton");
       QCOMPARE(QRect(chooser->pos(), chooser->size()), moved);
       window->close();
     }
     auto window = Loaded(h);
-    Press(*window, "Cmd_Blocks");
+    Press(*window, "BlocksButton");
     QCOMPARE(QRect(window->blockChooser()->pos(), window->blockChooser()->size()), moved);
   }
 
@@ -361,7 +361,7 @@ class BlockChooserTest : public QObject {
     Harness h;
     auto window = Loaded(h, native);
     if (!window) QSKIP("the example module is not in this checkout");
-    Press(*window, "Cmd_Blocks");
+    Press(*window, "BlocksButton");
     BlockChooser* chooser = window->blockChooser();
     QCOMPARE(LastLine(*window), std::string("成功读取代码块共9116个。"));
     QCOMPARE(chooser->VisibleBlockCount(), 9116);

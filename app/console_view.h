@@ -9,7 +9,7 @@
 
 namespace torvane {
 
-// The console surface PicMsg: a black panel that draws the lines the Console
+// The console surface ConsoleView: a black panel that draws the lines the Console
 // model holds, each in its own colour, the first 100 twips from the left and
 // top edges and one every 185 twips below it, cut at the right edge. It
 // repaints from the model, so lines survive being covered. ShowLatest()

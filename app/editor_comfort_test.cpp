@@ -43,8 +43,8 @@ using torvane::testing::WriteFile;
 
 namespace {
 
-CodeEditor* Ms(const MainWindow& w) { return Child<CodeEditor>(w, "tMsCode"); }
-CodeEditor* Txt(const MainWindow& w) { return Child<CodeEditor>(w, "tTxtCode"); }
+CodeEditor* Ms(const MainWindow& w) { return Child<CodeEditor>(w, "MsEditor"); }
+CodeEditor* Txt(const MainWindow& w) { return Child<CodeEditor>(w, "TxtEditor"); }
 void Press(const MainWindow& w, const char* button) { Child<QPushButton>(w, button)->click(); }
 
 // The texts of a line that carry the red wavy underline.
@@ -118,7 +118,7 @@ class EditorComfortTest : public QObject {
     if (!h.RememberExampleModule()) return nullptr;
     auto window = h.Open();
     Activate(*window);
-    Press(*window, "Cmd_SetDic");
+    Press(*window, "LoadButton");
     if (!window->tables().IsReady()) qFatal("the example module did not load");
     return window;
   }
@@ -135,7 +135,7 @@ class EditorComfortTest : public QObject {
     text += QStringLiteral("    (no_such_operation, 1),\n(assign, \":a\", 1),\n");
     ms->setPlainText(text);
     ms->moveCursor(QTextCursor::Start);
-    Press(*window, "Cmd_MsToTxt");
+    Press(*window, "MsToTxtButton");
 
     QCOMPARE(window->console().lines().back().text, std::string("错误行号：201"));
     QVERIFY(ms->HasFaultMark());
@@ -151,7 +151,7 @@ class EditorComfortTest : public QObject {
     QVERIFY(ms->hasFocus());
 
     // Recolouring the text (a reload does) is no change of the text.
-    Press(*window, "Cmd_SetDic");
+    Press(*window, "LoadButton");
     QVERIFY(ms->HasFaultMark());
     QTest::keyClick(ms, Qt::Key_X);
     QVERIFY(!ms->HasFaultMark());
@@ -176,7 +176,7 @@ class EditorComfortTest : public QObject {
     if (!window) QSKIP("the example module is not in this checkout");
     CodeEditor* txt = Txt(*window);
     txt->setPlainText(text);
-    Press(*window, "Cmd_TxttoMs");
+    Press(*window, "TxtToMsButton");
     QVERIFY(txt->HasFaultMark());
     QCOMPARE(txt->faultMark().cursor.selectedText(), marked);
     QVERIFY(!txt->faultMark().format.property(QTextFormat::FullWidthSelection).toBool());
@@ -189,11 +189,11 @@ class EditorComfortTest : public QObject {
     QTest::addColumn<QString>("ms");
     QTest::addColumn<QString>("txt");
     const QString good = QStringLiteral("(assign, \":a\", 1),\n");
-    QTest::newRow("MS: unknown operation") << "Cmd_MsToTxt" << good + "(asign, \":a\", 1),\n" << kSample;
-    QTest::newRow("MS: unknown data") << "Cmd_MsToTxt" << good + "(assign, \"trp_nobody\", 1),\n" << kSample;
-    QTest::newRow("MS: empty first line") << "Cmd_MsToTxt" << "\n" + good << kSample;
-    QTest::newRow("TXT: malformed block") << "Cmd_TxttoMs" << good << QStringLiteral("2133 2 1224979098644774912 1 x 0");
-    QTest::newRow("TXT: one token") << "Cmd_TxttoMs" << good << QStringLiteral("4");
+    QTest::newRow("MS: unknown operation") << "MsToTxtButton" << good + "(asign, \":a\", 1),\n" << kSample;
+    QTest::newRow("MS: unknown data") << "MsToTxtButton" << good + "(assign, \"trp_nobody\", 1),\n" << kSample;
+    QTest::newRow("MS: empty first line") << "MsToTxtButton" << "\n" + good << kSample;
+    QTest::newRow("TXT: malformed block") << "TxtToMsButton" << good << QStringLiteral("2133 2 1224979098644774912 1 x 0");
+    QTest::newRow("TXT: one token") << "TxtToMsButton" << good << QStringLiteral("4");
   }
   void aFailedTranslationLeavesBothEditorsAlone() {
     QFETCH(QString, button);
@@ -252,7 +252,7 @@ class EditorComfortTest : public QObject {
     const QTextBlock third = ms->document()->findBlockByNumber(2);
     for (QTextBlock b = first; b.isValid(); b = b.next()) QCOMPARE(Underlined(b), QStringList());
 
-    Press(*window, "Cmd_SetDic");
+    Press(*window, "LoadButton");
     QCOMPARE(Underlined(first), QStringList{"troop_get_slto"});
     QCOMPARE(Underlined(first.next()), QStringList{"eqal"});
     QCOMPARE(Underlined(third), QStringList());
@@ -289,7 +289,7 @@ class EditorComfortTest : public QObject {
     Harness h;
     auto window = Loaded(h);
     if (!window) QSKIP("the example module is not in this checkout");
-    if (codeNum) QTest::mouseClick(Child<QCheckBox>(*window, "Chk_IsCodeNum"), Qt::LeftButton);
+    if (codeNum) QTest::mouseClick(Child<QCheckBox>(*window, "WithCountOption"), Qt::LeftButton);
     CodeEditor* txt = Txt(*window);
     txt->setPlainText(QStringLiteral("1073741855 2 1224979098644774912 5 \n") + kSample);
     // On the number's first character and on its last.
@@ -337,10 +337,10 @@ class EditorComfortTest : public QObject {
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("F5 loads") << int(Qt::Key_F5) << int(Qt::NoModifier) << "Cmd_SetDic" << "F5";
-    QTest::newRow("F6 compiles TXT code") << int(Qt::Key_F6) << int(Qt::NoModifier) << "Cmd_TxttoMs" << "F6";
-    QTest::newRow("F7 compiles MS code") << int(Qt::Key_F7) << int(Qt::NoModifier) << "Cmd_MsToTxt" << "F7";
-    QTest::newRow("Ctrl+L clears") << int(Qt::Key_L) << int(Qt::ControlModifier) << "Cmd_PicCls" << "Ctrl+L";
+    QTest::newRow("F5 loads") << int(Qt::Key_F5) << int(Qt::NoModifier) << "LoadButton" << "F5";
+    QTest::newRow("F6 compiles TXT code") << int(Qt::Key_F6) << int(Qt::NoModifier) << "TxtToMsButton" << "F6";
+    QTest::newRow("F7 compiles MS code") << int(Qt::Key_F7) << int(Qt::NoModifier) << "MsToTxtButton" << "F7";
+    QTest::newRow("Ctrl+L clears") << int(Qt::Key_L) << int(Qt::ControlModifier) << "ClearConsoleButton" << "Ctrl+L";
   }
   void shortcutsPressTheirButtons() {
     QFETCH(int, key);
@@ -360,9 +360,9 @@ class EditorComfortTest : public QObject {
       QSignalSpy clicked(target, &QPushButton::clicked);
       QTest::keyClick(editor, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
       QCOMPARE(clicked.count(), 1);
-      if (button != "Cmd_MsToTxt" && button != "Cmd_TxttoMs") QCOMPARE(editor->toPlainText(), before);
+      if (button != "MsToTxtButton" && button != "TxtToMsButton") QCOMPARE(editor->toPlainText(), before);
     }
-    if (button == "Cmd_PicCls") QVERIFY(window->console().lines().empty());
+    if (button == "ClearConsoleButton") QVERIFY(window->console().lines().empty());
   }
 
   void aDroppedFileBecomesTheEditorsText_data() {
@@ -433,12 +433,12 @@ class EditorComfortTest : public QObject {
     QVERIFY(ms->hasFocus());
     QVERIFY(ms->toPlainText().contains(QLatin1Char('\t')));
     QTest::keyClick(ms, Qt::Key_Tab, Qt::ControlModifier);
-    QCOMPARE(QApplication::focusWidget(), Child<QWidget>(*window, "Opt_isCrlf_0"));
+    QCOMPARE(QApplication::focusWidget(), Child<QWidget>(*window, "NoLineBreaksOption"));
     QTest::keyClick(window.get(), Qt::Key_2, Qt::AltModifier);
     QVERIFY(txt->hasFocus());
     QTest::keyClick(txt, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(!txt->hasFocus());
-    QCOMPARE(QApplication::focusWidget(), Child<QWidget>(*window, "Command4"));
+    QCOMPARE(QApplication::focusWidget(), Child<QWidget>(*window, "TestButton"));
     for (const torvane::Language language : {torvane::Language::kChinese, torvane::Language::kEnglish}) {
       window->ChooseLanguage(language);
       QCoreApplication::processEvents();
@@ -477,7 +477,7 @@ class EditorComfortTest : public QObject {
     QCOMPARE(QGuiApplication::clipboard()->text(), line + QStringLiteral("\n4 0 "));
 
     // The translator reads one line: 3000 operations and the last one.
-    Press(*window, "Cmd_TxttoMs");
+    Press(*window, "TxtToMsButton");
     QCOMPARE(Ms(*window)->toPlainText().count(QLatin1Char('\n')), 3001);
 
     // Backspace at the start of a piece deletes the blank the break stands for.
@@ -531,9 +531,9 @@ class EditorComfortTest : public QObject {
     txt->setFocus();
     QTest::keyClick(txt, Qt::Key_F, Qt::ControlModifier);
 
-    FindBar* bar = BarOf(*window, "tTxtCode");
+    FindBar* bar = BarOf(*window, "TxtEditor");
     QVERIFY(bar->isVisible());
-    QVERIFY(!BarOf(*window, "tMsCode")->isVisible());
+    QVERIFY(!BarOf(*window, "MsEditor")->isVisible());
     // Under the editor, inside the editor's place.
     QCOMPARE(bar->geometry().bottom(), txtPlace.bottom());
     QCOMPARE(txt->geometry().bottom() + 1, bar->geometry().top());
@@ -605,7 +605,7 @@ class EditorComfortTest : public QObject {
     ms->setTextCursor(c);
     ms->setFocus();
     QTest::keyClick(ms, Qt::Key_F, Qt::ControlModifier);
-    FindBar* msBar = BarOf(*window, "tMsCode");
+    FindBar* msBar = BarOf(*window, "MsEditor");
     QVERIFY(msBar->isVisible());
     QCOMPARE(Child<QLineEdit>(*msBar, "FindText")->text(), QStringLiteral("eq"));
     QCOMPARE(msBar->MatchCount(), 2);
@@ -637,7 +637,7 @@ class EditorComfortTest : public QObject {
     txt->setPlainText(QStringLiteral("eq eq eq eq eq eq eq eq eq eq eq eq"));
     txt->setFocus();
     QTest::keyClick(txt, Qt::Key_F, Qt::ControlModifier);
-    FindBar* bar = BarOf(*window, "tTxtCode");
+    FindBar* bar = BarOf(*window, "TxtEditor");
     Child<QLineEdit>(*bar, "FindText")->setText(QStringLiteral("eq"));
     for (const torvane::Language language : {torvane::Language::kChinese, torvane::Language::kEnglish}) {
       window->ChooseLanguage(language);

@@ -54,8 +54,8 @@ QStringList ChineseTexts(const QWidget& root) {
   for (const QWidget* w : widgets) {
     const QString name = w->objectName();
     // The module list shows folder names: the module's own data.
-    if (name == QLatin1String("Cmb_selectmod")) continue;
-    if (name == QLatin1String("Cmd_language")) continue;  // "语言 / Language", "中文", "English": both languages
+    if (name == QLatin1String("ModuleList")) continue;
+    if (name == QLatin1String("LanguageButton")) continue;  // "语言 / Language", "中文", "English": both languages
     if (qobject_cast<const QPlainTextEdit*>(w)) continue;  // the user's code
     check(name + QStringLiteral(" tooltip"), w->toolTip());
     if (w->isWindow()) check(name + QStringLiteral(" title"), w->windowTitle());
@@ -97,7 +97,7 @@ class EnglishInterfaceTest : public QObject {
     if (!h.RememberExampleModule()) QSKIP("the example module is not in this checkout");
     auto window = h.Open();
     QCOMPARE(window->language(), Language::kChinese);  // whatever the system's language
-    const QList<QAction*> choices = Child<QToolButton>(*window, "Cmd_language")->menu()->actions();
+    const QList<QAction*> choices = Child<QToolButton>(*window, "LanguageButton")->menu()->actions();
     QCOMPARE(choices.size(), 2);
     QVERIFY(choices[0]->isChecked() && !choices[1]->isChecked());
     QCOMPARE(choices[1]->text(), QStringLiteral("English"));
@@ -105,24 +105,24 @@ class EnglishInterfaceTest : public QObject {
     Settle();
     QCOMPARE(window->language(), Language::kEnglish);
     QVERIFY(!choices[0]->isChecked() && choices[1]->isChecked());
-    QCOMPARE(Child<QPushButton>(*window, "Cmd_SetDic")->text(), QStringLiteral("Load MOD data"));
+    QCOMPARE(Child<QPushButton>(*window, "LoadButton")->text(), QStringLiteral("Load MOD data"));
 
     // A load, both translations, a refusal and failures, the tooltips of a
     // number, the block chooser, the find bar and the About window.
-    auto* ms = Child<torvane::CodeEditor>(*window, "tMsCode");
-    auto* txt = Child<torvane::CodeEditor>(*window, "tTxtCode");
-    Child<QPushButton>(*window, "Cmd_TxttoMs")->click();
-    Child<QPushButton>(*window, "Cmd_SetDic")->click();
+    auto* ms = Child<torvane::CodeEditor>(*window, "MsEditor");
+    auto* txt = Child<torvane::CodeEditor>(*window, "TxtEditor");
+    Child<QPushButton>(*window, "TxtToMsButton")->click();
+    Child<QPushButton>(*window, "LoadButton")->click();
     QVERIFY(window->tables().IsReady());
-    Child<QPushButton>(*window, "Cmd_TxttoMs")->click();
-    Child<QPushButton>(*window, "Cmd_MsToTxt")->click();
+    Child<QPushButton>(*window, "TxtToMsButton")->click();
+    Child<QPushButton>(*window, "MsToTxtButton")->click();
     ms->setPlainText(QStringLiteral("(no_such_operation, 1),\n(assign, unknown_name, 1),\n"));
-    Child<QPushButton>(*window, "Cmd_MsToTxt")->click();
+    Child<QPushButton>(*window, "MsToTxtButton")->click();
     txt->setPlainText(torvane::testing::kSample + QStringLiteral("99999 0 "));
-    Child<QPushButton>(*window, "Cmd_TxttoMs")->click();
+    Child<QPushButton>(*window, "TxtToMsButton")->click();
     QStringList tips;
     for (int at : {1, 4, 8, 30, 46, 50}) tips << ToolTipAt(txt, at);
-    Child<QPushButton>(*window, "Cmd_Blocks")->click();
+    Child<QPushButton>(*window, "BlocksButton")->click();
     QVERIFY(window->blockChooser() != nullptr);
     QTest::keyClick(ms, Qt::Key_F, Qt::ControlModifier);
     Settle();
@@ -151,10 +151,10 @@ class EnglishInterfaceTest : public QObject {
     // Back in Chinese, every caption is the Chinese one again.
     window->ChooseLanguage(Language::kChinese);
     Settle();
-    QCOMPARE(Child<QPushButton>(*window, "Cmd_SetDic")->text(), QStringLiteral("载入MOD数据"));
-    QCOMPARE(Child<QPushButton>(*window, "Cmd_SetDic")->toolTip(), QStringLiteral("载入MOD数据（F5）"));
-    QCOMPARE(Child<QAbstractButton>(*window, "Opt_isCrlf_0")->text(), QStringLiteral("不换行"));
-    QCOMPARE(Child<QPushButton>(*window->blockChooser(), "Cmd_OpenBlock")->text(), QStringLiteral("打开"));
+    QCOMPARE(Child<QPushButton>(*window, "LoadButton")->text(), QStringLiteral("载入MOD数据"));
+    QCOMPARE(Child<QPushButton>(*window, "LoadButton")->toolTip(), QStringLiteral("载入MOD数据（F5）"));
+    QCOMPARE(Child<QAbstractButton>(*window, "NoLineBreaksOption")->text(), QStringLiteral("不换行"));
+    QCOMPARE(Child<QPushButton>(*window->blockChooser(), "OpenBlockButton")->text(), QStringLiteral("打开"));
     QCOMPARE(window->blockChooser()->windowTitle(), QStringLiteral("代码块"));
     QVERIFY(!ChineseTexts(*window).isEmpty());  // the check sees Chinese where there is some
   }
@@ -212,13 +212,13 @@ class EnglishInterfaceTest : public QObject {
     {
       auto window = h.Open(false);
       QCOMPARE(window->language(), Language::kEnglish);
-      QCOMPARE(Child<QPlainTextEdit>(*window, "tMsCode")->toPlainText(), QStringLiteral("# Enter MS code here"));
+      QCOMPARE(Child<QPlainTextEdit>(*window, "MsEditor")->toPlainText(), QStringLiteral("# Enter MS code here"));
       window->ChooseLanguage(Language::kChinese);
     }
     QCOMPARE(torvane::testing::ReadFile(h.programFolder() / torvane::kLanguageIniFile), std::string("zh_CN\r\n"));
     auto window = h.Open(false);
     QCOMPARE(window->language(), Language::kChinese);
-    QCOMPARE(Child<QPlainTextEdit>(*window, "tMsCode")->toPlainText(), QStringLiteral("#请在此输入MS代码"));
+    QCOMPARE(Child<QPlainTextEdit>(*window, "MsEditor")->toPlainText(), QStringLiteral("#请在此输入MS代码"));
   }
 
   // Choosing English turns the untouched start-up prompt and the option
@@ -226,13 +226,13 @@ class EnglishInterfaceTest : public QObject {
   void theOptionsAndThePromptSpeakEnglish() {
     Harness h;
     auto window = h.Open(false);
-    auto* ms = Child<QPlainTextEdit>(*window, "tMsCode");
+    auto* ms = Child<QPlainTextEdit>(*window, "MsEditor");
     window->ChooseLanguage(Language::kEnglish);
     QCOMPARE(ms->toPlainText(), QStringLiteral("# Enter MS code here"));
     const auto label = [&](const char* name) { return Child<QAbstractButton>(*window, name)->text().remove(QLatin1Char('&')); };
-    QCOMPARE(label("Opt_isCrlf_0"), QStringLiteral("No line breaks"));
-    QCOMPARE(label("Opt_isCrlf_1"), QStringLiteral("One operation a line"));
-    QCOMPARE(label("Chk_IsCodeNum"), QStringLiteral("With count"));
+    QCOMPARE(label("NoLineBreaksOption"), QStringLiteral("No line breaks"));
+    QCOMPARE(label("LineBreaksOption"), QStringLiteral("One operation a line"));
+    QCOMPARE(label("WithCountOption"), QStringLiteral("With count"));
     ms->appendPlainText(QStringLiteral("(assign, reg0, 1),"));
     window->ChooseLanguage(Language::kChinese);
     QCOMPARE(ms->toPlainText(), QStringLiteral("# Enter MS code here\n(assign, reg0, 1),"));
@@ -256,8 +256,8 @@ class EnglishInterfaceTest : public QObject {
     auto window = h.Open(false);
     window->ChooseLanguage(Language::kEnglish);
     Settle();
-    const QString caption = Child<QPushButton>(*window, "Cmd_Select_mod")->text();
-    Child<QPushButton>(*window, "Cmd_SetDic")->click();
+    const QString caption = Child<QPushButton>(*window, "ChooseRootButton")->text();
+    Child<QPushButton>(*window, "LoadButton")->click();
     QCOMPARE(window->console().lines().size(), size_t{1});
     const QString line = QString::fromStdString(window->console().lines()[0].text);
     QVERIFY2(line.contains(QStringLiteral("“") + caption + QStringLiteral("”")), qPrintable(line + " / " + caption));
@@ -269,7 +269,7 @@ class EnglishInterfaceTest : public QObject {
     auto window = h.Open(false);
     qunsetenv("TORVANE_LANG");
     QCOMPARE(window->language(), Language::kEnglish);
-    QCOMPARE(Child<QPushButton>(*window, "Cmd_MsToTxt")->text(), QStringLiteral("Compile MS"));
+    QCOMPARE(Child<QPushButton>(*window, "MsToTxtButton")->text(), QStringLiteral("Compile MS"));
   }
 };
 

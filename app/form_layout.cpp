@@ -23,40 +23,41 @@ double Flow(double width, double start, double right, double& x, int& row) {
 
 void LayOutTopRow(double W, FormLayout& l) {
   const double right = W - kRightMarginTwips;
-  l.cmdAboutLeft = right - kCmdAbout.width();
-  const double missing = (kCmdBlocks.right() + kTopRowGapTwips) - l.cmdAboutLeft;
-  const double shrinkable = kCmbSelectmod.width() - kCmbSelectmodMinWidth;
+  l.aboutLeft = right - kAboutButton.width();
+  const double missing = (kBlocksButton.right() + kTopRowGapTwips) - l.aboutLeft;
+  const double shrinkable = kModuleList.width() - kModuleListMinWidth;
   if (missing <= shrinkable) {
     const double shrink = std::max(missing, 0.0);
-    l.cmbSelectmodWidth = kCmbSelectmod.width() - shrink;
-    l.cmdSelectModLeft = kCmdSelectMod.left() - shrink;
-    l.cmdSetDicLeft = kCmdSetDic.left() - shrink;
-    l.cmdBlocksLeft = kCmdBlocks.left() - shrink;
+    l.moduleListWidth = kModuleList.width() - shrink;
+    l.chooseRootLeft = kChooseRootButton.left() - shrink;
+    l.loadLeft = kLoadButton.left() - shrink;
+    l.blocksLeft = kBlocksButton.left() - shrink;
     return;
   }
   // The list has the first row to itself, the buttons the rows beneath.
-  const double start = kCmbSelectmod.left();
-  l.cmbSelectmodWidth = std::max(right - start, 0.0);
+  const double start = kModuleList.left();
+  l.moduleListWidth = std::max(right - start, 0.0);
   double x = start;
   int row = 1;
-  const auto top = [&] { return kCmdSelectMod.top() + row * kRowPitchTwips; };
-  l.cmdSelectModLeft = Flow(kCmdSelectMod.width(), start, right, x, row);
-  l.cmdSelectModTop = top();
-  l.cmdSetDicLeft = Flow(kCmdSetDic.width(), start, right, x, row);
-  l.cmdSetDicTop = top();
-  l.cmdBlocksLeft = Flow(kCmdBlocks.width(), start, right, x, row);
-  l.cmdBlocksTop = top();
+  const auto top = [&] { return kChooseRootButton.top() + row * kRowPitchTwips; };
+  l.chooseRootLeft = Flow(kChooseRootButton.width(), start, right, x, row);
+  l.chooseRootTop = top();
+  l.loadLeft = Flow(kLoadButton.width(), start, right, x, row);
+  l.loadTop = top();
+  l.blocksLeft = Flow(kBlocksButton.width(), start, right, x, row);
+  l.blocksTop = top();
   // 关于…… keeps to the right edge, in the last row if there is room.
-  if (x > l.cmdAboutLeft) ++row;
-  l.cmdAboutLeft = std::max(l.cmdAboutLeft, start);
-  l.cmdAboutTop = top();
-  l.msCodeTop = kTMsCode.top() + row * kRowPitchTwips;
+  if (x > l.aboutLeft) ++row;
+  l.aboutLeft = std::max(l.aboutLeft, start);
+  l.aboutTop = top();
+  l.msCodeTop = kMsEditor.top() + row * kRowPitchTwips;
 }
 
 // Returns the number of rows the strip takes.
 int LayOutStrip(double W, const StripWidths& widths, FormLayout& l) {
-  l.frameWidth = std::clamp(W - (kDesignInnerWidthTwips - kFrame1.right()) - kFrame1.left(), 0.0, kFrame1.width());
-  const double right = W - kRightMarginTwips - kFrame1.left();  // in Frame1
+  l.frameWidth =
+      std::clamp(W - (kDesignInnerWidthTwips - kOptionStrip.right()) - kOptionStrip.left(), 0.0, kOptionStrip.width());
+  const double right = W - kRightMarginTwips - kOptionStrip.left();  // in OptionStrip
   // What a wider caption gains pushes the controls after it in its group
   // along; the gap between the groups takes up the first group's gain.
   std::array<double, kStripControls.size()> lefts{};
@@ -100,18 +101,18 @@ FormLayout ComputeLayout(double W, double H, const StripWidths& stripWidths) {
   H = std::round(H);
   LayOutTopRow(W, l);
   const int stripRows = LayOutStrip(W, stripWidths, l);
-  const double topExtra = l.msCodeTop - kTMsCode.top();
+  const double topExtra = l.msCodeTop - kMsEditor.top();
   const double stripExtra = (stripRows - 1) * kRowPitchTwips;
-  l.frameHeight = kFrame1.height() + stripExtra;
+  l.frameHeight = kOptionStrip.height() + stripExtra;
 
-  l.msCodeWidth = W - kPicMsg.width() - 350;
+  l.msCodeWidth = W - kConsoleView.width() - 350;
   const double msCodeHeight = H * 0.48;
   l.msCodeHeight = msCodeHeight - topExtra;
-  l.frameTop = kTMsCode.top() + msCodeHeight;
+  l.frameTop = kMsEditor.top() + msCodeHeight;
   l.txtCodeTop = l.frameTop + l.frameHeight + 120;
   l.txtCodeWidth = l.msCodeWidth;
-  l.txtCodeHeight = (H - msCodeHeight) + kFrame1.height() - 2200 - stripExtra;
-  l.picMsgHeight = H - 240;
+  l.txtCodeHeight = (H - msCodeHeight) + kOptionStrip.height() - 2200 - stripExtra;
+  l.consoleHeight = H - 240;
   l.msgLineMax = static_cast<int>(std::floor((H - 200) / kConsoleLineTwips));
   return l;
 }

@@ -12,25 +12,25 @@ namespace torvane {
 // (see Twips), and the layout that follows the window's size. Plain numbers,
 // so the rules are tested without a window.
 
-// The designed places, twips from the top left of the inner area (of Frame1
+// The designed places, twips from the top left of the inner area (of OptionStrip
 // for the controls inside it).
-inline constexpr QRectF kPicMsg(120, 120, 6615, 10335);
-inline constexpr QRectF kCmbSelectmod(6840, 120, 6015, 435);
-inline constexpr QRectF kCmdSelectMod(12960, 120, 1575, 495);
-inline constexpr QRectF kCmdSetDic(14640, 120, 1575, 495);
-inline constexpr QRectF kCmdAbout(19320, 120, 1695, 495);
-inline constexpr QRectF kCmdBlocks(16320, 120, 1575, 495);
-inline constexpr QRectF kTMsCode(6840, 720, 14175, 5895);
-inline constexpr QRectF kFrame1(6960, 6600, 14055, 615);
-inline constexpr QRectF kTTxtCode(6840, 7440, 14175, 4815);
-inline constexpr QRectF kOptNoCrlf(0, 240, 975, 255);
-inline constexpr QRectF kOptCrlf(1080, 240, 855, 255);
-inline constexpr QRectF kChkIsCodeNum(2040, 240, 1095, 255);
-inline constexpr QRectF kCmdPicCls(3240, 120, 1215, 495);
-inline constexpr QRectF kCmdMsToTxt(6120, 120, 1215, 495);
-inline constexpr QRectF kCmdTxttoMs(7440, 120, 1215, 495);
-inline constexpr QRectF kCommand4(10800, 120, 1335, 495);
-inline constexpr QRectF kCmdLanguage(8760, 120, 1935, 495);
+inline constexpr QRectF kConsoleView(120, 120, 6615, 10335);
+inline constexpr QRectF kModuleList(6840, 120, 6015, 435);
+inline constexpr QRectF kChooseRootButton(12960, 120, 1575, 495);
+inline constexpr QRectF kLoadButton(14640, 120, 1575, 495);
+inline constexpr QRectF kAboutButton(19320, 120, 1695, 495);
+inline constexpr QRectF kBlocksButton(16320, 120, 1575, 495);
+inline constexpr QRectF kMsEditor(6840, 720, 14175, 5895);
+inline constexpr QRectF kOptionStrip(6960, 6600, 14055, 615);
+inline constexpr QRectF kTxtEditor(6840, 7440, 14175, 4815);
+inline constexpr QRectF kNoLineBreaksOption(0, 240, 975, 255);
+inline constexpr QRectF kLineBreaksOption(1080, 240, 855, 255);
+inline constexpr QRectF kWithCountOption(2040, 240, 1095, 255);
+inline constexpr QRectF kClearConsoleButton(3240, 120, 1215, 495);
+inline constexpr QRectF kMsToTxtButton(6120, 120, 1215, 495);
+inline constexpr QRectF kTxtToMsButton(7440, 120, 1215, 495);
+inline constexpr QRectF kTestButton(10800, 120, 1335, 495);
+inline constexpr QRectF kLanguageButton(8760, 120, 1935, 495);
 
 inline constexpr double kMinOuterWidthTwips = 20000;
 inline constexpr double kMinOuterHeightTwips = 12000;
@@ -39,9 +39,10 @@ inline constexpr double kDesignInnerHeightTwips = 12345;
 
 // The controls of the option strip, left to right as designed: two groups,
 // the options with 清屏 and, after a gap, the buttons that act.
-inline constexpr std::array<QRectF, 8> kStripControls = {kOptNoCrlf,  kOptCrlf,    kChkIsCodeNum, kCmdPicCls,
-                                                        kCmdMsToTxt, kCmdTxttoMs, kCmdLanguage,  kCommand4};
-inline constexpr std::size_t kStripFirstAction = 4;  // Cmd_MsToTxt starts the second group
+inline constexpr std::array<QRectF, 8> kStripControls = {
+    kNoLineBreaksOption, kLineBreaksOption, kWithCountOption, kClearConsoleButton,
+    kMsToTxtButton,      kTxtToMsButton,    kLanguageButton,  kTestButton};
+inline constexpr std::size_t kStripFirstAction = 4;  // MsToTxtButton starts the second group
 
 // Where the controls stand after a layout of an inner area W x H (twips).
 // Negative sizes mean the layout stops at that step, as on a minimized
@@ -51,7 +52,7 @@ inline constexpr std::size_t kStripFirstAction = 4;  // Cmd_MsToTxt starts the s
 // screen below about 1320 pixels wide) gives up room in steps, so no control
 // ever covers another or leaves the window:
 // - The top row: the module list gives up the missing width, down to
-//   `kCmbSelectmodMinWidth`, and the buttons move left together. Narrower
+//   `kModuleListMinWidth`, and the buttons move left together. Narrower
 //   still (below about 1040 pixels), the list takes the whole row and the
 //   buttons stand in a row beneath it, 关于…… at the right edge as ever; the
 //   MS editor starts a row lower.
@@ -61,9 +62,9 @@ inline constexpr std::size_t kStripFirstAction = 4;  // Cmd_MsToTxt starts the s
 // A row that cannot hold even one more control goes on in the next, so the
 // window stays usable down to a few hundred pixels.
 inline constexpr double kTopRowGapTwips = 105;
-inline constexpr double kCmbSelectmodMinWidth = 1800;
+inline constexpr double kModuleListMinWidth = 1800;
 // From one row of buttons to the next: a button's height and the gap.
-inline constexpr double kRowPitchTwips = kCmdSelectMod.height() + kTopRowGapTwips;
+inline constexpr double kRowPitchTwips = kChooseRootButton.height() + kTopRowGapTwips;
 // The margin the controls keep from the window's right edge, as 关于…… does.
 inline constexpr double kRightMarginTwips = 120;
 
@@ -72,28 +73,28 @@ inline constexpr int kConsoleMarginTwips = 100;
 inline constexpr int kConsoleLineTwips = 185;
 
 struct FormLayout {
-  double cmbSelectmodWidth = 0;
-  double cmdSelectModLeft = 0;
-  double cmdSetDicLeft = 0;
-  double cmdBlocksLeft = 0;
-  double cmdAboutLeft = 0;
-  double cmdSelectModTop = kCmdSelectMod.top();
-  double cmdSetDicTop = kCmdSetDic.top();
-  double cmdBlocksTop = kCmdBlocks.top();
-  double cmdAboutTop = kCmdAbout.top();
-  double msCodeTop = kTMsCode.top();
+  double moduleListWidth = 0;
+  double chooseRootLeft = 0;
+  double loadLeft = 0;
+  double blocksLeft = 0;
+  double aboutLeft = 0;
+  double chooseRootTop = kChooseRootButton.top();
+  double loadTop = kLoadButton.top();
+  double blocksTop = kBlocksButton.top();
+  double aboutTop = kAboutButton.top();
+  double msCodeTop = kMsEditor.top();
   double msCodeWidth = 0;
   double msCodeHeight = 0;
   double frameTop = 0;
-  double frameWidth = kFrame1.width();
-  double frameHeight = kFrame1.height();
-  // The top left of each of kStripControls inside Frame1, at the widths
+  double frameWidth = kOptionStrip.width();
+  double frameHeight = kOptionStrip.height();
+  // The top left of each of kStripControls inside OptionStrip, at the widths
   // the layout was given.
   std::array<QPointF, kStripControls.size()> strip{};
   double txtCodeTop = 0;
   double txtCodeWidth = 0;
   double txtCodeHeight = 0;
-  double picMsgHeight = 0;
+  double consoleHeight = 0;
   int msgLineMax = 0;  // the console's MsgLineMax: floor((H - 200) / kConsoleLineTwips)
 };
 // The widths of the strip's controls: the designed ones, or wider where a

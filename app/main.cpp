@@ -28,15 +28,15 @@ int main(int argc, char** argv) {
   const QString smokeShot = SwitchValue(QStringLiteral("smoke-test"));
   if (!smokeShot.isEmpty()) {
     QTimer::singleShot(300, &window, [&window, smokeShot] {
-      auto* ms = window.findChild<torvane::CodeEditor*>(QStringLiteral("tMsCode"));
-      auto* txt = window.findChild<torvane::CodeEditor*>(QStringLiteral("tTxtCode"));
+      auto* ms = window.findChild<torvane::CodeEditor*>(QStringLiteral("MsEditor"));
+      auto* txt = window.findChild<torvane::CodeEditor*>(QStringLiteral("TxtEditor"));
       if (!ms || !txt) QApplication::exit(1);
       const QString sample = txt->toPlainText();
-      Press(window, "Cmd_SetDic");
-      Press(window, "Cmd_TxttoMs");
+      Press(window, "LoadButton");
+      Press(window, "TxtToMsButton");
       const bool toMs = ms->toPlainText().startsWith(QStringLiteral("(troop_get_slot,\":var_0\",\"trp_"));
       txt->clear();
-      Press(window, "Cmd_MsToTxt");
+      Press(window, "MsToTxtButton");
       const bool back = !sample.isEmpty() && txt->toPlainText() == sample;
       // Qt's own catalogue came along: its buttons speak Chinese.
       const bool qtChinese = QCoreApplication::translate("QPlatformTheme", "OK") == QStringLiteral("确定");

@@ -4,13 +4,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QIcon>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,7 +18,6 @@
 #include <QActionGroup>
 #include <QShowEvent>
 #include <QStandardPaths>
-#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextCursor>
 #include <QTimer>
@@ -39,10 +33,13 @@
 #include "app/block_chooser.h"
 #include "app/code_editor.h"
 #include "app/console_view.h"
+#include "app/dropped_file.h"
+#include "app/fault_mark.h"
 #include "app/find_bar.h"
 #include "app/interface_language.h"
-#include "app/module_list.h"
+#include "moddata/module_list.h"
 #include "app/ms_highlighter.h"
+#include "app/standard_dialogs.h"
 #include "app/window_fonts.h"
 #include "app/window_memory.h"
 #include "moddata/module_load.h"
@@ -82,61 +79,8 @@ QPushButton* MakeButton(const char* name, QWidget* parent) {
   return button;
 }
 
-// Marks where a translation failed in its source editor and takes the user
-// there: the offending token, or else the offending line.
-void MarkFault(CodeEditor* editor, std::string_view source, const Translation& result) {
-  if (result.faultToken > 0) {
-    int from = EditorPosition(source, result.faultOffset);
-    int to = EditorPosition(source, result.faultOffset + result.faultLength);
-    // The empty token of two adjacent blanks has no characters; the two
-    // blanks show where it stands.
-    if (result.faultLength == 0) {
-      from = std::max(from - 1, 0);
-      to = from + 2;
-    }
-    editor->MarkFault(from, to, false);
-  } else if (result.faultLine > 0) {
-    const QTextBlock block = editor->document()->findBlockByNumber(result.faultLine - 1);
-    if (!block.isValid()) return;
-    editor->MarkFault(block.position(), block.position(), true);
-  } else {
-    return;
-  }
-  editor->setFocus(Qt::OtherFocusReason);
-}
-
-// Whether MS code holds no operation: every line blank or a comment.
-bool HasNoOperation(std::string_view ms) {
-  MsLineReader reader;
-  for (std::size_t pos = 0; pos < ms.size();) {
-    reader.ReadNext(ms, pos);
-    if (!reader.code().empty()) return false;
-  }
-  return true;
-}
-
-// Past this size a dropped file is surely no code block, and the editor
-// would take long to show it.
-constexpr qint64 kMaxDroppedFileBytes = 64 << 20;
 
 }  // namespace
-
-std::string BrowseForFolder(QWidget* owner, const QString& title, const QString& startFolder) {
-  // Windows users read and type paths with backslashes.
-  return QDir::toNativeSeparators(QFileDialog::getExistingDirectory(owner, title, startFolder, QFileDialog::ShowDirsOnly))
-      .toStdString();
-}
-
-void ShowMessageBox(QWidget* owner, const QString& title, const QString& text) {
-  QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, owner);
-  box.exec();
-}
-
-bool AskYesNo(QWidget* owner, const QString& title, const QString& text) {
-  QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, owner);
-  box.setDefaultButton(QMessageBox::No);
-  return box.exec() == QMessageBox::Yes;
-}
 
 MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {
@@ -145,6 +89,11 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
     services_.userConfigFolder =
         QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString();
   }
+  SessionFolders folders;
+  folders.programFolder = services_.programFolder;
+  folders.dataFolder = InstalledDataFolder(services_.programFolder);
+  folders.userConfigFolder = services_.userConfigFolder;
+  session_.SetFolders(std::move(folders));
   if (!services_.browseForFolder) services_.browseForFolder = BrowseForFolder;
   if (!services_.messageBox) services_.messageBox = ShowMessageBox;
   if (!services_.askYesNo) services_.askYesNo = AskYesNo;
@@ -158,7 +107,7 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
 
   twips_ = Twips::OfScreen(screen());
 
-  setObjectName(QStringLiteral("Form1"));
+  setObjectName(QStringLiteral("MainWindow"));
   setWindowIcon(QIcon(QStringLiteral(":/torvane/torvane.png")));
   // TORVANE_LANG, else the remembered choice, else Chinese.
   language_ = LanguageFromEnvironment().value_or(
@@ -188,13 +137,13 @@ void MainWindow::Place(QWidget* control, const QRectF& twips) {
     }
   }
   if (!known) placed_.push_back({control, twips});
-  if (control == tMsCode_ || control == tTxtCode_) FitEditor(static_cast<CodeEditor*>(control));
+  if (control == msEditor_ || control == txtEditor_) FitEditor(static_cast<CodeEditor*>(control));
 }
 
 void MainWindow::FitEditor(CodeEditor* editor) {
   // The find bar takes the bottom of the editor's place, so nothing else
   // in the window moves.
-  FindBar* bar = editor == tMsCode_ ? msFind_ : txtFind_;
+  FindBar* bar = editor == msEditor_ ? msFind_ : txtFind_;
   const QRect place = twips_.ToPixels(TwipsRect(editor));
   if (!bar || bar->isHidden()) {
     editor->setGeometry(place);
@@ -214,90 +163,57 @@ QRectF MainWindow::TwipsRect(const QWidget* control) const {
 }
 
 void MainWindow::BuildControls() {
-  picMsg_ = new ConsoleView(console_, twips_.pixelsPerTwip(), this);
-  picMsg_->setObjectName(QStringLiteral("PicMsg"));
-  Place(picMsg_, kPicMsg);
-  console_.SetListener([this](const Console&, Console::Event event) { picMsg_->ShowLatest(event); });
+  consoleView_ = new ConsoleView(console_, twips_.pixelsPerTwip(), this);
+  consoleView_->setObjectName(QStringLiteral("ConsoleView"));
+  Place(consoleView_, kConsoleView);
+  console_.SetListener([this](const Console&, Console::Event event) { consoleView_->ShowLatest(event); });
 
-  cmbSelectmod_ = new QComboBox(this);
-  cmbSelectmod_->setObjectName(QStringLiteral("Cmb_selectmod"));
-  cmbSelectmod_->setEditable(false);
-  cmbSelectmod_->setFont(ModuleListFont());
-  Place(cmbSelectmod_, kCmbSelectmod);
+  moduleList_ = new QComboBox(this);
+  moduleList_->setObjectName(QStringLiteral("ModuleList"));
+  moduleList_->setEditable(false);
+  moduleList_->setFont(ModuleListFont());
+  Place(moduleList_, kModuleList);
   // `activated` is the user's choice; the program's own choices call
   // SelectModule itself, so filling the list selects nothing by accident.
-  connect(cmbSelectmod_, &QComboBox::activated, this, [this](int index) { SelectModule(index); });
+  connect(moduleList_, &QComboBox::activated, this, [this](int index) { SelectModule(index); });
 
-  cmdSelectMod_ = MakeButton("Cmd_Select_mod", this);
-  Place(cmdSelectMod_, kCmdSelectMod);
-  connect(cmdSelectMod_, &QPushButton::clicked, this, [this] { ChooseModuleRoot(); });
+  MakeButtons(this);
 
-  cmdSetDic_ = MakeButton("Cmd_SetDic", this);
-  Place(cmdSetDic_, kCmdSetDic);
-  connect(cmdSetDic_, &QPushButton::clicked, this, [this] { LoadModule(); });
+  msEditor_ = MakeEditor("MsEditor", this);
+  Place(msEditor_, kMsEditor);
+  msHighlighter_ = new MsHighlighter(msEditor_->document());
+  connect(msEditor_, &CodeEditor::wholeTextPasted, this, [this] { msHoldsShownBlock_ = false; });
 
-  cmdBlocks_ = MakeButton("Cmd_Blocks", this);
-  Place(cmdBlocks_, kCmdBlocks);
-  connect(cmdBlocks_, &QPushButton::clicked, this, [this] { OpenBlockChooser(); });
+  optionStrip_ = new QFrame(this);
+  optionStrip_->setObjectName(QStringLiteral("OptionStrip"));
+  optionStrip_->setFrameShape(QFrame::NoFrame);
+  Place(optionStrip_, kOptionStrip);
 
-  cmdAbout_ = MakeButton("Cmd_about", this);
-  Place(cmdAbout_, kCmdAbout);
-  connect(cmdAbout_, &QPushButton::clicked, this, [this] { ShowAbout(); });
+  noLineBreaksOption_ = new QRadioButton(optionStrip_);
+  noLineBreaksOption_->setObjectName(QStringLiteral("NoLineBreaksOption"));
+  Place(noLineBreaksOption_, kNoLineBreaksOption);
+  lineBreaksOption_ = new QRadioButton(optionStrip_);
+  lineBreaksOption_->setObjectName(QStringLiteral("LineBreaksOption"));
+  Place(lineBreaksOption_, kLineBreaksOption);
+  // Both share OptionStrip as parent, so Qt groups them: one clears the other.
+  connect(noLineBreaksOption_, &QRadioButton::clicked, this, [this] { isCrlf_ = false; });
+  connect(lineBreaksOption_, &QRadioButton::clicked, this, [this] { isCrlf_ = true; });
 
-  tMsCode_ = MakeEditor("tMsCode", this);
-  Place(tMsCode_, kTMsCode);
-  msHighlighter_ = new MsHighlighter(tMsCode_->document());
-  connect(tMsCode_, &CodeEditor::wholeTextPasted, this, [this] { msHoldsShownBlock_ = false; });
+  withCountOption_ = new QCheckBox(optionStrip_);
+  withCountOption_->setObjectName(QStringLiteral("WithCountOption"));
+  Place(withCountOption_, kWithCountOption);
+  connect(withCountOption_, &QCheckBox::clicked, this, [this](bool ticked) { isCodeNum_ = ticked; });
 
-  frame1_ = new QFrame(this);
-  frame1_->setObjectName(QStringLiteral("Frame1"));
-  frame1_->setFrameShape(QFrame::NoFrame);
-  Place(frame1_, kFrame1);
-
-  optNoCrlf_ = new QRadioButton(frame1_);
-  optNoCrlf_->setObjectName(QStringLiteral("Opt_isCrlf_0"));
-  Place(optNoCrlf_, kOptNoCrlf);
-  optCrlf_ = new QRadioButton(frame1_);
-  optCrlf_->setObjectName(QStringLiteral("Opt_isCrlf_1"));
-  Place(optCrlf_, kOptCrlf);
-  // Both share Frame1 as parent, so Qt groups them: one clears the other.
-  connect(optNoCrlf_, &QRadioButton::clicked, this, [this] { isCrlf_ = false; });
-  connect(optCrlf_, &QRadioButton::clicked, this, [this] { isCrlf_ = true; });
-
-  chkIsCodeNum_ = new QCheckBox(frame1_);
-  chkIsCodeNum_->setObjectName(QStringLiteral("Chk_IsCodeNum"));
-  Place(chkIsCodeNum_, kChkIsCodeNum);
-  connect(chkIsCodeNum_, &QCheckBox::clicked, this, [this](bool ticked) { isCodeNum_ = ticked; });
-
-  cmdPicCls_ = MakeButton("Cmd_PicCls", frame1_);
-  Place(cmdPicCls_, kCmdPicCls);
-  connect(cmdPicCls_, &QPushButton::clicked, this, [this] { console_.ClearConsole(); });
-
-  cmdMsToTxt_ = MakeButton("Cmd_MsToTxt", frame1_);
-  Place(cmdMsToTxt_, kCmdMsToTxt);
-  connect(cmdMsToTxt_, &QPushButton::clicked, this, [this] { TranslateMsToTxt(); });
-
-  cmdTxttoMs_ = MakeButton("Cmd_TxttoMs", frame1_);
-  Place(cmdTxttoMs_, kCmdTxttoMs);
-  // The MS editor then holds the TXT editor's code, whatever block it held.
-  connect(cmdTxttoMs_, &QPushButton::clicked, this, [this] {
-    if (TranslateTxtToMs()) msHoldsShownBlock_ = false;
-  });
-
-  command4_ = MakeButton("Command4", frame1_);
-  Place(command4_, kCommand4);
-  connect(command4_, &QPushButton::clicked, this, [this] {
-    services_.messageBox(this, tr("提示"), tr("这只是个测试按钮。^-^ "));
-  });
+  MakeButtons(optionStrip_);
 
   // Named in both languages, so a reader of either finds it; each entry
   // names its language in that language.
-  cmdLanguage_ = new QToolButton(frame1_);
-  cmdLanguage_->setObjectName(QStringLiteral("Cmd_language"));
-  cmdLanguage_->setText(QStringLiteral("语言 / Language"));  // both languages
-  cmdLanguage_->setPopupMode(QToolButton::InstantPopup);
-  cmdLanguage_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  auto* languages = new QMenu(cmdLanguage_);
+  languageButton_ = new QToolButton(optionStrip_);
+  languageButton_->setObjectName(QStringLiteral("LanguageButton"));
+  languageButton_->setText(QStringLiteral("语言 / Language"));  // both languages
+  languageButton_->setPopupMode(QToolButton::InstantPopup);
+  languageButton_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  auto* languages = new QMenu(languageButton_);
   auto* chosen = new QActionGroup(languages);
   const std::pair<Language, const char*> names[] = {
       {Language::kChinese, "中文"},  // both languages
@@ -310,19 +226,19 @@ void MainWindow::BuildControls() {
     chosen->addAction(action);
     connect(action, &QAction::triggered, this, [this, language = language] { ChooseLanguage(language); });
   }
-  cmdLanguage_->setMenu(languages);
-  Place(cmdLanguage_, kCmdLanguage);
+  languageButton_->setMenu(languages);
+  Place(languageButton_, kLanguageButton);
 
-  tTxtCode_ = MakeEditor("tTxtCode", this);
+  txtEditor_ = MakeEditor("TxtEditor", this);
   // The default output and every script of scripts.txt are one line,
   // megabytes long.
-  tTxtCode_->SetLongLinesInPieces(true);
-  Place(tTxtCode_, kTTxtCode);
-  tTxtCode_->toolTipText = [this](int position) { return TxtToolTip(position); };
+  txtEditor_->SetLongLinesInPieces(true);
+  Place(txtEditor_, kTxtEditor);
+  txtEditor_->toolTipText = [this](int position) { return TxtToolTip(position); };
 
-  for (CodeEditor* editor : {tMsCode_, tTxtCode_}) {
+  for (CodeEditor* editor : {msEditor_, txtEditor_}) {
     auto* bar = new FindBar(editor, this);
-    (editor == tMsCode_ ? msFind_ : txtFind_) = bar;
+    (editor == msEditor_ ? msFind_ : txtFind_) = bar;
     connect(bar, &FindBar::roomChanged, this, [this, editor] { FitEditor(editor); });
     connect(editor, &CodeEditor::focusEntered, this, [this, editor] { lastEditor_ = editor; });
     editor->fileDropped = [this, editor](const QString& path) { LoadDroppedFile(editor, path); };
@@ -330,64 +246,94 @@ void MainWindow::BuildControls() {
   BuildShortcuts();
   FollowLanguage(this, [this] { SetTexts(); });
 
-  setTabOrder(cmbSelectmod_, cmdSelectMod_);
-  setTabOrder(cmdSelectMod_, cmdSetDic_);
-  setTabOrder(cmdSetDic_, cmdBlocks_);
-  setTabOrder(cmdBlocks_, cmdAbout_);
-  setTabOrder(cmdAbout_, tMsCode_);
+  setTabOrder(moduleList_, chooseRootButton_);
+  setTabOrder(chooseRootButton_, loadButton_);
+  setTabOrder(loadButton_, blocksButton_);
+  setTabOrder(blocksButton_, aboutButton_);
+  setTabOrder(aboutButton_, msEditor_);
   // Ctrl+Tab leaves the MS editor for the option strip, which leads on to
   // the TXT editor, as the window reads from top to bottom.
-  QWidget* previous = tMsCode_;
-  for (QWidget* next : std::initializer_list<QWidget*>{optNoCrlf_, optCrlf_, chkIsCodeNum_, cmdPicCls_, cmdMsToTxt_,
-                                                       cmdTxttoMs_, cmdLanguage_, command4_, tTxtCode_}) {
+  QWidget* previous = msEditor_;
+  for (QWidget* next :
+       std::initializer_list<QWidget*>{noLineBreaksOption_, lineBreaksOption_, withCountOption_, clearConsoleButton_,
+                                       msToTxtButton_, txtToMsButton_, languageButton_, testButton_, txtEditor_}) {
     setTabOrder(previous, next);
     previous = next;
   }
 }
 
+// The window's push buttons: where each stands, what it does, and the key
+// that presses it from anywhere in the window. Those of the option strip
+// are made with the strip, after its options, in this order.
+const MainWindow::ButtonRow MainWindow::kButtons[] = {
+    {&MainWindow::chooseRootButton_, "ChooseRootButton", kChooseRootButton, false, &MainWindow::ChooseModuleRoot, {}},
+    {&MainWindow::loadButton_, "LoadButton", kLoadButton, false, &MainWindow::LoadModule, Qt::Key_F5},
+    {&MainWindow::blocksButton_, "BlocksButton", kBlocksButton, false, &MainWindow::OpenBlockChooser, Qt::Key_F8},
+    {&MainWindow::aboutButton_, "AboutButton", kAboutButton, false, &MainWindow::ShowAbout, {}},
+    {&MainWindow::clearConsoleButton_, "ClearConsoleButton", kClearConsoleButton, true, &MainWindow::ClearConsole,
+     Qt::CTRL | Qt::Key_L},
+    {&MainWindow::msToTxtButton_, "MsToTxtButton", kMsToTxtButton, true, &MainWindow::TranslateMsToTxt, Qt::Key_F7},
+    {&MainWindow::txtToMsButton_, "TxtToMsButton", kTxtToMsButton, true, &MainWindow::PressTxtToMs, Qt::Key_F6},
+    {&MainWindow::testButton_, "TestButton", kTestButton, true, &MainWindow::ShowTestMessage, {}},
+};
+
+void MainWindow::MakeButtons(QWidget* parent) {
+  const bool inStrip = parent == optionStrip_;
+  for (const ButtonRow& row : kButtons) {
+    if (row.inStrip != inStrip) continue;
+    QPushButton* button = MakeButton(row.name, parent);
+    this->*row.button = button;
+    Place(button, row.place);
+    connect(button, &QPushButton::clicked, this, [this, press = row.press] { (this->*press)(); });
+  }
+}
+
+void MainWindow::ClearConsole() { console_.ClearConsole(); }
+
+void MainWindow::PressTxtToMs() {
+  // The MS editor then holds the TXT editor's code, whatever block it held.
+  if (TranslateTxtToMs()) msHoldsShownBlock_ = false;
+}
+
+void MainWindow::ShowTestMessage() { services_.messageBox(this, tr("提示"), tr("这只是个测试按钮。^-^ ")); }
+
 void MainWindow::BuildShortcuts() {
   // Window-wide, so they work from either editor; each presses its button,
   // which does what a click does and nothing while it is disabled.
-  const struct {
-    QPushButton* button;
-    QKeySequence key;
-  } keys[] = {
-      {cmdSetDic_, QKeySequence(Qt::Key_F5)},
-      {cmdTxttoMs_, QKeySequence(Qt::Key_F6)},
-      {cmdMsToTxt_, QKeySequence(Qt::Key_F7)},
-      {cmdPicCls_, QKeySequence(Qt::CTRL | Qt::Key_L)},
-      {cmdBlocks_, QKeySequence(Qt::Key_F8)},
-  };
-  for (const auto& k : keys) {
-    QPushButton* button = k.button;
-    new QShortcut(k.key, this, button, [button] { button->click(); });
-    shortcutKeys_.push_back({button, k.key});
+  for (const ButtonRow& row : kButtons) {
+    if (row.key == QKeyCombination()) continue;
+    QPushButton* button = this->*row.button;
+    const QKeySequence key(row.key);
+    new QShortcut(key, this, button, [button] { button->click(); });
+    shortcutKeys_.push_back({button, key});
   }
   new QShortcut(QKeySequence::Find, this, this, [this] { OpenFindBar(); });
-  for (const auto& [option, key] : {std::pair<QAbstractButton*, int>{optNoCrlf_, Qt::Key_N},
-                                    {optCrlf_, Qt::Key_O},
-                                    {chkIsCodeNum_, Qt::Key_W}}) {
+  for (const auto& [option, key] : {std::pair<QAbstractButton*, int>{noLineBreaksOption_, Qt::Key_N},
+                                    {lineBreaksOption_, Qt::Key_O},
+                                    {withCountOption_, Qt::Key_W}}) {
     auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | key), this, option, [option] {
       option->setFocus(Qt::ShortcutFocusReason);
       option->click();
     });
     optionKeys_.push_back({option, shortcut});
   }
-  new QShortcut(QKeySequence(Qt::ALT | Qt::Key_1), this, this, [this] { tMsCode_->setFocus(Qt::ShortcutFocusReason); });
-  new QShortcut(QKeySequence(Qt::ALT | Qt::Key_2), this, this, [this] { tTxtCode_->setFocus(Qt::ShortcutFocusReason); });
+  new QShortcut(QKeySequence(Qt::ALT | Qt::Key_1), this, this,
+                [this] { msEditor_->setFocus(Qt::ShortcutFocusReason); });
+  new QShortcut(QKeySequence(Qt::ALT | Qt::Key_2), this, this,
+                [this] { txtEditor_->setFocus(Qt::ShortcutFocusReason); });
 }
 
 void MainWindow::SetTexts() {
-  cmdSelectMod_->setText(tr("选择MOD文件夹"));
-  cmdSetDic_->setText(tr("载入MOD数据"));
-  cmdBlocks_->setText(tr("代码块……"));
-  cmdAbout_->setText(tr("关于……"));
+  chooseRootButton_->setText(tr("选择MOD文件夹"));
+  loadButton_->setText(tr("载入MOD数据"));
+  blocksButton_->setText(tr("代码块……"));
+  aboutButton_->setText(tr("关于……"));
   // The English captions carry their access keys (&N, &O, &W); the Chinese
   // ones, which have no such letter, answer the same Alt keys through the
   // window's shortcuts, shown in the tooltips.
-  optNoCrlf_->setText(tr("不换行"));
-  optCrlf_->setText(tr("换行"));
-  chkIsCodeNum_->setText(tr("显示数字"));
+  noLineBreaksOption_->setText(tr("不换行"));
+  lineBreaksOption_->setText(tr("换行"));
+  withCountOption_->setText(tr("显示数字"));
   for (const OptionKey& k : optionKeys_) {
     const bool access = k.option->text().contains(QLatin1Char('&'));
     k.shortcut->setEnabled(!access);
@@ -395,10 +341,10 @@ void MainWindow::SetTexts() {
                              .arg(QString(k.option->text()).remove(QLatin1Char('&')),
                                   k.shortcut->key().toString(QKeySequence::NativeText)));
   }
-  cmdPicCls_->setText(tr("清屏"));
-  cmdMsToTxt_->setText(tr("编译MS码"));
-  cmdTxttoMs_->setText(tr("编译TXT码"));
-  command4_->setText(QStringLiteral("Test"));
+  clearConsoleButton_->setText(tr("清屏"));
+  msToTxtButton_->setText(tr("编译MS码"));
+  txtToMsButton_->setText(tr("编译TXT码"));
+  testButton_->setText(QStringLiteral("Test"));
   for (const ShortcutKey& k : shortcutKeys_) {
     k.button->setToolTip(tr("%1（%2）").arg(k.button->text(), k.key.toString(QKeySequence::NativeText)));
   }
@@ -407,7 +353,7 @@ void MainWindow::SetTexts() {
 }
 
 void MainWindow::ShowLanguageChoice() {
-  for (QAction* action : cmdLanguage_->menu()->actions()) {
+  for (QAction* action : languageButton_->menu()->actions()) {
     action->setChecked(action->data().toInt() == static_cast<int>(language_));
   }
 }
@@ -420,9 +366,9 @@ void MainWindow::ChooseLanguage(Language language) {
   UseLanguage(language);
   SetTexts();  // at once; the toolkit's own notice comes later
   // The start-up prompt, untouched, speaks the new language.
-  if (!msPrompt_.isNull() && tMsCode_->Text() == msPrompt_) {
+  if (!msPrompt_.isNull() && msEditor_->Text() == msPrompt_) {
     msPrompt_ = tr("#请在此输入MS代码");
-    tMsCode_->setPlainText(msPrompt_);
+    msEditor_->setPlainText(msPrompt_);
   }
   Trap([&] {
     WriteLanguageIni(SettingsFolderToWrite(services_.programFolder, services_.userConfigFolder), language);
@@ -431,42 +377,32 @@ void MainWindow::ChooseLanguage(Language language) {
 
 void MainWindow::OpenFindBar() {
   const QWidget* focus = QApplication::focusWidget();
-  CodeEditor* editor = lastEditor_ ? lastEditor_ : tMsCode_;
-  if (focus == tMsCode_ || (focus && msFind_->isAncestorOf(focus))) editor = tMsCode_;
-  if (focus == tTxtCode_ || (focus && txtFind_->isAncestorOf(focus))) editor = tTxtCode_;
-  (editor == tMsCode_ ? msFind_ : txtFind_)->Open();
+  CodeEditor* editor = lastEditor_ ? lastEditor_ : msEditor_;
+  if (focus == msEditor_ || (focus && msFind_->isAncestorOf(focus))) editor = msEditor_;
+  if (focus == txtEditor_ || (focus && txtFind_->isAncestorOf(focus))) editor = txtEditor_;
+  (editor == msEditor_ ? msFind_ : txtFind_)->Open();
 }
 
 QString MainWindow::TxtToolTip(int position) const {
   // The mouse rests on many numbers of one text: the text is taken from the
   // editor and converted once per change, not once per hover.
-  const int revision = tTxtCode_->document()->revision();
+  const int revision = txtEditor_->document()->revision();
   if (revision != tipRevision_ || tipText_.isNull()) {
-    tipText_ = tTxtCode_->Text();
+    tipText_ = txtEditor_->Text();
     tipSource_ = EditorTextToCrLf(tipText_);
     tipRevision_ = revision;
   }
   const std::size_t offset = CrLfOffset(tipText_, position);
-  const auto meaning = ExplainTxtToken(tipSource_, offset, tables_, isCodeNum_);
+  const auto meaning = ExplainTxtToken(tipSource_, offset, session_.tables(), isCodeNum_);
   return meaning ? QString::fromStdString(torvane::Translate(language_, meaning->text)) : QString();
 }
 
 void MainWindow::LoadDroppedFile(CodeEditor* editor, const QString& path) {
   Trap([&] {
-    // A drop's path comes as a URL, with forward slashes; the console names
-    // the file as the system writes it.
-    const std::string file = QDir::toNativeSeparators(path).toStdString();
-    if (QFileInfo(path).size() > kMaxDroppedFileBytes) {
-      console_.Print(Msg(MessageId::kFileTooLargeNotLoaded, file), kRed);
-      return;
-    }
-    std::string bytes = QFileInfo(path).size() > 0 ? ReadFileBytes(file) : std::string();
-    if (!IsText(bytes)) {
-      console_.Print(Msg(MessageId::kNotTextFileNotLoaded, file), kRed);
-      return;
-    }
-    editor->ReplaceText(CrLfToEditorText(DecodeUnknownText(std::move(bytes))));
-    if (editor == tMsCode_) msHoldsShownBlock_ = false;
+    const std::optional<QString> text = ReadDroppedFile(path, console_);
+    if (!text) return;
+    editor->ReplaceText(*text);
+    if (editor == msEditor_) msHoldsShownBlock_ = false;
     editor->setFocus(Qt::OtherFocusReason);
   });
 }
@@ -486,36 +422,35 @@ void MainWindow::Trap(Body body) {
 
 void MainWindow::StartUp() {
   setWindowTitle(QString::fromUtf8(kCaption));
-  tables_.IsDataLoaded = 0;
+  session_.tables().IsDataLoaded = 0;
 
   // A remembered choice that cannot be used is as good as none.
   if (const auto remembered = ReadRememberedModule(services_.programFolder, services_.userConfigFolder)) {
     // A root that can be listed counts, even when it holds nothing but
     // module folders, as a game's module root does.
-    modRootPath_ = remembered->modRootPath;
+    session_.SetRoot(remembered->modRootPath);
     try {
-      const ModuleScan scan =
-          ScanModules(ModuleRootFolder(services_.programFolder, modRootPath_), remembered->moduleName);
+      const ModuleScan& scan =
+          session_.ScanRoot(ModuleRootFolder(services_.programFolder, session_.root()), remembered->moduleName);
       FillModuleList(scan.names);
       if (!scan.names.empty()) {
-        modPaths_ = scan.paths;
-        cmbSelectmod_->setCurrentIndex(scan.match);
+        moduleList_->setCurrentIndex(scan.match);
         SelectModule(scan.match);
       }
     } catch (const std::exception&) {
-      cmbSelectmod_->clear();
+      moduleList_->clear();
     }
   }
 
-  optNoCrlf_->setChecked(true);
+  noLineBreaksOption_->setChecked(true);
   isCrlf_ = false;
   isCodeNum_ = false;
   msPrompt_ = tr("#请在此输入MS代码");
-  tMsCode_->setPlainText(msPrompt_);
-  tTxtCode_->clear();
+  msEditor_->setPlainText(msPrompt_);
+  txtEditor_->clear();
   // The selection's two lines were drawn before the window is seen.
   console_.ClearConsole();
-  tTxtCode_->setPlainText(QString::fromUtf8(kSampleTxtBlock.data(), static_cast<int>(kSampleTxtBlock.size())));
+  txtEditor_->setPlainText(QString::fromUtf8(kSampleTxtBlock.data(), static_cast<int>(kSampleTxtBlock.size())));
 
   // What the window was closed with comes back in place of the samples.
   const auto kept = [this](const char* name) {
@@ -523,17 +458,17 @@ void MainWindow::StartUp() {
   };
   if (const auto ms = kept(kKeptMsCodeFile)) {
     msPrompt_ = QString();
-    tMsCode_->setPlainText(CrLfToEditorText(*ms));
+    msEditor_->setPlainText(CrLfToEditorText(*ms));
   }
-  if (const auto txt = kept(kKeptTxtCodeFile)) tTxtCode_->ReplaceText(CrLfToEditorText(*txt));
+  if (const auto txt = kept(kKeptTxtCodeFile)) txtEditor_->ReplaceText(CrLfToEditorText(*txt));
 }
 
 void MainWindow::KeepForNextStart() {
   const std::string folder = SettingsFolderToWrite(services_.programFolder, services_.userConfigFolder);
   // The samples need no keeping: the next start shows them anyway, in its
   // own language.
-  const QString ms = tMsCode_->Text();
-  const QString txt = tTxtCode_->Text();
+  const QString ms = msEditor_->Text();
+  const QString txt = txtEditor_->Text();
   Trap([&] { KeepText(folder, kKeptMsCodeFile, ms == msPrompt_ ? std::string() : EditorTextToCrLf(ms)); });
   Trap([&] {
     KeepText(folder, kKeptTxtCodeFile, txt == QString::fromUtf8(kSampleTxtBlock.data(), static_cast<int>(kSampleTxtBlock.size())) ? std::string() : EditorTextToCrLf(txt));
@@ -544,33 +479,31 @@ void MainWindow::KeepForNextStart() {
 }
 
 void MainWindow::FillModuleList(const std::vector<std::string>& names) {
-  const QSignalBlocker quiet(cmbSelectmod_);
-  for (const std::string& name : names) cmbSelectmod_->addItem(QString::fromStdString(name));
+  const QSignalBlocker quiet(moduleList_);
+  for (const std::string& name : names) moduleList_->addItem(QString::fromStdString(name));
 }
 
 void MainWindow::SelectModule(int index) {
-  if (index < 0 || index >= static_cast<int>(modPaths_.size())) return;
-  modPath_ = modPaths_[static_cast<std::size_t>(index)];
-  console_.Print(Msg(MessageId::kSelectedModule, cmbSelectmod_->itemText(index).toStdString()), kRed);
-  console_.Print(Msg(MessageId::kModulePath, modPath_), kRed);
+  if (!session_.Select(index)) return;
+  console_.Print(Msg(MessageId::kSelectedModule, moduleList_->itemText(index).toStdString()), kRed);
+  console_.Print(Msg(MessageId::kModulePath, session_.selectedPath()), kRed);
 }
 
 void MainWindow::ChooseModuleRoot() {
   Trap([this] {
     const std::string chosen =
         services_.browseForFolder(this, tr("请选择Module目录"),
-                                  QString::fromStdString(ModuleRootFolder(services_.programFolder, modRootPath_)));
+                                  QString::fromStdString(ModuleRootFolder(services_.programFolder, session_.root())));
     if (chosen.empty()) return;
-    modRootPath_ = chosen;
+    session_.SetRoot(chosen);
     {
-      const QSignalBlocker quiet(cmbSelectmod_);
-      cmbSelectmod_->clear();
+      const QSignalBlocker quiet(moduleList_);
+      moduleList_->clear();
     }
-    const ModuleScan scan = ScanModules(chosen);
+    const ModuleScan& scan = session_.ScanRoot(chosen);
     FillModuleList(scan.names);
     if (!scan.names.empty()) {
-      modPaths_ = scan.paths;
-      cmbSelectmod_->setCurrentIndex(0);
+      moduleList_->setCurrentIndex(0);
       SelectModule(0);
     } else if (IsOrdinaryFile(JoinPath(chosen, "module.ini"))) {
       // The commonest slip: the module itself rather than the folder that holds it.
@@ -582,28 +515,25 @@ void MainWindow::ChooseModuleRoot() {
 void MainWindow::LoadModule() {
   // Without a module there is nothing to load; the user is told the way to
   // one instead of the error of a missing troops.txt.
-  if (cmbSelectmod_->currentIndex() < 0 || modPath_.empty()) {
+  if (moduleList_->currentIndex() < 0 || session_.selectedPath().empty()) {
     console_.Print(Msg(MessageId::kNoModuleChosen), kRed);
     return;
   }
   Trap([this] {
-    LoadRequest request;
-    request.modPath = modPath_;
-    request.programFolder = services_.programFolder;
-    request.dataFolder = InstalledDataFolder(services_.programFolder);
-    request.userConfigFolder = services_.userConfigFolder;
-    request.modulePathIniFolder = SettingsFolderToWrite(services_.programFolder, services_.userConfigFolder);
-    request.modRootPath = modRootPath_;
-    request.moduleListText = cmbSelectmod_->currentText().toStdString();
+    // Where Module_path.ini goes is decided at each load: the program's
+    // folder may have become writable or read-only meanwhile.
+    SessionFolders folders = session_.folders();
+    folders.modulePathIniFolder = SettingsFolderToWrite(services_.programFolder, services_.userConfigFolder);
+    session_.SetFolders(std::move(folders));
     // The load replaces the map the colouring reads.
     msHighlighter_->ForgetNames();
-    LoadModuleData(request, tables_, console_);
+    session_.Load(console_);
     // Another module's blocks: whatever the MS editor holds is none of them.
     msHoldsShownBlock_ = false;
   });
-  msHighlighter_->SetNames(tables_.IsReady() ? &*tables_.dicNameToCode : nullptr);
-  if (tables_.IsReady()) {
-    loadedModPath_ = modPath_;
+  const SymbolTables& tables = session_.tables();
+  msHighlighter_->SetNames(tables.IsReady() ? &*tables.dicNameToCode : nullptr);
+  if (tables.IsReady()) {
     // An open chooser follows the module just loaded.
     if (blockChooser_ != nullptr && blockChooser_->isVisible()) ReadBlocks();
   }
@@ -626,7 +556,7 @@ bool MainWindow::Translate(CodeEditor* from, CodeEditor* to, Translator translat
   bool translated = false;
   Trap([&] {
     const std::string source = EditorTextToCrLf(from->Text());
-    const Translation result = translator(source, tables_, CurrentOptions(), console_);
+    const Translation result = translator(source, session_.tables(), CurrentOptions(), console_);
     if (result.text) {
       to->ReplaceText(CrLfToEditorText(*result.text));
       translated = true;
@@ -637,12 +567,12 @@ bool MainWindow::Translate(CodeEditor* from, CodeEditor* to, Translator translat
   return translated;
 }
 
-bool MainWindow::TranslateTxtToMs() { return Translate(tTxtCode_, tMsCode_, TxtToMs); }
+bool MainWindow::TranslateTxtToMs() { return Translate(txtEditor_, msEditor_, TxtToMs); }
 
-void MainWindow::TranslateMsToTxt() { Translate(tMsCode_, tTxtCode_, MsToTxt); }
+void MainWindow::TranslateMsToTxt() { Translate(msEditor_, txtEditor_, MsToTxt); }
 
 void MainWindow::OpenBlockChooser() {
-  if (!tables_.IsReady()) {
+  if (!session_.tables().IsReady()) {
     console_.Print(Msg(MessageId::kNoModuleLoaded), kRed);
     return;
   }
@@ -654,7 +584,7 @@ void MainWindow::OpenBlockChooser() {
     connect(blockChooser_, &BlockChooser::reloadRequested, this, [this] { ReadBlocks(); });
     PlaceBlockChooser();
   }
-  if (blockChooser_->folder() != loadedModPath_) ReadBlocks();
+  if (blockChooser_->folder() != session_.loadedPath()) ReadBlocks();
   blockChooser_->show();
   blockChooser_->raise();
   blockChooser_->activateWindow();
@@ -663,12 +593,12 @@ void MainWindow::OpenBlockChooser() {
 
 void MainWindow::ReadBlocks() {
   Trap([this] {
-    ModuleBlocks blocks = ReadModuleBlocks(loadedModPath_);
+    ModuleBlocks blocks = session_.ReadLoadedBlocks();
     for (const BlockFile& file : blocks.files) {
       if (file.error) console_.Print(Msg(MessageId::kReadingCodeBlocksFailed, file.error->Describe()), kRed);
     }
     console_.Print(Msg(MessageId::kCodeBlocksRead, blocks.BlockCount()), kWhite);
-    blockChooser_->SetModule(std::move(blocks), loadedModPath_);
+    blockChooser_->SetModule(std::move(blocks), session_.loadedPath());
   });
 }
 
@@ -682,11 +612,11 @@ void MainWindow::ShowBlock(const QString& name) {
     if (!isCodeNum_) text.remove_prefix(std::min(text.size(), text.find(' ') + 1));
     console_.Print(Msg(MessageId::kCodeBlockChosen, block->name, block->operations), kWhite);
     blockChooser_->SetShownBlock(name);
-    tTxtCode_->ClearFaultMark();
-    tTxtCode_->ReplaceText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    txtEditor_->ClearFaultMark();
+    txtEditor_->ReplaceText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     if (block->operations == 0) {
       // Nothing to translate: the MS editor must not keep another block's code.
-      tMsCode_->ReplaceText(QString());
+      msEditor_->ReplaceText(QString());
       msHoldsShownBlock_ = true;
       return;
     }
@@ -696,7 +626,7 @@ void MainWindow::ShowBlock(const QString& name) {
 
 void MainWindow::WriteBackBlock() {
   if (blockChooser_ == nullptr || blockChooser_->shownBlock().isEmpty()) return;
-  if (!tables_.IsReady()) {
+  if (!session_.tables().IsReady()) {
     console_.Print(Msg(MessageId::kNoModuleLoaded), kRed);
     return;
   }
@@ -708,12 +638,12 @@ void MainWindow::WriteBackBlock() {
     console_.Print(Msg(MessageId::kPatchEditorChanged, blockName), kRed);
     return;
   }
-  tMsCode_->ClearFaultMark();
+  msEditor_->ClearFaultMark();
   Trap([&] {
     BlockPatchRequest request;
     request.moduleFolder = blockChooser_->folder();
     request.blockName = blockName;
-    request.ms = EditorTextToCrLf(tMsCode_->Text());
+    request.ms = EditorTextToCrLf(msEditor_->Text());
     if (HasNoOperation(request.ms)) {
       if (!services_.askYesNo(this, tr("写回空块"),
                               tr("MS代码框中没有任何操作。要把块%1写成空块（0条操作）吗？")
@@ -726,7 +656,7 @@ void MainWindow::WriteBackBlock() {
     // The first time, the folder that holds the modules, where a copy sits
     // beside the module rather than wherever the program was started.
     const std::string start =
-        writeBackFolder_.empty() ? ModuleRootFolder(services_.programFolder, modRootPath_) : writeBackFolder_;
+        writeBackFolder_.empty() ? ModuleRootFolder(services_.programFolder, session_.root()) : writeBackFolder_;
     const std::string folder = services_.browseForFolder(
         this,
         tr("把块%1写回%2：请选择文件夹（不能是MOD文件夹）")
@@ -736,9 +666,9 @@ void MainWindow::WriteBackBlock() {
     writeBackFolder_ = folder;
     request.outFolder = folder;
     console_.Print(Msg(MessageId::kPatchStarted, blockName, JoinPath(folder, fileName)), kWhite);
-    const BlockPatchResult result = PatchModuleBlock(request, tables_, CurrentOptions(), console_);
+    const BlockPatchResult result = PatchModuleBlock(request, session_.tables(), CurrentOptions(), console_);
     if (!result.ok && (result.compile.faultLine > 0 || result.compile.faultToken > 0)) {
-      MarkFault(tMsCode_, request.ms, result.compile);
+      MarkFault(msEditor_, request.ms, result.compile);
     }
   });
 }
@@ -754,7 +684,8 @@ void MainWindow::LayOut() {
   const double W = twips_.FromPixels(width());
   const double H = twips_.FromPixels(height());
   StripWidths widths = DesignedStripWidths();
-  QWidget* const strip[] = {optNoCrlf_, optCrlf_, chkIsCodeNum_, cmdPicCls_, cmdMsToTxt_, cmdTxttoMs_, cmdLanguage_, command4_};
+  QWidget* const strip[] = {noLineBreaksOption_, lineBreaksOption_, withCountOption_, clearConsoleButton_,
+                            msToTxtButton_,      txtToMsButton_,    languageButton_,  testButton_};
   static_assert(std::size(strip) == kStripControls.size());
   // The options' captions are longer in English than the designed places.
   for (std::size_t i = 0; i < 3; ++i) {
@@ -762,31 +693,31 @@ void MainWindow::LayOut() {
   }
   const FormLayout l = ComputeLayout(W, H, widths);
 
-  Place(cmbSelectmod_, QRectF(kCmbSelectmod.left(), kCmbSelectmod.top(), l.cmbSelectmodWidth, kCmbSelectmod.height()));
+  Place(moduleList_, QRectF(kModuleList.left(), kModuleList.top(), l.moduleListWidth, kModuleList.height()));
   const struct {
     QPushButton* button;
     QRectF designed;
     double left;
     double top;
-  } row[] = {{cmdSelectMod_, kCmdSelectMod, l.cmdSelectModLeft, l.cmdSelectModTop},
-             {cmdSetDic_, kCmdSetDic, l.cmdSetDicLeft, l.cmdSetDicTop},
-             {cmdBlocks_, kCmdBlocks, l.cmdBlocksLeft, l.cmdBlocksTop},
-             {cmdAbout_, kCmdAbout, l.cmdAboutLeft, l.cmdAboutTop}};
+  } row[] = {{chooseRootButton_, kChooseRootButton, l.chooseRootLeft, l.chooseRootTop},
+             {loadButton_, kLoadButton, l.loadLeft, l.loadTop},
+             {blocksButton_, kBlocksButton, l.blocksLeft, l.blocksTop},
+             {aboutButton_, kAboutButton, l.aboutLeft, l.aboutTop}};
   for (const auto& [button, designed, left, top] : row) Place(button, QRectF(QPointF(left, top), designed.size()));
 
   if (l.msCodeWidth < 0 || l.msCodeHeight < 0) return;
-  Place(tMsCode_, QRectF(kTMsCode.left(), l.msCodeTop, l.msCodeWidth, l.msCodeHeight));
+  Place(msEditor_, QRectF(kMsEditor.left(), l.msCodeTop, l.msCodeWidth, l.msCodeHeight));
 
-  Place(frame1_, QRectF(kFrame1.left(), l.frameTop, l.frameWidth, l.frameHeight));
+  Place(optionStrip_, QRectF(kOptionStrip.left(), l.frameTop, l.frameWidth, l.frameHeight));
   for (std::size_t i = 0; i < kStripControls.size(); ++i) {
     Place(strip[i], QRectF(l.strip[i], QSizeF(widths[i], kStripControls[i].height())));
   }
 
   if (l.txtCodeWidth < 0 || l.txtCodeHeight < 0) return;
-  Place(tTxtCode_, QRectF(kTTxtCode.left(), l.txtCodeTop, l.txtCodeWidth, l.txtCodeHeight));
+  Place(txtEditor_, QRectF(kTxtEditor.left(), l.txtCodeTop, l.txtCodeWidth, l.txtCodeHeight));
 
-  if (l.picMsgHeight < 0) return;
-  Place(picMsg_, QRectF(kPicMsg.left(), kPicMsg.top(), kPicMsg.width(), l.picMsgHeight));
+  if (l.consoleHeight < 0) return;
+  Place(consoleView_, QRectF(kConsoleView.left(), kConsoleView.top(), kConsoleView.width(), l.consoleHeight));
 
   console_.MsgLineMax = l.msgLineMax;
 }
@@ -888,7 +819,7 @@ void MainWindow::moveEvent(QMoveEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
   KeepForNextStart();
   msHighlighter_->ForgetNames();
-  tables_.DiscardMaps();
+  session_.tables().DiscardMaps();
   event->accept();
 }
 

@@ -14,6 +14,7 @@
 #include "app/editor_text.h"
 #include "app/form_layout.h"
 #include "app/twips.h"
+#include "moddata/module_session.h"
 #include "moddata/symbol_tables.h"
 #include "support/console.h"
 #include "support/tick_clock.h"
@@ -61,12 +62,8 @@ struct MainWindowServices {
   std::function<QRect(const QWidget* window)> availableArea;
 };
 
-// The real folder chooser and message box, the defaults of the services.
-std::string BrowseForFolder(QWidget* owner, const QString& title, const QString& startFolder);
-void ShowMessageBox(QWidget* owner, const QString& title, const QString& text);
-bool AskYesNo(QWidget* owner, const QString& title, const QString& text);
 
-// Form1, the whole user interface: the console down the left, the module list
+// MainWindow, the whole user interface: the console down the left, the module list
 // and its buttons along the top, the MS editor above the option strip and the
 // TXT editor below. It owns the window's state (the module list, the
 // selected module, the options, the console and the symbol tables) and hands
@@ -93,14 +90,14 @@ class MainWindow : public QWidget {
   ~MainWindow() override;
 
   // The window state, for the front end's tests and the scripted demo.
-  const std::string& ModRootPath() const { return modRootPath_; }
-  const std::vector<std::string>& ModPaths() const { return modPaths_; }
-  const std::string& ModPath() const { return modPath_; }
+  const std::string& ModRootPath() const { return session_.root(); }
+  const std::vector<std::string>& ModPaths() const { return session_.modulePaths(); }
+  const std::string& ModPath() const { return session_.selectedPath(); }
   bool IsCrlf() const { return isCrlf_; }
   bool IsCodeNum() const { return isCodeNum_; }
   const Console& console() const { return console_; }
   Console& console() { return console_; }
-  const SymbolTables& tables() const { return tables_; }
+  const SymbolTables& tables() const { return session_.tables(); }
   const std::string& programFolder() const { return services_.programFolder; }
 
   // The 语言 / Language choice: the window, its console and Qt's own dialogs
@@ -134,6 +131,21 @@ class MainWindow : public QWidget {
 
  private:
   void BuildControls();
+  // The buttons of kButtons whose parent is `parent` (the window or the
+  // option strip).
+  void MakeButtons(QWidget* parent);
+  void ClearConsole();
+  void PressTxtToMs();
+  void ShowTestMessage();
+  struct ButtonRow {
+    QPushButton* MainWindow::*button;
+    const char* name;  // its objectName
+    QRectF place;      // designed, in twips
+    bool inStrip;
+    void (MainWindow::*press)();
+    QKeyCombination key;  // none: no shortcut
+  };
+  static const ButtonRow kButtons[];
   void Place(QWidget* control, const QRectF& twips);
   // Shrinks the window to the screen's available area where the designed
   // size does not fit, and moves it inside; `centre` puts it in the middle.
@@ -182,11 +194,8 @@ class MainWindow : public QWidget {
   Twips twips_;
 
   Console console_;
-  SymbolTables tables_;
-  std::string modRootPath_;
-  std::vector<std::string> modPaths_;
-  std::string modPath_;
-  std::string loadedModPath_;   // the module the tables were loaded from
+  // The module root, the list, the selection, the load and its tables.
+  ModuleSession session_;
   std::string writeBackFolder_; // where the last block was written back
   bool isCrlf_ = false;
   bool isCodeNum_ = false;
@@ -199,24 +208,24 @@ class MainWindow : public QWidget {
   // window late makes the first fits count no frame.
   QSize fittedFrame_;
 
-  ConsoleView* picMsg_ = nullptr;
-  QComboBox* cmbSelectmod_ = nullptr;
-  QPushButton* cmdSelectMod_ = nullptr;
-  QPushButton* cmdSetDic_ = nullptr;
-  QPushButton* cmdAbout_ = nullptr;
-  QPushButton* cmdBlocks_ = nullptr;
+  ConsoleView* consoleView_ = nullptr;
+  QComboBox* moduleList_ = nullptr;
+  QPushButton* chooseRootButton_ = nullptr;
+  QPushButton* loadButton_ = nullptr;
+  QPushButton* aboutButton_ = nullptr;
+  QPushButton* blocksButton_ = nullptr;
   BlockChooser* blockChooser_ = nullptr;
-  CodeEditor* tMsCode_ = nullptr;
-  QFrame* frame1_ = nullptr;
-  QRadioButton* optNoCrlf_ = nullptr;
-  QRadioButton* optCrlf_ = nullptr;
-  QCheckBox* chkIsCodeNum_ = nullptr;
-  QPushButton* cmdPicCls_ = nullptr;
-  QPushButton* cmdMsToTxt_ = nullptr;
-  QPushButton* cmdTxttoMs_ = nullptr;
-  QPushButton* command4_ = nullptr;
-  CodeEditor* tTxtCode_ = nullptr;
-  QToolButton* cmdLanguage_ = nullptr;
+  CodeEditor* msEditor_ = nullptr;
+  QFrame* optionStrip_ = nullptr;
+  QRadioButton* noLineBreaksOption_ = nullptr;
+  QRadioButton* lineBreaksOption_ = nullptr;
+  QCheckBox* withCountOption_ = nullptr;
+  QPushButton* clearConsoleButton_ = nullptr;
+  QPushButton* msToTxtButton_ = nullptr;
+  QPushButton* txtToMsButton_ = nullptr;
+  QPushButton* testButton_ = nullptr;
+  CodeEditor* txtEditor_ = nullptr;
+  QToolButton* languageButton_ = nullptr;
   struct ShortcutKey {
     QPushButton* button;
     QKeySequence key;

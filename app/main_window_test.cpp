@@ -30,6 +30,7 @@
 
 #include "app/about_window.h"
 #include "app/code_editor.h"
+#include "app/standard_dialogs.h"
 #include "app/window_test_support.h"
 #include "support/errors.h"
 #include "support/program_folder.h"
@@ -94,26 +95,26 @@ class MainWindowTest : public QObject {
     auto window = h.Open(false);
     QCOMPARE(window->windowTitle(), QStringLiteral("Torvane V1.0.0.0"));
     QCOMPARE(window->tables().IsDataLoaded, 0);
-    QCOMPARE(Child<QComboBox>(*window, "Cmb_selectmod")->count(), 0);
+    QCOMPARE(Child<QComboBox>(*window, "ModuleList")->count(), 0);
     QVERIFY(window->ModRootPath().empty());
     QVERIFY(window->ModPath().empty());
     QVERIFY(window->console().lines().empty());
     QCOMPARE(window->console().MsgLineCount, 0);
     QCOMPARE(window->console().MsgLineMax, 0);  // not laid out before it is shown
 
-    auto* ms = Child<QPlainTextEdit>(*window, "tMsCode");
-    auto* txt = Child<QPlainTextEdit>(*window, "tTxtCode");
+    auto* ms = Child<QPlainTextEdit>(*window, "MsEditor");
+    auto* txt = Child<QPlainTextEdit>(*window, "TxtEditor");
     QCOMPARE(ms->toPlainText(), QStringLiteral("#请在此输入MS代码"));
     QCOMPARE(txt->toPlainText(), kSample);
     for (const QPlainTextEdit* editor : {ms, txt}) {
       QCOMPARE(editor->lineWrapMode(), QPlainTextEdit::NoWrap);
       QCOMPARE(editor->font().pointSizeF(), 12.0);
     }
-    QVERIFY(Child<QRadioButton>(*window, "Opt_isCrlf_0")->isChecked());
-    QVERIFY(!Child<QCheckBox>(*window, "Chk_IsCodeNum")->isChecked());
+    QVERIFY(Child<QRadioButton>(*window, "NoLineBreaksOption")->isChecked());
+    QVERIFY(!Child<QCheckBox>(*window, "WithCountOption")->isChecked());
     QVERIFY(!window->IsCrlf());
     QVERIFY(!window->IsCodeNum());
-    QCOMPARE(Child<QComboBox>(*window, "Cmb_selectmod")->font().pointSizeF(), 15.75);
+    QCOMPARE(Child<QComboBox>(*window, "ModuleList")->font().pointSizeF(), 15.75);
   }
 
   void startupWithModulePathIni_data() {
@@ -149,7 +150,7 @@ class MainWindowTest : public QObject {
     h.WriteIni(ini);
 
     auto window = h.Open(false);
-    auto* combo = Child<QComboBox>(*window, "Cmb_selectmod");
+    auto* combo = Child<QComboBox>(*window, "ModuleList");
     QCOMPARE(Items(combo), listed);
     QCOMPARE(combo->currentIndex(), selected);
     QCOMPARE(window->ModRootPath(), rootKept ? used.string() : std::string());
@@ -180,7 +181,7 @@ class MainWindowTest : public QObject {
     if (!h.RememberExampleModule()) QSKIP("the example module is not in this checkout");
     const std::string exampleIni = torvane::testing::ReadFile(h.programFolder() / "Module_path.ini");
     auto window = h.Open(false);
-    Child<QPushButton>(*window, "Cmd_SetDic")->click();
+    Child<QPushButton>(*window, "LoadButton")->click();
     QVERIFY(window->tables().IsReady());
     QVERIFY(!fs::exists(h.configFolder() / "Module_path.ini"));
     QCOMPARE(torvane::testing::ReadFile(h.programFolder() / "Module_path.ini"), exampleIni);
@@ -188,7 +189,7 @@ class MainWindowTest : public QObject {
     fs::permissions(h.programFolder(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     const bool readOnly = ::access(h.programFolder().string().c_str(), W_OK) != 0;
-    if (readOnly) Child<QPushButton>(*window, "Cmd_SetDic")->click();
+    if (readOnly) Child<QPushButton>(*window, "LoadButton")->click();
     fs::permissions(h.programFolder(), fs::perms::owner_write, fs::perm_options::add);
     if (!readOnly) QSKIP("mode bits do not stop this user's writes (root); the core's tests cover it");
     QVERIFY(window->tables().IsReady());
@@ -208,10 +209,10 @@ class MainWindowTest : public QObject {
     const fs::path root = MakeRoot(h.workFolder() / "Modules", {"Alpha", "Beta"});
     h.WriteIni(root.string() + "\r\nBeta\r\n");
     auto window = h.Open();
-    Child<QPushButton>(*window, "Cmd_Select_mod")->click();
+    Child<QPushButton>(*window, "ChooseRootButton")->click();
     QCOMPARE(h.chooserTitles, QStringList{QStringLiteral("请选择Module目录")});
-    QCOMPARE(Items(Child<QComboBox>(*window, "Cmb_selectmod")), (QStringList{"Alpha", "Beta"}));
-    QCOMPARE(Child<QComboBox>(*window, "Cmb_selectmod")->currentIndex(), 1);
+    QCOMPARE(Items(Child<QComboBox>(*window, "ModuleList")), (QStringList{"Alpha", "Beta"}));
+    QCOMPARE(Child<QComboBox>(*window, "ModuleList")->currentIndex(), 1);
     QCOMPARE(window->ModRootPath(), root.string());
     QCOMPARE(window->ModPath(), (root / "Beta").string() + kSeparator);
     QVERIFY(window->console().lines().empty());
@@ -220,11 +221,11 @@ class MainWindowTest : public QObject {
   void theFolderChooserOpensAtTheModuleRoot() {
     Harness h;
     auto window = h.Open();
-    Child<QPushButton>(*window, "Cmd_Select_mod")->click();  // none yet: wherever the chooser likes
+    Child<QPushButton>(*window, "ChooseRootButton")->click();  // none yet: wherever the chooser likes
     const fs::path root = MakeRoot(h.workFolder() / "Modules", {"Alpha"});
     h.chooser = [&] { return root.string(); };
-    Child<QPushButton>(*window, "Cmd_Select_mod")->click();
-    Child<QPushButton>(*window, "Cmd_Select_mod")->click();
+    Child<QPushButton>(*window, "ChooseRootButton")->click();
+    Child<QPushButton>(*window, "ChooseRootButton")->click();
     QCOMPARE(h.chooserStarts, (QStringList{QString(), QString(), QString::fromStdString(root.string())}));
   }
 
@@ -238,12 +239,12 @@ class MainWindowTest : public QObject {
     fs::current_path(h.workFolder());
     auto window = h.Open(false);
     fs::current_path(started);
-    QCOMPARE(Items(Child<QComboBox>(*window, "Cmb_selectmod")), (QStringList{"Alpha", "Beta"}));
+    QCOMPARE(Items(Child<QComboBox>(*window, "ModuleList")), (QStringList{"Alpha", "Beta"}));
     QCOMPARE(window->ModRootPath(), std::string("examples/modules"));  // written back as it was read
     // Resolved, the path is in the system's own form throughout.
     const auto native = [](const std::string& path) { return QDir::toNativeSeparators(QString::fromStdString(path)); };
     QCOMPARE(native(window->ModPath()), native((root / "Beta").string() + kSeparator));
-    Child<QPushButton>(*window, "Cmd_Select_mod")->click();
+    Child<QPushButton>(*window, "ChooseRootButton")->click();
     QCOMPARE(h.chooserStarts.size(), 1);
     QCOMPARE(native(h.chooserStarts[0].toStdString()), native(root.string()));
   }
@@ -251,21 +252,21 @@ class MainWindowTest : public QObject {
   void loadingWithoutAModuleSaysWhatToDo() {
     Harness h;
     auto window = h.Open();
-    const QString ms = Child<QPlainTextEdit>(*window, "tMsCode")->toPlainText();
-    Child<QPushButton>(*window, "Cmd_SetDic")->click();
+    const QString ms = Child<QPlainTextEdit>(*window, "MsEditor")->toPlainText();
+    Child<QPushButton>(*window, "LoadButton")->click();
     QCOMPARE(window->console().lines(), RedLines({"没有选择MOD！请先点“选择MOD文件夹”，选中放MOD的文件夹。"}));
     QCOMPARE(window->tables().IsDataLoaded, 0);
     QVERIFY(!fs::exists(h.programFolder() / "Module_path.ini"));
-    QCOMPARE(Child<QPlainTextEdit>(*window, "tMsCode")->toPlainText(), ms);
-    QCOMPARE(Child<QPlainTextEdit>(*window, "tTxtCode")->toPlainText(), kSample);
+    QCOMPARE(Child<QPlainTextEdit>(*window, "MsEditor")->toPlainText(), ms);
+    QCOMPARE(Child<QPlainTextEdit>(*window, "TxtEditor")->toPlainText(), kSample);
 
     // A root without modules leaves the list empty: the same line.
     const fs::path empty = h.workFolder() / "Empty";
     fs::create_directories(empty / "NotAModule");
     h.chooser = [&] { return empty.string(); };
-    Child<QPushButton>(*window, "Cmd_Select_mod")->click();
+    Child<QPushButton>(*window, "ChooseRootButton")->click();
     window->console().ClearConsole();
-    Child<QPushButton>(*window, "Cmd_SetDic")->click();
+    Child<QPushButton>(*window, "LoadButton")->click();
     QCOMPARE(window->console().lines().size(), std::size_t{1});
   }
 
@@ -281,8 +282,8 @@ class MainWindowTest : public QObject {
     }
     h.chooser = [&] { return chosen.string(); };
     auto window = h.Open();
-    Child<QPushButton>(*window, "Cmd_Select_mod")->click();
-    auto* combo = Child<QComboBox>(*window, "Cmb_selectmod");
+    Child<QPushButton>(*window, "ChooseRootButton")->click();
+    auto* combo = Child<QComboBox>(*window, "ModuleList");
     QCOMPARE(Items(combo), (QStringList{"Delta", "Gamma"}));
     QCOMPARE(combo->currentIndex(), 0);
     QCOMPARE(window->ModRootPath(), chosen.string());
@@ -300,8 +301,8 @@ class MainWindowTest : public QObject {
     h.chooser = [&] { return empty.string(); };
     auto window = h.Open();
     const std::vector<std::string> pathsBefore = window->ModPaths();
-    Child<QPushButton>(*window, "Cmd_Select_mod")->click();
-    QCOMPARE(Child<QComboBox>(*window, "Cmb_selectmod")->count(), 0);
+    Child<QPushButton>(*window, "ChooseRootButton")->click();
+    QCOMPARE(Child<QComboBox>(*window, "ModuleList")->count(), 0);
     QCOMPARE(window->ModRootPath(), empty.string());
     QCOMPARE(window->ModPath(), (root / "Beta").string() + kSeparator);
     QCOMPARE(window->ModPaths(), pathsBefore);
@@ -319,8 +320,8 @@ class MainWindowTest : public QObject {
     h.chooser = [&] { return module.string(); };
     auto window = h.Open();
     const std::vector<std::string> pathsBefore = window->ModPaths();
-    Child<QPushButton>(*window, "Cmd_Select_mod")->click();
-    QCOMPARE(Child<QComboBox>(*window, "Cmb_selectmod")->count(), 0);
+    Child<QPushButton>(*window, "ChooseRootButton")->click();
+    QCOMPARE(Child<QComboBox>(*window, "ModuleList")->count(), 0);
     QCOMPARE(window->ModRootPath(), module.string());
     QCOMPARE(window->ModPath(), (root / "Beta").string() + kSeparator);
     QCOMPARE(window->ModPaths(), pathsBefore);
@@ -352,7 +353,7 @@ class MainWindowTest : public QObject {
       return missing.string();
     };
     auto window = h.Open();
-    Child<QPushButton>(*window, "Cmd_Select_mod")->click();
+    Child<QPushButton>(*window, "ChooseRootButton")->click();
     if (description.isEmpty()) description = QStringLiteral("路径/文件访问错误（%1）").arg(QString::fromStdString(missing.string()));
     QCOMPARE(window->console().lines(),
              RedLines({"出错了：" + description.toStdString(), "错误号：" + std::to_string(number)}));
@@ -364,7 +365,7 @@ class MainWindowTest : public QObject {
     const fs::path root = MakeRoot(h.workFolder() / "Modules", {"Alpha", "Beta"});
     h.WriteIni(root.string() + "\r\nAlpha\r\n");
     auto window = h.Open();
-    auto* combo = Child<QComboBox>(*window, "Cmb_selectmod");
+    auto* combo = Child<QComboBox>(*window, "ModuleList");
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Down);  // the user picks the next entry
     QCOMPARE(combo->currentIndex(), 1);
@@ -376,9 +377,9 @@ class MainWindowTest : public QObject {
   void optionsFollowTheirControls() {
     Harness h;
     auto window = h.Open();
-    auto* noBreaks = Child<QRadioButton>(*window, "Opt_isCrlf_0");
-    auto* breaks = Child<QRadioButton>(*window, "Opt_isCrlf_1");
-    auto* count = Child<QCheckBox>(*window, "Chk_IsCodeNum");
+    auto* noBreaks = Child<QRadioButton>(*window, "NoLineBreaksOption");
+    auto* breaks = Child<QRadioButton>(*window, "LineBreaksOption");
+    auto* count = Child<QCheckBox>(*window, "WithCountOption");
     const struct {
       QAbstractButton* click;
       bool isCrlf, isCodeNum;
@@ -395,22 +396,22 @@ class MainWindowTest : public QObject {
 
   void layoutFiguresAtTheDesignSize() {
     const torvane::FormLayout l = torvane::ComputeLayout(21105, 12345);
-    QCOMPARE(l.cmdAboutLeft, 19290.0);
-    QCOMPARE(l.cmbSelectmodWidth, 6015.0);
-    QCOMPARE(l.cmdSelectModLeft, 12960.0);
-    QCOMPARE(l.cmdSetDicLeft, 14640.0);
-    QCOMPARE(l.cmdBlocksLeft, 16320.0);
+    QCOMPARE(l.aboutLeft, 19290.0);
+    QCOMPARE(l.moduleListWidth, 6015.0);
+    QCOMPARE(l.chooseRootLeft, 12960.0);
+    QCOMPARE(l.loadLeft, 14640.0);
+    QCOMPARE(l.blocksLeft, 16320.0);
     QCOMPARE(l.msCodeWidth, 14140.0);
     QCOMPARE(l.msCodeHeight, 5925.6);
     QCOMPARE(l.frameTop, 6645.6);
     QCOMPARE(l.txtCodeTop, 7380.6);
     QCOMPARE(l.txtCodeWidth, 14140.0);
     QCOMPARE(l.txtCodeHeight, 4834.4);
-    QCOMPARE(l.picMsgHeight, 12105.0);
+    QCOMPARE(l.consoleHeight, 12105.0);
     QCOMPARE(l.msgLineMax, 65);
     QCOMPARE(l.txtCodeTop + l.txtCodeHeight, 12345.0 - 130);
     QCOMPARE(l.msCodeTop, 720.0);
-    for (double top : {l.cmdSelectModTop, l.cmdSetDicTop, l.cmdBlocksTop, l.cmdAboutTop}) QCOMPARE(top, 120.0);
+    for (double top : {l.chooseRootTop, l.loadTop, l.blocksTop, l.aboutTop}) QCOMPARE(top, 120.0);
     QCOMPARE(l.frameWidth, 14055.0);
     QCOMPARE(l.frameHeight, 615.0);
     for (std::size_t i = 0; i < torvane::kStripControls.size(); ++i) {
@@ -430,16 +431,16 @@ class MainWindowTest : public QObject {
     const double H = 768 * 15;
     for (double W = 9015; W <= 21105; W += 15) {
       const torvane::FormLayout l = torvane::ComputeLayout(W, H);
-      const QPointF frame(torvane::kFrame1.left(), l.frameTop);
+      const QPointF frame(torvane::kOptionStrip.left(), l.frameTop);
       std::vector<std::pair<QString, QRectF>> controls = {
-          {"PicMsg", {120, 120, 6615, l.picMsgHeight}},
-          {"Cmb_selectmod", {6840, 120, l.cmbSelectmodWidth, 435}},
-          {"Cmd_Select_mod", {l.cmdSelectModLeft, l.cmdSelectModTop, 1575, 495}},
-          {"Cmd_SetDic", {l.cmdSetDicLeft, l.cmdSetDicTop, 1575, 495}},
-          {"Cmd_Blocks", {l.cmdBlocksLeft, l.cmdBlocksTop, 1575, 495}},
-          {"Cmd_about", {l.cmdAboutLeft, l.cmdAboutTop, 1695, 495}},
-          {"tMsCode", {6840, l.msCodeTop, l.msCodeWidth, l.msCodeHeight}},
-          {"tTxtCode", {6840, l.txtCodeTop, l.txtCodeWidth, l.txtCodeHeight}},
+          {"ConsoleView", {120, 120, 6615, l.consoleHeight}},
+          {"ModuleList", {6840, 120, l.moduleListWidth, 435}},
+          {"ChooseRootButton", {l.chooseRootLeft, l.chooseRootTop, 1575, 495}},
+          {"LoadButton", {l.loadLeft, l.loadTop, 1575, 495}},
+          {"BlocksButton", {l.blocksLeft, l.blocksTop, 1575, 495}},
+          {"AboutButton", {l.aboutLeft, l.aboutTop, 1695, 495}},
+          {"MsEditor", {6840, l.msCodeTop, l.msCodeWidth, l.msCodeHeight}},
+          {"TxtEditor", {6840, l.txtCodeTop, l.txtCodeWidth, l.txtCodeHeight}},
       };
       for (std::size_t i = 0; i < torvane::kStripControls.size(); ++i) {
         controls.push_back({QStringLiteral("strip %1").arg(i),
@@ -447,7 +448,7 @@ class MainWindowTest : public QObject {
       }
       const QString at = QStringLiteral(" at W %1").arg(W);
       const QRectF strip(frame, QSizeF(l.frameWidth, l.frameHeight));
-      QVERIFY2(strip.right() <= W && strip.bottom() <= l.txtCodeTop, qPrintable("Frame1" + at));
+      QVERIFY2(strip.right() <= W && strip.bottom() <= l.txtCodeTop, qPrintable("OptionStrip" + at));
       for (std::size_t i = 0; i < controls.size(); ++i) {
         const auto& [name, r] = controls[i];
         QVERIFY2(r.width() > 0 && r.height() > 0, qPrintable(name + " has no room" + at));
@@ -465,7 +466,7 @@ class MainWindowTest : public QObject {
       }
       if (W >= 15600) {  // the top row shrinks its list but stays one row
         QCOMPARE(l.msCodeTop, 720.0);
-        QCOMPARE(l.cmdAboutTop, 120.0);
+        QCOMPARE(l.aboutTop, 120.0);
       }
       // The editors give up height to the rows added above and below the
       // strip, never the strip's place: the TXT editor still ends where designed.
@@ -476,14 +477,14 @@ class MainWindowTest : public QObject {
     // At 1024 pixels the module list has the top row to itself and the
     // strip's second group a row of its own.
     const torvane::FormLayout l = torvane::ComputeLayout(1024 * 15, H);
-    QCOMPARE(l.cmbSelectmodWidth, 1024 * 15 - 120 - 6840.0);
-    QCOMPARE(l.cmdSelectModTop, 720.0);
-    QCOMPARE(l.cmdAboutTop, 720.0);
-    QCOMPARE(l.cmdAboutLeft, 1024 * 15 - 120 - 1695.0);
+    QCOMPARE(l.moduleListWidth, 1024 * 15 - 120 - 6840.0);
+    QCOMPARE(l.chooseRootTop, 720.0);
+    QCOMPARE(l.aboutTop, 720.0);
+    QCOMPARE(l.aboutLeft, 1024 * 15 - 120 - 1695.0);
     QCOMPARE(l.msCodeTop, 1320.0);
     QCOMPARE(l.frameHeight, 1215.0);
     QCOMPARE(l.strip[torvane::kStripFirstAction], QPointF(0, 720));
-    QCOMPARE(l.strip[torvane::kStripFirstAction - 1], torvane::kCmdPicCls.topLeft());
+    QCOMPARE(l.strip[torvane::kStripFirstAction - 1], torvane::kClearConsoleButton.topLeft());
   }
 
   void controlsStandWhereTheLayoutPutsThem() {
@@ -495,17 +496,17 @@ class MainWindowTest : public QObject {
       const char* name;
       QRectF twips;
     } expected[] = {
-        {"PicMsg", {120, 120, 6615, l.picMsgHeight}},
-        {"Cmb_selectmod", {6840, 120, 6015, 435}},
-        {"Cmd_Select_mod", {12960, 120, 1575, 495}},
-        {"Cmd_SetDic", {14640, 120, 1575, 495}},
-        {"Cmd_about", {l.cmdAboutLeft, 120, 1695, 495}},
-        {"tMsCode", {6840, 720, l.msCodeWidth, l.msCodeHeight}},
-        {"Frame1", {6960, l.frameTop, 14055, 615}},
-        {"tTxtCode", {6840, l.txtCodeTop, l.txtCodeWidth, l.txtCodeHeight}},
-        {"Cmd_MsToTxt", {6120, 120, 1215, 495}},
-        {"Cmd_TxttoMs", {7440, 120, 1215, 495}},
-        {"Command4", {10800, 120, 1335, 495}},
+        {"ConsoleView", {120, 120, 6615, l.consoleHeight}},
+        {"ModuleList", {6840, 120, 6015, 435}},
+        {"ChooseRootButton", {12960, 120, 1575, 495}},
+        {"LoadButton", {14640, 120, 1575, 495}},
+        {"AboutButton", {l.aboutLeft, 120, 1695, 495}},
+        {"MsEditor", {6840, 720, l.msCodeWidth, l.msCodeHeight}},
+        {"OptionStrip", {6960, l.frameTop, 14055, 615}},
+        {"TxtEditor", {6840, l.txtCodeTop, l.txtCodeWidth, l.txtCodeHeight}},
+        {"MsToTxtButton", {6120, 120, 1215, 495}},
+        {"TxtToMsButton", {7440, 120, 1215, 495}},
+        {"TestButton", {10800, 120, 1335, 495}},
     };
     for (const auto& e : expected) {
       QWidget* control = Child<QWidget>(*window, e.name);
@@ -513,14 +514,14 @@ class MainWindowTest : public QObject {
       QCOMPARE(control->geometry(), PixelRect(*window, e.twips));
     }
     const QStringList captions{"选择MOD文件夹", "载入MOD数据", "关于……", "清屏", "编译MS码", "编译TXT码", "Test"};
-    const char* buttons[] = {"Cmd_Select_mod", "Cmd_SetDic", "Cmd_about", "Cmd_PicCls", "Cmd_MsToTxt", "Cmd_TxttoMs", "Command4"};
+    const char* buttons[] = {"ChooseRootButton", "LoadButton", "AboutButton", "ClearConsoleButton", "MsToTxtButton", "TxtToMsButton", "TestButton"};
     for (int i = 0; i < captions.size(); ++i) QCOMPARE(Child<QPushButton>(*window, buttons[i])->text(), captions[i]);
     // The options keep their designed places where their captions fit and
     // grow where they do not, pushing 清屏 along, never into a neighbour.
-    const std::pair<const char*, QRectF> options[] = {{"Opt_isCrlf_0", {0, 240, 975, 255}},
-                                                      {"Opt_isCrlf_1", {1080, 240, 855, 255}},
-                                                      {"Chk_IsCodeNum", {2040, 240, 1095, 255}},
-                                                      {"Cmd_PicCls", {3240, 120, 1215, 495}}};
+    const std::pair<const char*, QRectF> options[] = {{"NoLineBreaksOption", {0, 240, 975, 255}},
+                                                      {"LineBreaksOption", {1080, 240, 855, 255}},
+                                                      {"WithCountOption", {2040, 240, 1095, 255}},
+                                                      {"ClearConsoleButton", {3240, 120, 1215, 495}}};
     double left = 0;
     for (const auto& [name, designed] : options) {
       auto* control = Child<QWidget>(*window, name);
@@ -534,9 +535,9 @@ class MainWindowTest : public QObject {
       left = twips.right() + 105;
     }
     QVERIFY(left - 105 < 6120);  // the first group ends before 编译MS码
-    QCOMPARE(Child<QRadioButton>(*window, "Opt_isCrlf_0")->text(), QStringLiteral("不换行"));
-    QCOMPARE(Child<QRadioButton>(*window, "Opt_isCrlf_1")->text(), QStringLiteral("换行"));
-    QCOMPARE(Child<QCheckBox>(*window, "Chk_IsCodeNum")->text(), QStringLiteral("显示数字"));
+    QCOMPARE(Child<QRadioButton>(*window, "NoLineBreaksOption")->text(), QStringLiteral("不换行"));
+    QCOMPARE(Child<QRadioButton>(*window, "LineBreaksOption")->text(), QStringLiteral("换行"));
+    QCOMPARE(Child<QCheckBox>(*window, "WithCountOption")->text(), QStringLiteral("显示数字"));
     QCOMPARE(window->console().MsgLineMax, 65);
   }
 
@@ -552,13 +553,13 @@ class MainWindowTest : public QObject {
     QVERIFY(!fs::exists(h.programFolder() / "Last_TXT_code.txt"));
     {
       auto window = h.Open();
-      Child<QPlainTextEdit>(*window, "tMsCode")->setPlainText(QStringLiteral("(assign, \":甲\", 1),\n# 未编译"));
-      Child<QPlainTextEdit>(*window, "tTxtCode")->setPlainText(QStringLiteral("2133 2 1 0 "));
+      Child<QPlainTextEdit>(*window, "MsEditor")->setPlainText(QStringLiteral("(assign, \":甲\", 1),\n# 未编译"));
+      Child<QPlainTextEdit>(*window, "TxtEditor")->setPlainText(QStringLiteral("2133 2 1 0 "));
       window->close();
     }
     auto window = h.Open();
-    QCOMPARE(Child<QPlainTextEdit>(*window, "tMsCode")->toPlainText(), QStringLiteral("(assign, \":甲\", 1),\n# 未编译"));
-    QCOMPARE(Child<QPlainTextEdit>(*window, "tTxtCode")->toPlainText(), QStringLiteral("2133 2 1 0 "));
+    QCOMPARE(Child<QPlainTextEdit>(*window, "MsEditor")->toPlainText(), QStringLiteral("(assign, \":甲\", 1),\n# 未编译"));
+    QCOMPARE(Child<QPlainTextEdit>(*window, "TxtEditor")->toPlainText(), QStringLiteral("2133 2 1 0 "));
   }
 
   // Under a window manager the whole frame, title bar and borders too,
@@ -657,10 +658,10 @@ class MainWindowTest : public QObject {
     h.screenArea = area;
     auto window = h.Open();
     QTRY_VERIFY(area.contains(window->frameGeometry()));
-    const char* names[] = {"PicMsg",       "Cmb_selectmod", "Cmd_Select_mod", "Cmd_SetDic",  "Cmd_Blocks",
-                           "Cmd_about",    "tMsCode",       "Opt_isCrlf_0",   "Opt_isCrlf_1", "Chk_IsCodeNum",
-                           "Cmd_PicCls",   "Cmd_MsToTxt",   "Cmd_TxttoMs",    "Cmd_language", "Command4",
-                           "tTxtCode"};
+    const char* names[] = {"ConsoleView",       "ModuleList", "ChooseRootButton", "LoadButton",  "BlocksButton",
+                           "AboutButton",    "MsEditor",       "NoLineBreaksOption",   "LineBreaksOption", "WithCountOption",
+                           "ClearConsoleButton",   "MsToTxtButton",   "TxtToMsButton",    "LanguageButton", "TestButton",
+                           "TxtEditor"};
     for (const torvane::Language language : {torvane::Language::kChinese, torvane::Language::kEnglish}) {
       window->ChooseLanguage(language);
       const QString in = language == torvane::Language::kEnglish ? " (English)" : "";
@@ -687,16 +688,16 @@ class MainWindowTest : public QObject {
     window->ChooseLanguage(torvane::Language::kChinese);
 
     // Only the module list gives up width; the buttons keep their size.
-    QVERIFY(window->TwipsRect(Child<QWidget>(*window, "Cmb_selectmod")).width() >= torvane::kCmbSelectmodMinWidth);
-    for (const char* button : {"Cmd_Select_mod", "Cmd_SetDic", "Cmd_Blocks"}) {
+    QVERIFY(window->TwipsRect(Child<QWidget>(*window, "ModuleList")).width() >= torvane::kModuleListMinWidth);
+    for (const char* button : {"ChooseRootButton", "LoadButton", "BlocksButton"}) {
       QCOMPARE(window->TwipsRect(Child<QWidget>(*window, button)).size(), QSizeF(1575, 495));
     }
     const double W = window->width() / window->pixelsPerTwip();
-    const QRectF about = window->TwipsRect(Child<QWidget>(*window, "Cmd_about"));
+    const QRectF about = window->TwipsRect(Child<QWidget>(*window, "AboutButton"));
     QCOMPARE(about.right(), W - 120);
     if (W >= 19815) {  // 关于…… fits at its designed place: the whole row is as designed
-      QCOMPARE(window->TwipsRect(Child<QWidget>(*window, "Cmd_Blocks")), QRectF(16320, 120, 1575, 495));
-      QCOMPARE(window->TwipsRect(Child<QWidget>(*window, "Cmb_selectmod")), QRectF(6840, 120, 6015, 435));
+      QCOMPARE(window->TwipsRect(Child<QWidget>(*window, "BlocksButton")), QRectF(16320, 120, 1575, 495));
+      QCOMPARE(window->TwipsRect(Child<QWidget>(*window, "ModuleList")), QRectF(6840, 120, 6015, 435));
     }
   }
 
@@ -747,7 +748,7 @@ class MainWindowTest : public QObject {
 
     // The clear button empties it whatever room is left.
     console.PrintMsg("more", torvane::kGreen);
-    Child<QPushButton>(*window, "Cmd_PicCls")->click();
+    Child<QPushButton>(*window, "ClearConsoleButton")->click();
     QVERIFY(console.lines().empty());
     QCOMPARE(console.MsgLineCount, 0);
   }
@@ -755,7 +756,7 @@ class MainWindowTest : public QObject {
   void theTestButtonShowsItsMessage() {
     Harness h;
     auto window = h.Open();
-    Child<QPushButton>(*window, "Command4")->click();
+    Child<QPushButton>(*window, "TestButton")->click();
     QCOMPARE(h.boxes.size(), 1);
     QCOMPARE(h.boxes[0].first, QStringLiteral("提示"));
     QCOMPARE(h.boxes[0].second, QStringLiteral("这只是个测试按钮。^-^ "));
@@ -787,7 +788,7 @@ class MainWindowTest : public QObject {
       QWidget* about = QApplication::activeModalWidget();
       QVERIFY(about);
       seen = true;
-      QCOMPARE(about->objectName(), QStringLiteral("Form2"));
+      QCOMPARE(about->objectName(), QStringLiteral("AboutWindow"));
       QCOMPARE(about->windowTitle(), QStringLiteral("关于程序"));
       QCOMPARE(about->size(), QSize(window->ToPixels(6855), window->ToPixels(3705)));
       QCOMPARE(about->minimumSize(), about->maximumSize());
@@ -795,27 +796,27 @@ class MainWindowTest : public QObject {
       QCOMPARE(about->windowIcon().cacheKey(), window->windowIcon().cacheKey());
       const QPoint offset = about->frameGeometry().center() - window->frameGeometry().center();
       QVERIFY2(offset.manhattanLength() <= 2, "centred on the main window");
-      const QString lines = about->findChild<QLabel*>(QStringLiteral("Label1"))->text();
+      const QString lines = about->findChild<QLabel*>(QStringLiteral("AboutText"))->text();
       const QStringList expected{"程序名称：Torvane", "当前版本：V1.0.0.0", "发布时间：2024年10月28日",
                                  "作    者：Brannoc"};
       QCOMPARE(lines.split('\n').mid(0, 4), expected);
       QVERIFY(lines.split('\n').at(4).startsWith(QStringLiteral("联系方式：")));
       QCOMPARE(lines.split('\n').at(5), QStringLiteral("许可协议：MIT 许可证"));
       QCOMPARE(lines.split('\n').size(), 6);
-      QVERIFY(!about->findChild<QLabel*>(QStringLiteral("Image1"))->pixmap().isNull());
-      auto* close = about->findChild<QPushButton*>(QStringLiteral("Command1"));
+      QVERIFY(!about->findChild<QLabel*>(QStringLiteral("AboutPicture"))->pixmap().isNull());
+      auto* close = about->findChild<QPushButton*>(QStringLiteral("CloseButton"));
       QCOMPARE(close->text(), QStringLiteral("关 闭"));
       close->click();
     });
-    Child<QPushButton>(*window, "Cmd_about")->click();
+    Child<QPushButton>(*window, "AboutButton")->click();
     QVERIFY(seen);
     QVERIFY(!QApplication::activeModalWidget());
   }
 
   void translatingBeforeALoadIsRefused_data() {
     QTest::addColumn<QString>("button");
-    QTest::newRow("TXT to MS") << QStringLiteral("Cmd_TxttoMs");
-    QTest::newRow("MS to TXT") << QStringLiteral("Cmd_MsToTxt");
+    QTest::newRow("TXT to MS") << QStringLiteral("TxtToMsButton");
+    QTest::newRow("MS to TXT") << QStringLiteral("MsToTxtButton");
   }
   void translatingBeforeALoadIsRefused() {
     QFETCH(QString, button);
@@ -823,8 +824,8 @@ class MainWindowTest : public QObject {
     auto window = h.Open();
     Child<QPushButton>(*window, button.toLatin1().constData())->click();
     QCOMPARE(window->console().lines(), RedLines({"没有加载任何MOD！"}));
-    QCOMPARE(Child<QPlainTextEdit>(*window, "tMsCode")->toPlainText(), QStringLiteral("#请在此输入MS代码"));
-    QCOMPARE(Child<QPlainTextEdit>(*window, "tTxtCode")->toPlainText(), kSample);
+    QCOMPARE(Child<QPlainTextEdit>(*window, "MsEditor")->toPlainText(), QStringLiteral("#请在此输入MS代码"));
+    QCOMPARE(Child<QPlainTextEdit>(*window, "TxtEditor")->toPlainText(), kSample);
   }
 
   void editorLineBreaksBecomeCrLfAndBack_data() {
@@ -857,21 +858,21 @@ class MainWindowTest : public QObject {
     if (!h.RememberExampleModule()) QSKIP("the example module is not in this checkout");
     auto window = h.Open();
     ShowAtDesignSize(*window);
-    QCOMPARE(Child<QComboBox>(*window, "Cmb_selectmod")->currentText(), QStringLiteral("Example"));
+    QCOMPARE(Child<QComboBox>(*window, "ModuleList")->currentText(), QStringLiteral("Example"));
     QCOMPARE(window->ModPath(), (root / "Example").string() + kSeparator);
 
-    Child<QPushButton>(*window, "Cmd_SetDic")->click();
+    Child<QPushButton>(*window, "LoadButton")->click();
     QVERIFY(window->tables().IsReady());
     QCOMPARE(window->console().lines().back().colour, torvane::kRed);  // the closing dashes
 
-    auto* ms = Child<QPlainTextEdit>(*window, "tMsCode");
-    auto* txt = Child<QPlainTextEdit>(*window, "tTxtCode");
-    Child<QPushButton>(*window, "Cmd_TxttoMs")->click();
+    auto* ms = Child<QPlainTextEdit>(*window, "MsEditor");
+    auto* txt = Child<QPlainTextEdit>(*window, "TxtEditor");
+    Child<QPushButton>(*window, "TxtToMsButton")->click();
     QCOMPARE(ms->toPlainText(), QStringLiteral("(troop_get_slot,\":var_0\",\"trp_coast_crossbowman_2\",slot_troop_age),\n"));
     QCOMPARE(window->console().lines().back().colour, torvane::kGreen);
 
     txt->clear();
-    Child<QPushButton>(*window, "Cmd_MsToTxt")->click();
+    Child<QPushButton>(*window, "MsToTxtButton")->click();
     QCOMPARE(txt->toPlainText(), kSample);
     QVERIFY(h.boxes.isEmpty());
 
@@ -884,8 +885,8 @@ class MainWindowTest : public QObject {
       QString source;
       QPlainTextEdit* to;
       QString typed;
-    } replaced[] = {{"Cmd_TxttoMs", txt, kSample, ms, QStringLiteral("# mine\n(assign, \":x\", 1),\n\nlast")},
-                    {"Cmd_MsToTxt", ms, msLine, txt, QStringLiteral("1 2\n3 ")}};
+    } replaced[] = {{"TxtToMsButton", txt, kSample, ms, QStringLiteral("# mine\n(assign, \":x\", 1),\n\nlast")},
+                    {"MsToTxtButton", ms, msLine, txt, QStringLiteral("1 2\n3 ")}};
     for (const auto& r : replaced) {
       r.from->setPlainText(r.source);
       r.to->setPlainText(QString());
@@ -912,7 +913,7 @@ class MainWindowTest : public QObject {
 
     // A line that fails is marked in the MS editor, and the TXT editor keeps its text.
     ms->setPlainText(ms->toPlainText() + QStringLiteral("(no_such_operation, 1),\n"));
-    Child<QPushButton>(*window, "Cmd_MsToTxt")->click();
+    Child<QPushButton>(*window, "MsToTxtButton")->click();
     QCOMPARE(txt->toPlainText(), kSample);
     auto* marked = static_cast<torvane::CodeEditor*>(ms);
     QVERIFY(marked->HasFaultMark());

@@ -64,14 +64,14 @@ int main(int argc, char** argv) {
   {
     QTimer::singleShot(300, &window, [&window, screenshot] {
       window.move(0, 0);
-      Press(window, "Cmd_SetDic");
-      auto* ms = window.findChild<torvane::CodeEditor*>(QStringLiteral("tMsCode"));
-      auto* txt = window.findChild<torvane::CodeEditor*>(QStringLiteral("tTxtCode"));
-      if (auto* lines = window.findChild<QRadioButton*>(QStringLiteral("Opt_isCrlf_1"))) lines->click();
+      Press(window, "LoadButton");
+      auto* ms = window.findChild<torvane::CodeEditor*>(QStringLiteral("MsEditor"));
+      auto* txt = window.findChild<torvane::CodeEditor*>(QStringLiteral("TxtEditor"));
+      if (auto* lines = window.findChild<QRadioButton*>(QStringLiteral("LineBreaksOption"))) lines->click();
       if (ms && txt) {
         const bool english = window.language() == torvane::Language::kEnglish;
         ms->setPlainText(QString::fromUtf8(english ? kDemoCommentEn : kDemoComment) + QString::fromUtf8(kDemoMsCode));
-        Press(window, "Cmd_MsToTxt");
+        Press(window, "MsToTxtButton");
         ms->moveCursor(QTextCursor::End);
         ms->insertPlainText(QString::fromUtf8(kDemoMisspelt) +
                             QString::fromUtf8(english ? kDemoMisspeltCommentEn : kDemoMisspeltComment));

@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "moddata/block_files.h"
 #include "bench/bench_module.h"
 
 #include <algorithm>
@@ -66,7 +67,7 @@ const Corpus& TheCorpus() {
     const std::string module = RealModuleFolder();
     if (!LoadBenchModule(module, c->tables)) return c;
     Console console;
-    const std::string scripts = ReadTextAnsi(module + "/scripts.txt");
+    const BlockFile scripts = ReadBlockFile("scripts.txt", ReadFileBytes(module + "/scripts.txt"), {});
     TranslateOptions options;
     options.IsCodeNum = true;
     options.clock = [] { return std::uint32_t{0}; };
@@ -74,11 +75,11 @@ const Corpus& TheCorpus() {
     std::size_t lines = 0;
     while (lines < kLines) {
       const std::size_t before = lines;
-      for (const ScriptBody& script : SplitScriptBodies(scripts)) {
-        const Translation t = TxtToMs(script.body, c->tables, options, console);
+      for (const OperationBlock& script : scripts.blocks) {
+        const Translation t = TxtToMs(scripts.Text(script), c->tables, options, console);
         if (!t.text || lines >= kLines) continue;
         c->ms += *t.text;
-        std::string_view body = script.body;
+        std::string_view body = scripts.Text(script);
         body.remove_prefix(std::min(body.find_first_not_of(' '), body.size()));
         body.remove_prefix(std::min(body.find(' '), body.size()));  // the operation count
         while (!body.empty() && (body.back() == '\r' || body.back() == '\n' || body.back() == ' ')) body.remove_suffix(1);
@@ -176,13 +177,13 @@ LongLineWindow& TheLongLineWindow() {
     lw->window = std::make_unique<MainWindow>(std::move(services));
     lw->window->show();
     if (!QTest::qWaitForWindowExposed(lw->window.get())) return lw;
-    lw->window->findChild<QPushButton*>(QStringLiteral("Cmd_SetDic"))->click();
+    lw->window->findChild<QPushButton*>(QStringLiteral("LoadButton"))->click();
     if (!lw->window->tables().IsReady()) return lw;
 
     std::string line = c.txt;
     while (line.size() < kLongLineBytes) line += c.txt;
     line.resize(line.rfind(' ', kLongLineBytes) + 1);
-    lw->txt = lw->window->findChild<CodeEditor*>(QStringLiteral("tTxtCode"));
+    lw->txt = lw->window->findChild<CodeEditor*>(QStringLiteral("TxtEditor"));
     // As a translation or a dropped file puts it there.
     lw->txt->ReplaceText(QString::fromStdString(line));
     // An opcode's first digit, half way along.

@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "moddata/block_files.h"
 #include "bench/bench_module.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ namespace {
 struct Corpus {
   bool ok = false;
   SymbolTables tables;
-  std::string scriptsText;
+  BlockFile scripts;
   std::vector<std::string_view> operations;  // "opcode count operands..." of scripts that come back whole
 };
 
@@ -57,11 +58,12 @@ const Corpus& TheCorpus() {
     auto* c = new Corpus;
     const std::string module = RealModuleFolder();
     if (!LoadBenchModule(module, c->tables)) return c;
-    c->scriptsText = ReadTextAnsi(module + "/scripts.txt");
-    for (const ScriptBody& script : SplitScriptBodies(c->scriptsText)) {
+    c->scripts = ReadBlockFile("scripts.txt", ReadFileBytes(module + "/scripts.txt"), {});
+    for (const OperationBlock& block : c->scripts.blocks) {
+      const std::string_view body = c->scripts.Text(block);
       // Only scripts that survive the way back, so that the MS-to-TXT block
       // translates to its end.
-      if (CheckRoundTrip(script.body, c->tables).failure.empty()) CutOperations(script.body, c->operations);
+      if (CheckRoundTrip(body, c->tables).failure.empty()) CutOperations(body, c->operations);
     }
     c->ok = !c->operations.empty();
     return c;

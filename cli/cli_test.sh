@@ -259,6 +259,11 @@ cp -r "$example" "$shared"
 { printf 'scriptsfile version 1\r\n9\r\n'; tail -n +3 "$example/scripts.txt"
   printf 'dup -1\r\n 0 \r\ndup -1\r\n 0 \r\ncaller -1\r\n 1 1 1 7 \r\n'; } >"$shared/scripts.txt"
 printf '520  1' >"$tmp/empty-field.txt"
+# scripts reads scripts.txt as blocks does: a file that leaves the layout
+# (here one script fewer than it says) is refused at its first fault.
+broken="$tmp/broken-scripts"
+cp -r "$example" "$broken"
+{ printf 'scriptsfile version 1\r\n7\r\n'; tail -n +3 "$example/scripts.txt"; } >"$broken/scripts.txt"
 # status|stream|the line in English|the line in Chinese|arguments (tab-separated)
 while IFS='|' read -r status stream english in_chinese args; do
   IFS=$'\t' read -r -a argv <<<"$args"
@@ -281,8 +286,10 @@ done <<CASES
 1|out|scripts.txt/script_caller[8]: token 4 "7" came back as "6" (script_dup also names 6, which it is read back as)|scripts.txt/script_caller[8]：第4个数据“7”译回后成了“6”（script_dup也指6，读回时读成了它）|--module	$shared	blocks	--check
 1|out|scripts.txt: 6 of 7 blocks identical|scripts.txt：6个块译回后不变（共7个）|--module	$shared	blocks	--check
 1|out|simple_triggers.txt: not in the module|simple_triggers.txt：MOD中没有此文件|--module	$shared	blocks	--check
+1|err|scripts.txt, line 15, byte 895: expected a script name, found the end of the file|scripts.txt 第15行，字节位置895：应为脚本名，实为文件末尾|--module	$broken	scripts
+1|err|scripts.txt, line 15, byte 895: expected a script name, found the end of the file|scripts.txt 第15行，字节位置895：应为脚本名，实为文件末尾|--module	$broken	scripts	--check
 CASES
-rm -r "$shared"
+rm -r "$shared" "$broken"
 
 expect 0 "scripts --check on the example module" -- run scripts --check
 grep -Eq '^([0-9]+)个脚本译回后不变（共\1个）$' "$tmp/out" || fail "scripts --check summary: $(tail -n 3 "$tmp/out")"

@@ -170,4 +170,13 @@ MsOperandForm ReadOperandForm(std::string_view field, const TextMap* names, std:
 
 bool IsAddable(std::string_view code) { return code.empty() || IsAllDigits(code); }
 
+bool HasNoOperation(std::string_view ms) {
+  MsLineReader reader;
+  for (std::size_t pos = 0; pos < ms.size();) {
+    reader.ReadNext(ms, pos);
+    if (!reader.code().empty()) return false;
+  }
+  return true;
+}
+
 }  // namespace torvane

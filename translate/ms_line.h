@@ -119,6 +119,10 @@ void ForEachSumPiece(std::string_view field, F&& piece) {
 // vocabulary value with a decimal point) ends the run with an error.
 bool IsAddable(std::string_view code);
 
+// Whether MS code holds no operation: every line blank or a comment, as the
+// translator reads lines.
+bool HasNoOperation(std::string_view ms);
+
 }  // namespace torvane
 
 #endif  // TORVANE_TRANSLATE_MS_LINE_H_

@@ -131,5 +131,14 @@ TEST(MsLineReaderTest, EmptyMeansNothingLeftCommentIncluded) {
   EXPECT_TRUE(reader.fields().empty());
 }
 
+TEST(MsLineReaderTest, TellsCodeWithoutAnOperation) {
+  for (const char* none : {"", "\r\n", "  # a comment\r\n\r\n#another", "(  # an opening alone\r\n"}) {
+    EXPECT_TRUE(HasNoOperation(none)) << none;
+  }
+  for (const char* some : {"(assign, \":a\", 1),", "# note\r\n(assign, \":a\", 1),\r\n"}) {
+    EXPECT_FALSE(HasNoOperation(some)) << some;
+  }
+}
+
 }  // namespace
 }  // namespace torvane

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "moddata/block_files.h"
 #include "moddata/module_load.h"
 #include "moddata/symbol_tables.h"
 #include "support/console.h"
@@ -149,11 +150,11 @@ TEST(OperandRulesTest, RealModuleScriptsAgree) {
   request.modPath = module + "/";
   request.programFolder = ProgramFolder();  // the build puts the companion files beside the tests
   ASSERT_TRUE(LoadModuleData(request, tables, console)) << console.lines().back().text;
-  const std::string text = ReadTextAnsi(module + "/scripts.txt");
-  for (const ScriptBody& script : SplitScriptBodies(text)) {
+  const BlockFile scripts = ReadBlockFile("scripts.txt", ReadFileBytes(module + "/scripts.txt"), {});
+  for (const OperationBlock& script : scripts.blocks) {
     // A script of no operations is its count alone, which the translator refuses.
-    if (TxtBlockText(script.body).text().find(' ') == std::string_view::npos) continue;
-    EXPECT_EQ(Disagreement(script.body, tables, true, /*tooltips=*/false), "") << script.name;
+    if (script.operations == 0) continue;
+    EXPECT_EQ(Disagreement(scripts.Text(script), tables, true, /*tooltips=*/false), "") << script.name;
   }
 }
 

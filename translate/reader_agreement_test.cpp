@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "moddata/block_files.h"
 #include "bench/bench_module.h"
 #include "moddata/symbol_tables.h"
 #include "support/decimal_text.h"
@@ -133,13 +134,14 @@ TEST(ReaderAgreementTest, MutatedLines) {
 TEST(ReaderAgreementTest, EveryLineOfTheRealModule) {
   SymbolTables tables;
   if (!LoadBenchModule(RealModuleFolder(), tables)) GTEST_SKIP() << "the real module is missing (../shared/modules/Native)";
-  const std::string scripts = ReadTextAnsi(RealModuleFolder() + "/scripts.txt");
+  const BlockFile scripts = ReadBlockFile("scripts.txt", ReadFileBytes(RealModuleFolder() + "/scripts.txt"), {});
   TranslateOptions options = testing::QuietOptions();
   options.IsCodeNum = true;
   std::size_t lines = 0, shortBodies = 0;
-  for (const ScriptBody& script : SplitScriptBodies(scripts)) {
+  for (const OperationBlock& script : scripts.blocks) {
+    const std::string_view body = scripts.Text(script);
     Console console;
-    const Translation ms = TxtToMs(script.body, tables, options, console);
+    const Translation ms = TxtToMs(body, tables, options, console);
     if (!ms.text) continue;
     std::size_t pos = 0;
     while (pos <= ms.text->size()) {
@@ -149,8 +151,8 @@ TEST(ReaderAgreementTest, EveryLineOfTheRealModule) {
       ++lines;
     }
     // The tooltip check hovers every token; short bodies keep it quick.
-    if (script.body.size() < 2000) {
-      ASSERT_EQ(TxtBlockDisagreement(script.body, tables, true), "") << script.name;
+    if (body.size() < 2000) {
+      ASSERT_EQ(TxtBlockDisagreement(body, tables, true), "") << script.name;
       ++shortBodies;
     }
   }

@@ -3,7 +3,6 @@
 #include <charconv>
 
 #include "moddata/load_text.h"
-#include "moddata/object_files.h"
 #include "moddata/symbol_tables.h"
 #include "moddata/txt_block.h"
 #include "support/console.h"
@@ -51,30 +50,6 @@ Message WhyDifferent(std::string_view original, std::string_view back, const Sym
 }
 
 }  // namespace
-
-std::vector<ScriptBody> SplitScriptBodies(std::string_view scriptsText) {
-  std::vector<ScriptBody> scripts;
-  // Lines end in LF, with or without a CR before it.
-  Cutter lines(scriptsText, kLf);
-  std::string_view line;
-  auto next = [&] {
-    if (!lines.Next(line)) return false;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return true;
-  };
-  while (next()) {
-    std::string_view name;
-    if (!ReadScriptHeader(line, name)) continue;
-    ScriptBody script;
-    script.name = "script_";
-    script.name += name;
-    // The body line is taken whatever it holds, so a header is never read as
-    // a body and a body never as a header.
-    if (next()) script.body = line;
-    scripts.push_back(std::move(script));
-  }
-  return scripts;
-}
 
 RoundTrip CheckRoundTrip(std::string_view body, const SymbolTables& tables, const MessageBoxSink& messageBox) {
   RoundTrip result;

@@ -11,17 +11,6 @@ namespace torvane {
 
 struct SymbolTables;
 
-// The scripts of a module's scripts.txt as TXT blocks: each header line
-// ("name -1", recognised the way the load recognises script records: its
-// first 100 characters split at single blanks give a non-empty token 0 and a
-// token 1 of "-1") is followed by the script's body, a TXT block that begins
-// with its operation count. Lines end in CR LF or LF.
-struct ScriptBody {
-  std::string name;  // the name text, "script_" + token 0
-  std::string_view body;  // the line after the header, as it stands; empty when there is none
-};
-std::vector<ScriptBody> SplitScriptBodies(std::string_view scriptsText);
-
 // One body translated to MS code and back, both with the operation count on
 // and without line breaks, and compared with the original (both trimmed of
 // blanks and line ends at their ends). A body without operations counts as

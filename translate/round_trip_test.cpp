@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "moddata/block_files.h"
 #include "moddata/module_load.h"
 #include "moddata/symbol_tables.h"
 #include "support/console.h"
@@ -11,32 +12,6 @@
 
 namespace torvane {
 namespace {
-
-TEST(RoundTripTest, SplitsScriptsFileIntoNamedBodies) {
-  const std::string text =
-      "scriptsfile version 1\r\n"
-      "3\r\n"
-      "game_start -1\r\n"
-      " 1 4 0 \r\n"
-      "with_more_tokens -1 7\r\n"
-      " 0 \r\n"
-      " not_a_header -1\r\n"
-      "-1 -1\n"  // an LF line end is a line end too
-      "4 0\r\n" +
-      std::string(98, 'n') + " -1\r\n"  // "-1" beyond the first 100 characters
-      " 1 3 0\r\n"
-      "last -1";
-  const std::vector<ScriptBody> scripts = SplitScriptBodies(text);
-  ASSERT_EQ(scripts.size(), 4u);
-  EXPECT_EQ(scripts[0].name, "script_game_start");
-  EXPECT_EQ(scripts[0].body, " 1 4 0 ");
-  EXPECT_EQ(scripts[1].name, "script_with_more_tokens");
-  EXPECT_EQ(scripts[1].body, " 0 ");
-  EXPECT_EQ(scripts[2].name, "script_-1");
-  EXPECT_EQ(scripts[2].body, "4 0");
-  EXPECT_EQ(scripts[3].name, "script_last");
-  EXPECT_EQ(scripts[3].body, "");
-}
 
 TEST(RoundTripTest, ComparesBodyWithItsWayBack) {
   SymbolTables tables = testing::SmallTables();
@@ -97,11 +72,10 @@ TEST(RoundTripTest, RealModuleScriptsAllComeBack) {
   request.programFolder = ProgramFolder();  // the build puts the companion files beside the tests
   ASSERT_TRUE(LoadModuleData(request, tables, console)) << console.lines().back().text;
 
-  const std::string text = ReadTextAnsi(module + "/scripts.txt");
-  const std::vector<ScriptBody> scripts = SplitScriptBodies(text);
-  ASSERT_EQ(scripts.size(), 610u);
-  for (const ScriptBody& script : scripts) {
-    const RoundTrip r = CheckRoundTrip(script.body, tables);
+  const BlockFile scripts = ReadBlockFile("scripts.txt", ReadFileBytes(module + "/scripts.txt"), {});
+  ASSERT_EQ(scripts.blocks.size(), 610u);
+  for (const OperationBlock& script : scripts.blocks) {
+    const RoundTrip r = CheckRoundTrip(scripts.Text(script), tables);
     EXPECT_TRUE(r.identical) << script.name << ": " << r.failure.Render(Language::kChinese) << " token " << r.token;
   }
 }

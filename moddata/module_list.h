@@ -1,5 +1,5 @@
-#ifndef TORVANE_APP_MODULE_LIST_H_
-#define TORVANE_APP_MODULE_LIST_H_
+#ifndef TORVANE_MODDATA_MODULE_LIST_H_
+#define TORVANE_MODDATA_MODULE_LIST_H_
 
 #include <string>
 #include <vector>
@@ -25,4 +25,4 @@ ModuleScan ScanModules(const std::string& root, const std::string& rememberedNam
 
 }  // namespace torvane
 
-#endif  // TORVANE_APP_MODULE_LIST_H_
+#endif  // TORVANE_MODDATA_MODULE_LIST_H_

@@ -1,4 +1,4 @@
-#include "app/module_list.h"
+#include "moddata/module_list.h"
 
 #include <algorithm>
 #include <string_view>

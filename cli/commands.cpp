@@ -1,0 +1,172 @@
+#include "cli/commands.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "cli/block_commands.h"
+#include "cli/translate_commands.h"
+#include "moddata/block_files.h"
+
+namespace torvane {
+
+namespace {
+
+constexpr CommandOption kToMsOptions[] = {{"--count"}};
+constexpr CommandOption kToTxtOptions[] = {{"--count"}, {"--crlf"}};
+constexpr CommandOption kScriptsOptions[] = {{"--check"}};
+
+void CheckBlockFileName(const std::string& name) {
+  if (std::find(kBlockFileNames.begin(), kBlockFileNames.end(), name) == kBlockFileNames.end()) {
+    throw UsageError{"--file " + name + " is none of the block files (" + BlockFileList() + ")"};
+  }
+}
+constexpr CommandOption kBlocksOptions[] = {{"--check"}, {"--list"}, {"--file", "a file name", CheckBlockFileName}};
+constexpr CommandOption kPatchOptions[] = {{"--out", "a folder"}, {"--allow-empty"}};
+
+void CheckBlocks(const Args& args) {
+  if (args.Flag("--list") && args.Flag("--check")) throw UsageError{"blocks takes --list or --check, not both"};
+}
+
+void NeedBlockName(const Args& args) {
+  if (!args.Operand(0)) throw UsageError{args.command + " needs a block NAME (see blocks --list)"};
+}
+
+void CheckPatch(const Args& args) {
+  NeedBlockName(args);
+  if (!args.Operand(1) || !args.Value("--out")) throw UsageError{"patch needs FILE and --out DIR"};
+}
+
+// Listing blocks and showing one needs no tables.
+bool BlocksNeedTables(const Args& args) { return !args.Flag("--list"); }
+bool Never(const Args&) { return false; }
+
+const Command kCommands[] = {
+    {.name = "load",
+     .synopsis = "load",
+     .description = "run the load and print its console lines",
+     .run = RunLoad},
+    {.name = "to-ms",
+     .synopsis = "to-ms [--count] [FILE]",
+     .description = "TXT code of FILE (or standard input) to MS code;\n"
+                    "--count: the block begins with its operation count",
+     .options = kToMsOptions,
+     .operands = 1,
+     .inputOperand = 0,
+     .run = RunToMs},
+    {.name = "to-txt",
+     .synopsis = "to-txt [--crlf] [--count] [FILE]",
+     .description = "MS code of FILE (or standard input) to TXT code;\n"
+                    "--crlf: each operation on a line of its own,\n"
+                    "--count: begin with the operation count",
+     .options = kToTxtOptions,
+     .operands = 1,
+     .inputOperand = 0,
+     .run = RunToTxt},
+    {.name = "scripts",
+     .synopsis = "scripts [--check]",
+     .description = "every script of the module's scripts.txt as MS code;\n"
+                    "--check: translate each one to MS code and back and\n"
+                    "report every script that does not come back the same",
+     .options = kScriptsOptions,
+     .run = RunScripts},
+    {.name = "blocks",
+     .synopsis = "blocks [--file NAME] [--list | --check]",
+     .description = "every operation block of the module's eleven block\n"
+                    "files (or of file NAME, e.g. menus.txt) as MS code,\n"
+                    "each after a comment line with its name;\n"
+                    "--list: one line per block, its name, a tab and its\n"
+                    "operation count (no load needed);\n"
+                    "--check: translate each non-empty block to MS code\n"
+                    "and back, report every block that does not come back\n"
+                    "the same, and end with a line per file and a total",
+     .options = kBlocksOptions,
+     .check = CheckBlocks,
+     .needsTables = BlocksNeedTables,
+     .run = RunBlocks},
+    {.name = "block",
+     .synopsis = "block NAME",
+     .description = "the TXT code of block NAME (as blocks --list names\n"
+                    "it; a whole copied list line does too), with its\n"
+                    "operation count, for to-ms --count",
+     .operands = 1,
+     .check = NeedBlockName,
+     .needsTables = Never,
+     .run = RunBlock},
+    {.name = "patch",
+     .synopsis = "patch NAME FILE --out DIR",
+     .description = "compile the MS code of FILE (- for standard input)\n"
+                    "and write to DIR a copy of block NAME's file in which\n"
+                    "only that block is replaced; DIR must lie outside\n"
+                    "the module's folder; a copy already in DIR is\n"
+                    "built on; FILE with no operation is refused\n"
+                    "unless --allow-empty is given",
+     .options = kPatchOptions,
+     .operands = 2,
+     .check = CheckPatch,
+     .inputOperand = 1,
+     .run = RunPatch},
+};
+
+constexpr const char* kHelpHead =
+    "Usage: torvane-cli [--program-dir DIR] [--lang LANG] --module DIR COMMAND [OPTIONS] [FILE]\n"
+    "\n"
+    "Loads the module's data (the operation vocabulary, the companion files and\n"
+    "the module's object files), then runs COMMAND.\n"
+    "\n"
+    "Commands:\n";
+
+constexpr const char* kHelpTail =
+    "\n"
+    "Options:\n"
+    "  --module DIR                   the module's folder (it holds module.ini)\n"
+    "  --program-dir DIR              where slot_code.py, header_operations_dic.py and\n"
+    "                                 Module_constants.py are looked for first (default:\n"
+    "                                 the folder of this program); then in the installed\n"
+    "                                 share/torvane; a Module_constants.py in\n"
+    "                                 ~/.config/Torvane wins over both\n"
+    "  --lang LANG                    the language of the console lines: zh_CN (the\n"
+    "                                 default) or en; without it, TORVANE_LANG decides\n"
+    "  --help                         show this text\n"
+    "\n"
+    "The result goes to standard output as UTF-8, console lines to standard error.\n"
+    "FILE or standard input is read up to 1 GiB (a larger input is refused), in\n"
+    "UTF-8, GBK or UTF-16 with its byte-order mark.\n"
+    "Exit status: 0 success, 1 the load or the translation refused or failed\n"
+    "(an input over 1 GiB, memory running out) or the result could not be\n"
+    "written whole (a full disk), 2 usage error.\n";
+
+}  // namespace
+
+std::span<const Command> Commands() { return kCommands; }
+
+const Command* FindCommand(std::string_view name) {
+  const auto it = std::find_if(std::begin(kCommands), std::end(kCommands),
+                               [&](const Command& c) { return c.name == name; });
+  return it == std::end(kCommands) ? nullptr : &*it;
+}
+
+std::string HelpText() {
+  // A synopsis that leaves no blank before the description's column stands
+  // on a line of its own.
+  constexpr std::size_t kIndent = 2, kColumn = 33;
+  const std::string pad(kColumn, ' ');
+  std::string text = kHelpHead;
+  for (const Command& c : kCommands) {
+    text += std::string(kIndent, ' ');
+    text += c.synopsis;
+    if (kIndent + c.synopsis.size() < kColumn) {
+      text += std::string(kColumn - kIndent - c.synopsis.size(), ' ');
+    } else {
+      text += '\n';
+      text += pad;
+    }
+    for (char ch : c.description) {
+      text += ch;
+      if (ch == '\n') text += pad;
+    }
+    text += '\n';
+  }
+  return text + kHelpTail;
+}
+
+}  // namespace torvane
