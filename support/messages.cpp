@@ -99,6 +99,10 @@ constexpr MessageText kMessages[] = {
     {"加上 --count ", "add --count"},
     {"编译失败！未找到操作码：{}", "Compiling failed! Operation not found: {}"},
     {"编译失败！未找到数据：{}", "Compiling failed! Name not found: {}"},
+    {"全局变量“{}”不在模块的variables.txt中，按追加编为第{}号。",
+     "The global \"{}\" is not in the module's variables.txt; numbered {} as if appended."},
+    {"快速字符串“{}”不在模块的quick_strings.txt中，按追加编为{}（第{}号）。",
+     "The quick string \"{}\" is not in the module's quick_strings.txt; numbered as if appended: {} (number {})."},
     {"错误行号：{}", "Error in line: {}"},
     {"请仔细检查ms代码，确保代码格式正确。", "Please check the MS code carefully and make sure it is well formed."},
 

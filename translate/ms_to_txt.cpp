@@ -2,26 +2,41 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "moddata/symbol_tables.h"
 #include "support/console.h"
+#include "support/constant_expression.h"
 #include "support/decimal_text.h"
 #include "support/text_util.h"
 #include "translate/lookup_memo.h"
 #include "translate/ms_line.h"
+#include "translate/ms_source_field.h"
+#include "translate/ms_source_statement.h"
 #include "translate/text_writer.h"
 
 namespace torvane {
 
 namespace {
 
+// The number of a local's code string, as MakeCodeString made it.
+std::size_t IdOfLocal(std::string_view code) {
+  const ConstantInt base = static_cast<ConstantInt>(kTagLocalVariable) << 56;
+  ConstantInt v = 0;
+  for (char c : code) v = v * 10 + (c - '0');
+  return static_cast<std::size_t>(v - base);
+}
+
 enum class LineFault { kNone, kOperation, kData };
 
 class Translator {
  public:
-  Translator(const TextMap& names, std::size_t textSize)
-      : names_(names, textSize / 16), locals_(localVars_, std::min<std::size_t>(textSize / 64, 4096)) {
+  Translator(const SymbolTables& tables, std::size_t textSize)
+      : names_(*tables.dicNameToCode, textSize / 16),
+        localsRoom_(std::min<std::size_t>(textSize / 64, 4096)),
+        locals_(std::in_place, localVars_, localsRoom_),
+        source_(tables) {
     localVars_.reserve(64);
   }
 
@@ -45,7 +60,63 @@ class Translator {
     return LineFault::kNone;
   }
 
+  // Appends one statement read as the game's compiler reads it, or names
+  // the field that failed.
+  LineFault Statement(const MsSourceStatement& statement, TextWriter& out, std::string& badField) {
+    const MsSourceFieldReader::Field op = source_.Read(statement.fields[0], /*operation=*/true);
+    if (op.kind != MsSourceFieldReader::Kind::kNumber) {
+      badField = statement.fields[0];
+      return LineFault::kOperation;
+    }
+    out += op.text;
+    out += ' ';
+    AppendCount(statement.fields.size() - 1, out);
+    out += ' ';
+    for (std::size_t k = 1; k < statement.fields.size(); ++k) {
+      const MsSourceFieldReader::Field f = source_.Read(statement.fields[k], /*operation=*/false);
+      if (f.kind == MsSourceFieldReader::Kind::kUnknown) {
+        badField = statement.fields[k];
+        return LineFault::kData;
+      }
+      if (f.kind == MsSourceFieldReader::Kind::kLocal) {
+        // As written, as the dialect's lines number it.
+        AppendLocal(statement.fields[k], out);
+      } else {
+        out += f.text;
+      }
+      out += ' ';
+    }
+    return LineFault::kNone;
+  }
+
+  const MsSourceFieldReader& source() const { return source_; }
+
+  std::size_t LocalCount() const { return localVars_.size(); }
+  // Forgets the locals numbered from `count` on: those of a line the
+  // dialect refused, which is read again.
+  void ForgetLocalsFrom(std::size_t count) {
+    if (localVars_.size() == count) return;
+    TextMap kept(count);
+    for (const auto& [name, code] : localVars_) {
+      if (IdOfLocal(code) < count) AddIfAbsent(kept, name, code);
+    }
+    locals_.reset();
+    localVars_ = std::move(kept);
+    locals_.emplace(localVars_, localsRoom_);
+  }
+
  private:
+  void AppendLocal(std::string_view field, TextWriter& out) {
+    // Locals are numbered by first occurrence in this run, whatever
+    // digits their names carry.
+    std::string_view local = locals_->Find(field);
+    if (local.data() == nullptr) {
+      AddIfAbsent(localVars_, field, MakeCodeString(kTagLocalVariable, localVars_.size()));
+      local = locals_->Added(field);
+    }
+    out += local;
+  }
+
   static void AppendCount(std::size_t n, TextWriter& out) {
     char digits[24];
     int len = 0;
@@ -84,17 +155,9 @@ class Translator {
       case MsOperandForm::kKey:
         out += code;
         return true;
-      case MsOperandForm::kLocal: {
-        // Locals are numbered by first occurrence in this run, whatever
-        // digits their names carry.
-        std::string_view local = locals_.Find(field);
-        if (local.data() == nullptr) {
-          AddIfAbsent(localVars_, field, MakeCodeString(kTagLocalVariable, localVars_.size()));
-          local = locals_.Added(field);
-        }
-        out += local;
+      case MsOperandForm::kLocal:
+        AppendLocal(field, out);
         return true;
-      }
       case MsOperandForm::kHex:
         out += Str16to10(field);
         return true;
@@ -109,8 +172,14 @@ class Translator {
 
   LookupMemo names_;   // dicNameToCode
   TextMap localVars_;  // dicLocalVars: a local's field as written -> its code string
-  LookupMemo locals_;
+  std::size_t localsRoom_;
+  std::optional<LookupMemo> locals_;
+  MsSourceFieldReader source_;  // for the statements the dialect refuses
 };
+
+bool EndsWithBreak(std::string_view text) {
+  return !text.empty() && (text.back() == '\n' || text.back() == '\r');
+}
 
 }  // namespace
 
@@ -132,13 +201,48 @@ Translation MsToTxt(std::string_view source, const SymbolTables& tables,
     // TXT code of a block runs to about three quarters of its MS code.
     TextWriter writer(out, source.size() - source.size() / 4 + 64,
                       options.IsCodeNum ? nullptr : &options.spillOutput);
-    Translator translator(*tables.dicNameToCode, source.size());
+    Translator translator(tables, source.size());
+    MsSourceStatementReader statements;
     std::size_t outputLines = 0;
+    std::size_t lineAt = 0;
     int lineNumber = 1;
     while (true) {
       if (!line.fields().empty()) {
         std::string_view badField;
-        switch (translator.Line(line.fields(), writer, badField)) {
+        writer.Mark();
+        const std::size_t locals = translator.LocalCount();
+        LineFault fault = translator.Line(line.fields(), writer, badField);
+        std::string sourceBadField;
+        if (fault != LineFault::kNone) {
+          // What the dialect refuses is read again as the game's compiler
+          // reads it: the statements that begin on this line, over as many
+          // lines as they run.
+          writer.BackToMark();
+          translator.ForgetLocalsFrom(locals);
+          if (statements.ReadLine(source, lineAt, static_cast<std::size_t>(lineNumber)) &&
+              !statements.statements().empty()) {
+            LineFault sourceFault = LineFault::kNone;
+            for (const MsSourceStatement& s : statements.statements()) {
+              writer.Mark();
+              sourceFault = translator.Statement(s, writer, sourceBadField);
+              if (sourceFault != LineFault::kNone) break;
+              if (options.IsCrlf) writer += "\r\n";
+              ++outputLines;
+            }
+            if (sourceFault == LineFault::kNone) {
+              pos = statements.end() == source.size() && !EndsWithBreak(source) ? source.size() + 1 : statements.end();
+              lineNumber = static_cast<int>(statements.endLine()) - 1;
+              fault = LineFault::kNone;
+            } else {
+              fault = sourceFault;
+              badField = sourceBadField;
+            }
+          }
+        } else {
+          if (options.IsCrlf) writer += "\r\n";
+          ++outputLines;
+        }
+        switch (fault) {
           case LineFault::kNone:
             break;
           case LineFault::kOperation:
@@ -155,10 +259,9 @@ Translation MsToTxt(std::string_view source, const SymbolTables& tables,
             writer.Finish();
             return;
         }
-        if (options.IsCrlf) writer += "\r\n";
-        ++outputLines;
       }
       if (pos > source.size()) break;
+      lineAt = pos;
       line.ReadNext(source, pos);
       ++lineNumber;
     }
@@ -168,6 +271,20 @@ Translation MsToTxt(std::string_view source, const SymbolTables& tables,
       console.PrintMsg("没有可编译的ms代码！", kRed);
       return;
     }
+    for (std::size_t k = 0; k < translator.source().appendedGlobals().size(); ++k) {
+      const std::string& name = translator.source().appendedGlobals()[k];
+      console.PrintMsg("全局变量“" + name + "”不在模块的variables.txt中，按追加编为第" +
+                           std::to_string(tables.variableCount + k) + "号。",
+                       kYellow);
+    }
+    for (std::size_t k = 0; k < translator.source().appendedQuickStrings().size(); ++k) {
+      const auto& [id, text] = translator.source().appendedQuickStrings()[k];
+      console.PrintMsg("快速字符串“" + text + "”不在模块的quick_strings.txt中，按追加编为" + id + "（第" +
+                           std::to_string(tables.quickStringCount + k) + "号）。",
+                       kYellow);
+    }
+    result.appendedGlobals = translator.source().appendedGlobals();
+    result.appendedQuickStrings = translator.source().appendedQuickStrings();
     PrintCompileSuccess(outputLines, "条ms代码", start, options, console);
     if (options.IsCodeNum) {
       std::string head = std::to_string(outputLines) + " ";

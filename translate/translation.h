@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "support/decimal_text.h"
 #include "support/tick_clock.h"
@@ -46,6 +48,11 @@ struct Translation {
   // line of MS code, or the 1-based position of the offending TXT token
   // (with `faultOffset`/`faultLength` its bytes in the input). 0 when none.
   int faultLine = 0;
+  // MS to TXT: the globals ("$name") and quick strings (id, text with blanks
+  // as "_") the module lacks, numbered as the game's compiler would append
+  // them to variables.txt and quick_strings.txt, in that order.
+  std::vector<std::string> appendedGlobals;
+  std::vector<std::pair<std::string, std::string>> appendedQuickStrings;
   int faultToken = 0;
   std::size_t faultOffset = 0;
   std::size_t faultLength = 0;
