@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <climits>
 #include <new>
+#include <optional>
 
 #include "moddata/load_text.h"
 #include "moddata/module_path_ini.h"
+#include "moddata/module_system_folder.h"
 #include "moddata/object_files.h"
 #include "moddata/slot_names.h"
 #include "moddata/symbol_tables.h"
@@ -56,6 +58,49 @@ void RememberModule(const LoadRequest& request, Console& console) {
   }
 }
 
+// A code string or vocabulary value as an integer: an optional "-" and
+// decimal digits; a value with a decimal point is none.
+std::optional<ConstantInt> IntegerValue(std::string_view text) {
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) text.remove_prefix(1);
+  if (text.empty() || text.size() > 20) return std::nullopt;
+  ConstantInt v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + (c - '0');
+  }
+  return negative ? -v : v;
+}
+
+// The constants of the module-system folder put in front of everything the
+// load has read: the map is made again with them first, since its first
+// writer wins. The names the folder's files use without defining them (the
+// object ids of ID_*.py) resolve to the tables as loaded.
+void LoadModuleSystemFolder(const std::string& folder, SymbolTables& tables, Console& console) {
+  TextMap& old = *tables.dicNameToCode;
+  const ModuleSystemConstants constants = ReadModuleSystemConstants(
+      folder, [&old](std::string_view name) { return IntegerValue(Lookup(old, name)); });
+  std::size_t differ = 0;
+  TextMap names(old.size() + constants.values.size());
+  for (const auto& [name, value] : constants.values) {
+    const std::string text = ConstantText(value);
+    const std::string_view held = Lookup(old, name);
+    if (!held.empty() && held != text) ++differ;
+    AddIfAbsent(names, name, text);
+  }
+  for (const auto& [name, code] : old) AddIfAbsent(names, name, code);
+  *tables.dicNameToCode = std::move(names);
+  // An operation number the vocabulary leaves unnamed gets the folder's name.
+  for (const auto& [name, value] : constants.operations) {
+    if (value < 0 || value > kMaxOpcode) continue;
+    std::string& opName = tables.OpNames[static_cast<std::size_t>(value)];
+    if (opName == std::to_string(static_cast<int>(value))) opName = name;
+  }
+  console.PrintMsg("成功读取模块系统文件夹的常量共" + std::to_string(constants.read) + "个（跳过" +
+                       std::to_string(constants.skipped) + "条，与内置词表不同" + std::to_string(differ) + "个）。",
+                   kWhite);
+}
+
 void RunLoad(const LoadRequest& request, SymbolTables& tables, Console& console) {
   // Names of a module loaded earlier must never show in this one's output,
   // also where this module's file yields no records.
@@ -84,6 +129,7 @@ void RunLoad(const LoadRequest& request, SymbolTables& tables, Console& console)
   }
 
   LoadCustomOps(CompanionFolder(request, kModuleConstantsFile), *tables.dicNameToCode, console);
+  if (!request.moduleSystemFolder.empty()) LoadModuleSystemFolder(request.moduleSystemFolder, tables, console);
   console.PrintMsg("成功加载module所有数据，可以编译。", kGreen);
   if (!shared.empty()) console.PrintMsg(SharedNamesLine(shared), kYellow);
   if (!request.modulePathIniFolder.empty()) RememberModule(request, console);

@@ -44,6 +44,8 @@ constexpr MessageText kMessages[] = {
     // The load.
     {"开始加载mod，请稍候……", "Loading the mod, please wait…"},
     {"成功加载操作号共{}条。", "Operation numbers loaded: {}."},
+    {"成功读取模块系统文件夹的常量共{}个（跳过{}条，与内置词表不同{}个）。",
+     "Module-system folder constants read: {} ({} statements skipped, {} differ from the built-in vocabulary)."},
     {"成功加载兵种数据共{}条。", "Troops loaded: {}."},
     {"成功加载物品数据共{}条。", "Items loaded: {}."},
     {"成功加载队伍数据共{}条。", "Parties loaded: {}."},
