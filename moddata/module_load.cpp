@@ -81,12 +81,23 @@ void LoadModuleSystemFolder(const std::string& folder, SymbolTables& tables, Con
   const ModuleSystemConstants constants = ReadModuleSystemConstants(
       folder, [&old](std::string_view name) { return IntegerValue(Lookup(old, name)); });
   std::size_t differ = 0;
-  TextMap names(old.size() + constants.values.size());
+  TextMap names(old.size() + constants.values.size() + constants.texts.size());
   for (const auto& [name, value] : constants.values) {
     const std::string text = ConstantText(value);
     const std::string_view held = Lookup(old, name);
     if (!held.empty() && held != text) ++differ;
     AddIfAbsent(names, name, text);
+  }
+  // A name that holds a quoted object id stands for that object, as the
+  // compiler reads the string where the name stands.
+  for (const auto& [name, text] : constants.texts) {
+    std::string quoted = '"' + text + '"';
+    std::string_view code = Lookup(old, quoted);
+    if (code.empty()) {
+      for (char& c : quoted) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+      code = Lookup(old, quoted);
+    }
+    if (!code.empty()) AddIfAbsent(names, name, code);
   }
   for (const auto& [name, code] : old) AddIfAbsent(names, name, code);
   *tables.dicNameToCode = std::move(names);
