@@ -2,8 +2,8 @@
 // the module-system source of every block of the base module, read with the
 // compiler's own module-system folder, gives the numbers the compiler wrote.
 // The compiler writes into its folder, so it is copied to a temporary folder
-// once per run and built there once (about 15 s); every case shares the
-// build. Skips with a message where the compiler or python3 is missing.
+// once per run and built there once (about 15 s); both directions share the
+// build. TORVANE_KEEP_COMPILER_COPY keeps the copy, to look into a difference. Skips with a message where the compiler or python3 is missing.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@
 #include "support/console.h"
 #include "support/program_folder.h"
 #include "translate/ms_to_txt.h"
+#include "translate/txt_to_ms.h"
 #include "translate/translation.h"
 
 namespace torvane {
@@ -55,7 +56,7 @@ class CompiledModule {
   }
   ~CompiledModule() {
     std::error_code ignored;
-    if (!root_.empty()) fs::remove_all(root_, ignored);
+    if (!root_.empty() && std::getenv("TORVANE_KEEP_COMPILER_COPY") == nullptr) fs::remove_all(root_, ignored);
   }
 
   const std::string& skipReason() const { return skip_; }
@@ -99,13 +100,13 @@ class CompiledModule {
 
 // The compiled output as the module, the compiler's own source as the
 // module-system folder.
-bool LoadCompiled(const CompiledModule& m, SymbolTables& tables, std::string& why) {
+bool LoadCompiled(const CompiledModule& m, SymbolTables& tables, std::string& why, bool withFolder = true) {
   Console console;
   console.MsgLineMax = 1000;
   LoadRequest request;
   request.modPath = m.out().string() + "/";
   request.programFolder = ProgramFolder();
-  request.moduleSystemFolder = (m.compiler() / "ms").string();
+  if (withFolder) request.moduleSystemFolder = (m.compiler() / "ms").string();
   if (LoadModuleData(request, tables, console)) return true;
   for (const ConsoleLine& l : console.lines()) why += l.text + "\n";
   return false;
@@ -120,9 +121,7 @@ std::vector<fs::path> Files(const fs::path& folder, const std::string& ext) {
   return files;
 }
 
-TEST(CompilerAgreement, SourceOfEveryBlockGivesTheCompilersNumbers) {
-  const CompiledModule& m = CompiledModule::Get();
-  if (!m.skipReason().empty()) GTEST_SKIP() << m.skipReason();
+void SourceOfEveryBlockGivesTheCompilersNumbers(const CompiledModule& m) {
   SymbolTables tables;
   std::string why;
   ASSERT_TRUE(LoadCompiled(m, tables, why)) << why;
@@ -161,6 +160,62 @@ TEST(CompilerAgreement, SourceOfEveryBlockGivesTheCompilersNumbers) {
   for (const std::string& d : differing) std::cout << "  " << d << "\n";
   EXPECT_EQ(nonEmpty, 3847u);
   EXPECT_GE(identical, 3841u);
+}
+
+// Every compiled block written in the module-system form, compiled again by
+// the compiler's own statement writer (tools/compile_block.py), gives its
+// numbers back, and so does Torvane reading it; an empty block is refused
+// and compiles from an empty file.
+void EveryBlockInTheModuleSystemFormCompilesBack(const CompiledModule& m) {
+  SymbolTables tables;
+  std::string why;
+  ASSERT_TRUE(LoadCompiled(m, tables, why, /*withFolder=*/false)) << why;
+
+  TranslateOptions options;
+  options.IsCodeNum = true;
+  options.sourceForm = true;
+  const fs::path written = m.pairs().parent_path() / "source_form";
+  std::size_t blocks = 0;
+  for (const char* kind : kKinds) {
+    fs::create_directories(written / kind);
+    for (const fs::path& txt : Files(m.pairs() / kind, ".txt")) {
+      ++blocks;
+      const std::string numbers = Bytes(txt);
+      Console console;
+      const Translation t = TxtToMs(numbers, tables, options, console);
+      std::ofstream(written / kind / txt.filename().replace_extension(".ms"), std::ios::binary) << t.text.value_or("");
+      if (t.text) {
+        Console back;
+        TranslateOptions read;
+        read.IsCodeNum = true;
+        const Translation again = MsToTxt(*t.text, tables, read, back);
+        EXPECT_EQ(Trimmed(again.text.value_or("")), Trimmed(numbers)) << kind << "/" << txt.filename();
+      } else {
+        EXPECT_EQ(Trimmed(numbers), "0") << kind << "/" << txt.filename();
+      }
+      std::ofstream(written / kind / txt.filename(), std::ios::binary) << numbers;
+    }
+  }
+  EXPECT_EQ(blocks, 3856u);
+  for (const char* kind : kKinds) {
+    const bool same = m.RunInMs("python3 ../py2run.py ../tools/compile_block.py --out '" + m.out().string() +
+                                "' --verify '" + (written / kind).string() + "'");
+    EXPECT_TRUE(same) << kind << ":\n" << m.LastLog().substr(0, 4000);
+  }
+}
+
+// Both directions share one build of the compiler, which the run makes once.
+TEST(CompilerAgreement, BothDirectionsAgreeWithTheGamesCompiler) {
+  const CompiledModule& m = CompiledModule::Get();
+  if (!m.skipReason().empty()) GTEST_SKIP() << m.skipReason();
+  {
+    SCOPED_TRACE("MS to TXT of the source of every block");
+    SourceOfEveryBlockGivesTheCompilersNumbers(m);
+  }
+  {
+    SCOPED_TRACE("TXT to MS in the module-system form, compiled back");
+    EveryBlockInTheModuleSystemFormCompilesBack(m);
+  }
 }
 
 }  // namespace

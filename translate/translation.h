@@ -25,6 +25,10 @@ using OutputSpill = std::function<std::string(std::string&& piece)>;
 struct TranslateOptions {
   bool IsCrlf = false;     // "换行": MS to TXT puts each operation on a line of its own
   bool IsCodeNum = false;  // "显示数字": TXT code begins with the operation count
+  // TXT to MS in the module-system form ("源码格式"), which the game's
+  // compiler reads back to the same numbers: quick strings as "@text",
+  // object ids always quoted; everything else as in the default form.
+  bool sourceForm = false;
   TickClock clock = MonotonicTicks;
   MessageBoxSink messageBox;  // Str10to16's failure box
   // How the front end's user turns IsCodeNum on, for the hint after a block
