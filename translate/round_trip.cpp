@@ -78,7 +78,8 @@ std::vector<ScriptBody> SplitScriptBodies(std::string_view scriptsText) {
   return scripts;
 }
 
-RoundTrip CheckRoundTrip(std::string_view body, const SymbolTables& tables, const MessageBoxSink& messageBox) {
+RoundTrip CheckRoundTrip(std::string_view body, const SymbolTables& tables, const MessageBoxSink& messageBox,
+                         bool sourceForm) {
   RoundTrip result;
   constexpr std::string_view kEnds = " \t\r\n";
   const std::string_view original = TrimChars(body, kEnds);
@@ -89,6 +90,7 @@ RoundTrip CheckRoundTrip(std::string_view body, const SymbolTables& tables, cons
   TranslateOptions options;
   options.IsCodeNum = true;
   options.messageBox = messageBox;
+  options.sourceForm = sourceForm;
   Console console;
   console.MsgLineMax = 1000;
   const Translation ms = TxtToMs(original, tables, options, console);

@@ -41,8 +41,9 @@ struct RoundTrip {
   // they do not.
   std::string why;
 };
+// `sourceForm`: the MS code in the module-system form.
 RoundTrip CheckRoundTrip(std::string_view body, const SymbolTables& tables,
-                         const MessageBoxSink& messageBox = {});
+                         const MessageBoxSink& messageBox = {}, bool sourceForm = false);
 
 }  // namespace torvane
 

@@ -1,5 +1,7 @@
 #include "translate/round_trip.h"
 
+#include "moddata/block_files.h"
+
 #include <gtest/gtest.h>
 
 #include "moddata/module_load.h"
@@ -100,9 +102,29 @@ TEST(RoundTripTest, RealModuleScriptsAllComeBack) {
   const std::string text = ReadTextAnsi(module + "/scripts.txt");
   const std::vector<ScriptBody> scripts = SplitScriptBodies(text);
   ASSERT_EQ(scripts.size(), 610u);
-  for (const ScriptBody& script : scripts) {
-    const RoundTrip r = CheckRoundTrip(script.body, tables);
-    EXPECT_TRUE(r.identical) << script.name << ": " << r.failure << " token " << r.token;
+  for (const bool sourceForm : {false, true}) {
+    for (const ScriptBody& script : scripts) {
+      const RoundTrip r = CheckRoundTrip(script.body, tables, {}, sourceForm);
+      EXPECT_TRUE(r.identical) << script.name << (sourceForm ? " in the module-system form: " : ": ") << r.failure
+                               << " token " << r.token;
+    }
+  }
+
+  // Every block of the module's block files, in both forms.
+  const ModuleBlocks blocks = ReadModuleBlocks(module);
+  for (const bool sourceForm : {false, true}) {
+    std::size_t checked = 0, identical = 0;
+    for (const BlockFile& file : blocks.files) {
+      for (const OperationBlock& b : file.blocks) {
+        if (b.operations == 0) continue;
+        ++checked;
+        const RoundTrip r = CheckRoundTrip(file.Text(b), tables, {}, sourceForm);
+        identical += r.identical;
+        EXPECT_TRUE(r.identical) << b.name << ": " << r.failure << " token " << r.token;
+      }
+    }
+    EXPECT_EQ(checked, 4839u);
+    EXPECT_EQ(identical, checked) << (sourceForm ? "module-system form" : "default form");
   }
 }
 
