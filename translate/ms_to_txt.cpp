@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "moddata/symbol_tables.h"
 #include "support/console.h"
-#include "support/constant_expression.h"
 #include "support/decimal_text.h"
 #include "support/text_util.h"
 #include "translate/lookup_memo.h"
@@ -20,29 +20,24 @@ namespace torvane {
 
 namespace {
 
-// The number of a local's code string, as MakeCodeString made it.
-std::size_t IdOfLocal(std::string_view code) {
-  const ConstantInt base = static_cast<ConstantInt>(kTagLocalVariable) << 56;
-  ConstantInt v = 0;
-  for (char c : code) v = v * 10 + (c - '0');
-  return static_cast<std::size_t>(v - base);
-}
-
 enum class LineFault { kNone, kOperation, kData };
 
 class Translator {
  public:
   Translator(const SymbolTables& tables, std::size_t textSize)
       : names_(*tables.dicNameToCode, textSize / 16),
-        localsRoom_(std::min<std::size_t>(textSize / 64, 4096)),
-        locals_(std::in_place, localVars_, localsRoom_),
+        locals_(localVars_, std::min<std::size_t>(textSize / 64, 4096)),
         source_(tables) {
     localVars_.reserve(64);
   }
 
   // Appends the TXT form of one line's fields (at least one), or names the
   // field that failed.
-  LineFault Line(const std::vector<std::string_view>& fields, TextWriter& out, std::string_view& badField) {
+  // Always inline, as the parts below: the module-system reading beside
+  // them made the compiler give up inlining them, which cost the usual
+  // block a third of its speed.
+  [[gnu::always_inline]] LineFault Line(const std::vector<std::string_view>& fields, TextWriter& out,
+                                        std::string_view& badField) {
     if (!AppendOperation(fields[0], out)) {
       badField = fields[0];
       return LineFault::kOperation;
@@ -91,30 +86,36 @@ class Translator {
 
   const MsSourceFieldReader& source() const { return source_; }
 
-  std::size_t LocalCount() const { return localVars_.size(); }
-  // Forgets the locals numbered from `count` on: those of a line the
-  // dialect refused, which is read again.
-  void ForgetLocalsFrom(std::size_t count) {
-    if (localVars_.size() == count) return;
-    TextMap kept(count);
-    for (const auto& [name, code] : localVars_) {
-      if (IdOfLocal(code) < count) AddIfAbsent(kept, name, code);
+  // The locals a line numbered count from its end on, once the line is
+  // translated; a line that fails, which is read again, numbers none.
+  void CommitLocals() {
+    if (pending_.empty()) return;
+    for (const auto& [name, code] : pending_) {
+      AddIfAbsent(localVars_, name, code);
+      locals_.Added(name);
     }
-    locals_.reset();
-    localVars_ = std::move(kept);
-    locals_.emplace(localVars_, localsRoom_);
+    pending_.clear();
   }
+  void DropLocals() { pending_.clear(); }
 
  private:
-  void AppendLocal(std::string_view field, TextWriter& out) {
+  [[gnu::always_inline]] void AppendLocal(std::string_view field, TextWriter& out) {
     // Locals are numbered by first occurrence in this run, whatever
     // digits their names carry.
-    std::string_view local = locals_->Find(field);
-    if (local.data() == nullptr) {
-      AddIfAbsent(localVars_, field, MakeCodeString(kTagLocalVariable, localVars_.size()));
-      local = locals_->Added(field);
+    const std::string_view local = locals_.Find(field);
+    if (local.data() != nullptr) {
+      out += local;
+      return;
     }
-    out += local;
+    out += NewLocal(field);
+  }
+
+  [[gnu::noinline]] std::string_view NewLocal(std::string_view field) {
+    for (const auto& [name, code] : pending_) {
+      if (name == field) return code;
+    }
+    pending_.emplace_back(std::string(field), MakeCodeString(kTagLocalVariable, localVars_.size() + pending_.size()));
+    return pending_.back().second;
   }
 
   static void AppendCount(std::size_t n, TextWriter& out) {
@@ -127,7 +128,7 @@ class Translator {
     while (len > 0) out += digits[--len];
   }
 
-  bool AppendOperation(std::string_view field, TextWriter& out) {
+  [[gnu::always_inline]] bool AppendOperation(std::string_view field, TextWriter& out) {
     const std::string_view code = names_.Find(field);
     switch (OperationFormOf(field, code)) {
       case MsOperationForm::kKey:
@@ -149,7 +150,7 @@ class Translator {
     return false;
   }
 
-  bool AppendOperand(std::string_view field, TextWriter& out) {
+  [[gnu::always_inline]] bool AppendOperand(std::string_view field, TextWriter& out) {
     const std::string_view code = names_.Find(field);
     switch (OperandFormOf(field, code)) {
       case MsOperandForm::kKey:
@@ -172,8 +173,8 @@ class Translator {
 
   LookupMemo names_;   // dicNameToCode
   TextMap localVars_;  // dicLocalVars: a local's field as written -> its code string
-  std::size_t localsRoom_;
-  std::optional<LookupMemo> locals_;
+  LookupMemo locals_;
+  std::vector<std::pair<std::string, std::string>> pending_;  // the locals the line now read numbers
   MsSourceFieldReader source_;  // for the statements the dialect refuses
 };
 
@@ -210,7 +211,6 @@ Translation MsToTxt(std::string_view source, const SymbolTables& tables,
       if (!line.fields().empty()) {
         std::string_view badField;
         writer.Mark();
-        const std::size_t locals = translator.LocalCount();
         LineFault fault = translator.Line(line.fields(), writer, badField);
         std::string sourceBadField;
         if (fault != LineFault::kNone) {
@@ -218,7 +218,7 @@ Translation MsToTxt(std::string_view source, const SymbolTables& tables,
           // reads it: the statements that begin on this line, over as many
           // lines as they run.
           writer.BackToMark();
-          translator.ForgetLocalsFrom(locals);
+          translator.DropLocals();
           if (statements.ReadLine(source, lineAt, static_cast<std::size_t>(lineNumber)) &&
               !statements.statements().empty()) {
             LineFault sourceFault = LineFault::kNone;
@@ -226,6 +226,7 @@ Translation MsToTxt(std::string_view source, const SymbolTables& tables,
               writer.Mark();
               sourceFault = translator.Statement(s, writer, sourceBadField);
               if (sourceFault != LineFault::kNone) break;
+              translator.CommitLocals();
               if (options.IsCrlf) writer += "\r\n";
               ++outputLines;
             }
@@ -239,6 +240,7 @@ Translation MsToTxt(std::string_view source, const SymbolTables& tables,
             }
           }
         } else {
+          translator.CommitLocals();
           if (options.IsCrlf) writer += "\r\n";
           ++outputLines;
         }
