@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <climits>
 #include <new>
+#include <optional>
 
 #include "moddata/load_text.h"
 #include "moddata/module_path_ini.h"
+#include "moddata/module_system_folder.h"
 #include "moddata/object_files.h"
 #include "moddata/slot_names.h"
 #include "moddata/symbol_tables.h"
@@ -56,6 +58,58 @@ void RememberModule(const LoadRequest& request, Console& console) {
   }
 }
 
+// A code string or vocabulary value as an integer: an optional "-" and
+// decimal digits; a value with a decimal point is none.
+std::optional<ConstantInt> IntegerValue(std::string_view text) {
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) text.remove_prefix(1);
+  if (text.empty() || text.size() > 20) return std::nullopt;
+  ConstantInt v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + (c - '0');
+  }
+  return negative ? -v : v;
+}
+
+// The constants of the module-system folder put in front of everything the
+// load has read: the map is made again with them first, since its first
+// writer wins. The names the folder's files use without defining them (the
+// object ids of ID_*.py) resolve to the tables as loaded.
+void LoadModuleSystemFolder(const std::string& folder, SymbolTables& tables, Console& console) {
+  TextMap& old = *tables.dicNameToCode;
+  const ModuleSystemConstants constants = ReadModuleSystemConstants(
+      folder, [&old](std::string_view name) { return IntegerValue(Lookup(old, name)); });
+  std::size_t differ = 0;
+  TextMap names(old.size() + constants.values.size() + constants.texts.size());
+  for (const auto& [name, value] : constants.values) {
+    const std::string text = ConstantText(value);
+    const std::string_view held = Lookup(old, name);
+    if (!held.empty() && held != text) ++differ;
+    AddIfAbsent(names, name, text);
+  }
+  // A name that holds a quoted object id stands for that object, as the
+  // compiler reads the string where the name stands.
+  for (const auto& [name, text] : constants.texts) {
+    std::string quoted = '"' + text + '"';
+    std::string_view code = Lookup(old, quoted);
+    if (code.empty()) {
+      for (char& c : quoted) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+      code = Lookup(old, quoted);
+    }
+    if (!code.empty()) AddIfAbsent(names, name, code);
+  }
+  for (const auto& [name, code] : old) AddIfAbsent(names, name, code);
+  *tables.dicNameToCode = std::move(names);
+  // An operation number the vocabulary leaves unnamed gets the folder's name.
+  for (const auto& [name, value] : constants.operations) {
+    if (value < 0 || value > kMaxOpcode) continue;
+    std::string& opName = tables.OpNames[static_cast<std::size_t>(value)];
+    if (opName == std::to_string(static_cast<int>(value))) opName = name;
+  }
+  console.Print(Msg(MessageId::kModuleSystemConstantsRead, constants.read, constants.skipped, differ), kWhite);
+}
+
 void RunLoad(const LoadRequest& request, SymbolTables& tables, Console& console) {
   // Names of a module loaded earlier must never show in this one's output,
   // also where this module's file yields no records.
@@ -84,6 +138,7 @@ void RunLoad(const LoadRequest& request, SymbolTables& tables, Console& console)
   }
 
   LoadCustomOps(CompanionFolder(request, kModuleConstantsFile), *tables.dicNameToCode, console);
+  if (!request.moduleSystemFolder.empty()) LoadModuleSystemFolder(request.moduleSystemFolder, tables, console);
   console.Print(Msg(MessageId::kLoadFinished), kGreen);
   if (!shared.empty()) console.Print(SharedNamesLine(shared), kYellow);
   if (!request.modulePathIniFolder.empty()) RememberModule(request, console);

@@ -23,6 +23,10 @@ struct LoadRequest {
   // Where a successful load writes Module_path.ini (the window's settings
   // folder); empty: nowhere, as for the command line.
   std::string modulePathIniFolder;
+  // A module-system folder (its header_*.py and module_constants.py), or
+  // empty: its constants and operations then win over the embedded
+  // vocabulary and the other tables, as they do for the game's compiler.
+  std::string moduleSystemFolder;
 };
 
 // The whole module data load: the embedded vocabulary, the slot names,

@@ -1,6 +1,8 @@
 #include "moddata/module_load.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <unistd.h>
 
 #include <atomic>
@@ -189,6 +191,32 @@ TEST_F(ModuleLoad, CustomOperationsComeLastAndSeeTheObjects) {
   EXPECT_EQ(Lookup(names, "guard_next"), "2");
   EXPECT_EQ(Lookup(names, "slot_troop_age"), "");  // this file took the place of the slot constants
   EXPECT_EQ(console_.lines()[26].text, "成功加载mod自定义操作号共4条。");
+}
+
+// The folder's constants and operations win over everything the load has
+// read, as they do for the game's compiler, and see its objects.
+TEST_F(ModuleLoad, AModuleSystemFolderWinsOverTheVocabulary) {
+  TempFolder ms("ms");
+  ms.Write("header_operations.py", "set_spawn_position = 1971\nbrand_new_op = 2999\nlhs_operations = [1, 2]\n");
+  ms.Write("header_common.py", "slot_troop_age = 18 + 1\nmy_guard = trp_guard + 10\n");
+  ms.Write("module_constants.py", "from ID_troops import *\ndef f():\n  return 1\nspeed = 7 * 24\n");
+  request_.moduleSystemFolder = ms.str();
+  ASSERT_TRUE(Load()) << ::testing::PrintToString(load_test::Texts(console_));
+  const TextMap& names = *tables_.dicNameToCode;
+  EXPECT_EQ(Lookup(names, "set_spawn_position"), "1971");
+  EXPECT_EQ(Lookup(names, "slot_troop_age"), "19");
+  EXPECT_EQ(Lookup(names, "my_guard"), "11");
+  EXPECT_EQ(Lookup(names, "speed"), "168");
+  EXPECT_EQ(Lookup(names, "\"trp_guard\""), "360287970189639681");  // the rest stays
+  EXPECT_EQ(tables_.OpNames[2999], "brand_new_op");
+  EXPECT_EQ(tables_.OpNames[1970], "set_spawn_position");
+  const std::vector<ConsoleLine>& lines = console_.lines();
+  const ConsoleLine counts{"成功读取模块系统文件夹的常量共5个（跳过3条，与内置词表不同2个）。", kWhite};
+  EXPECT_NE(std::find(lines.begin(), lines.end(), counts), lines.end()) << ::testing::PrintToString(load_test::Texts(console_));
+  // What the module-system reading needs of quick strings and globals.
+  EXPECT_EQ(Lookup(tables_.quickStringTexts, "qstr_Next"), "Next");
+  EXPECT_EQ(tables_.quickStringCount, 1u);
+  EXPECT_EQ(tables_.variableCount, 1u);
 }
 
 TEST_F(ModuleLoad, AMissingQuestsFileCountsNone) {

@@ -193,6 +193,12 @@ int AddObjectRecords(const ObjectFileRow& row, std::string_view text, SymbolTabl
       }
     }
     AddIfAbsent(codeToName, code, quoted);
+    if (row.tag == kTagQuickString) {
+      const std::size_t blank = line.find(' ');
+      std::string_view sentence = blank == std::string_view::npos ? std::string_view{} : line.substr(blank + 1);
+      while (!sentence.empty() && (sentence.back() == '\r' || sentence.back() == ' ')) sentence.remove_suffix(1);
+      AddIfAbsent(tables.quickStringTexts, name, sentence);
+    }
     if (names != nullptr) {
       // Emptied at the start of the load, so element `index` is the next one.
       names->resize(index);
@@ -200,6 +206,8 @@ int AddObjectRecords(const ObjectFileRow& row, std::string_view text, SymbolTabl
     }
     ++index;
   }
+  if (row.tag == kTagQuickString) tables.quickStringCount = index;
+  if (row.tag == kTagVariable) tables.variableCount = index;
   return static_cast<int>(index);
 }
 

@@ -93,6 +93,9 @@ void SymbolTables::ClearObjectNames() {
 void SymbolTables::ResetMaps(std::size_t expectedEntries) {
   dicNameToCode.emplace(expectedEntries);
   dicCodeToName.emplace(expectedEntries);
+  quickStringTexts = TextMap();
+  quickStringCount = 0;
+  variableCount = 0;
 }
 
 void SymbolTables::DiscardMaps() {

@@ -143,6 +143,14 @@ struct SymbolTables {
   std::array<NumberNames, kSlotSectionCount> slotNames;  // each 0..1024, indexed by SlotSection
   std::array<std::vector<std::string>, kObjectArrayCount> objectNames;  // indexed by ObjectArray
 
+  // What MS code as the game's compiler reads it needs of quick strings and
+  // globals: each quick string's text by its id (without "qstr_"'s quotes,
+  // blanks as the file writes them, "_"), and how many records of each the
+  // module holds, so one it lacks gets the number it would have appended.
+  TextMap quickStringTexts;
+  std::size_t quickStringCount = 0;
+  std::size_t variableCount = 0;
+
   int IsDataLoaded = 0;  // count of successful loads
 
   // Whether the maps are there; a failed load discards them while

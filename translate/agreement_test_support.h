@@ -69,7 +69,9 @@ inline std::string MsLineDisagreement(std::string_view line, const SymbolTables&
   for (const MsSpan& s : spans) {
     if (!s.unknown) continue;
     const std::string text = PlainDeletions(std::string(line.substr(s.offset, s.length)));
-    const bool warning = sum && (s.piece == MsPiece::kOperation || s.piece == MsPiece::kFlag) &&
+    // The module-system reading marks the operation whole, and a mark of it
+    // is a refusal.
+    const bool warning = sum && !scanner.readAsSource() && (s.piece == MsPiece::kOperation || s.piece == MsPiece::kFlag) &&
                          Lookup(names, text).empty();
     if (!warning) {
       first = &s;
@@ -85,7 +87,10 @@ inline std::string MsLineDisagreement(std::string_view line, const SymbolTables&
     const std::string field = failure.substr(failure.find("：") + std::string_view("：").size());
     const std::string marked =
         first->piece == MsPiece::kMissing ? std::string() : PlainDeletions(std::string(line.substr(first->offset, first->length)));
-    if (field != marked) return "failure names \"" + field + "\", colouring marks \"" + marked + "\": " + std::string(line);
+    // The dialect names a field after its deletions, the module-system
+    // reading as written.
+    const std::string written = first->piece == MsPiece::kMissing ? std::string() : std::string(line.substr(first->offset, first->length));
+    if (field != marked && field != written) return "failure names \"" + field + "\", colouring marks \"" + marked + "\": " + std::string(line);
   }
   return {};
 }

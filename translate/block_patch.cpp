@@ -1,6 +1,11 @@
 #include "translate/block_patch.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "moddata/block_files.h"
+#include "moddata/symbol_tables.h"
 #include "support/console.h"
 #include "support/errors.h"
 #include "support/platform.h"
@@ -21,6 +26,72 @@ const OperationBlock* FindBlock(const BlockFile& file, const std::string& name) 
     if (b.name == name) return &b;
   }
   return nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The line break a file's lines end with: its first one's, else CR LF.
+std::string_view LineEnd(std::string_view bytes) {
+  const std::size_t lf = bytes.find('\n');
+  return lf != std::string_view::npos && (lf == 0 || bytes[lf - 1] != '\r') ? "\n" : "\r\n";
+}
+
+// The lines of `bytes` that are not empty, without their breaks.
+std::vector<std::string_view> Lines(std::string_view bytes) {
+  std::vector<std::string_view> lines;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t end = bytes.find('\n', at);
+    if (end == std::string_view::npos) end = bytes.size();
+    std::string_view line = bytes.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty()) lines.push_back(line);
+    at = end + 1;
+  }
+  return lines;
+}
+
+// One of the files the compiler appends to, with the new records after the
+// ones it holds: the copy in the output folder when an earlier write back
+// made one, else the module's. The numbers the block was compiled with count
+// from the module's records, so a file that holds another number of them is
+// left alone, with a yellow line.
+void AppendRecords(const BlockPatchRequest& request, platform::OutputFolder& folder, const std::string& fileName,
+                   std::size_t moduleRecords, bool counted, const std::vector<std::string>& records,
+                   Console& console) {
+  if (records.empty()) return;
+  const std::optional<std::string> copy = folder.Read(fileName);
+  const std::string modulePath = JoinPath(request.moduleFolder, fileName);
+  const std::string bytes = copy ? *copy : IsOrdinaryFile(modulePath) ? ReadFileBytes(modulePath) : std::string();
+  std::vector<std::string_view> lines = Lines(bytes);
+  if (counted && !lines.empty()) lines.erase(lines.begin());  // the count line
+  const std::string outPath = JoinPath(request.outFolder, fileName);
+  if (lines.size() != moduleRecords) {
+    console.Print(Msg(MessageId::kAppendCountDiffers, outPath, records.size()), kYellow);
+    return;
+  }
+  const std::string_view end = LineEnd(bytes);
+  std::string out;
+  if (counted) out += std::to_string(lines.size() + records.size()) + std::string(end);
+  for (std::string_view line : lines) out += std::string(line) + std::string(end);
+  for (const std::string& record : records) out += record + std::string(end);
+  if (!folder.Replace(fileName, out)) {
+    console.Print(Msg(MessageId::kPatchChangedMeanwhile, outPath), kRed);
+    return;
+  }
+  console.Print(Msg(MessageId::kAppendedWritten, outPath, records.size()), kGreen);
+}
+
+void WriteAppended(const BlockPatchRequest& request, platform::OutputFolder& folder, const Translation& compile,
+                   const SymbolTables& tables, Console& console) {
+  std::vector<std::string> globals;
+  for (const std::string& g : compile.appendedGlobals) globals.push_back(g.substr(1));  // without its "$"
+  AppendRecords(request, folder, "variables.txt", tables.variableCount, false, globals, console);
+  std::vector<std::string> quick;
+  for (const auto& [id, text] : compile.appendedQuickStrings) quick.push_back(id + " " + text);
+  AppendRecords(request, folder, "quick_strings.txt", tables.quickStringCount, true, quick, console);
 }
 
 }  // namespace
@@ -115,6 +186,7 @@ BlockPatchResult PatchModuleBlock(const BlockPatchRequest& request, const Symbol
     console.Print(Msg(onCopy ? MessageId::kPatchWrittenOnCopy : MessageId::kPatchWritten, outPath, request.blockName,
                       result.operations),
                   kGreen);
+    WriteAppended(request, folder, result.compile, tables, console);
   } catch (const std::exception& e) {
     console.ReportError(AsTorvaneError(e));
   }

@@ -44,7 +44,10 @@ struct BlockPatchResult {
 // another (or for a link to the module) meanwhile is never written into;
 // writes into one folder take its lock for the read, change and write, and
 // one whose copy another program changed meanwhile is refused. On success
-// one green line names the file and the block.
+// one green line names the file and the block. Globals and quick strings
+// the module lacks (numbered as the compiler appends them) are appended to
+// copies of variables.txt and quick_strings.txt in outFolder, one green line
+// each.
 BlockPatchResult PatchModuleBlock(const BlockPatchRequest& request, const SymbolTables& tables,
                                   const TranslateOptions& options, Console& console);
 

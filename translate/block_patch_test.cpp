@@ -71,6 +71,28 @@ TEST(BlockPatchTest, OnlyTheNamedBlockChangesInTheCopy) {
   EXPECT_EQ(both.Text(both.blocks[5]), "0 ");
 }
 
+// A global and a quick string the module lacks go, numbered as compiled,
+// into copies of variables.txt and quick_strings.txt beside the block's file.
+TEST(BlockPatchTest, GlobalsAndQuickStringsTheModuleLacksAreAppendedBeside) {
+  PatchFixture f;
+  load_test::WriteBytes(fs::path(f.module) / "variables.txt", "gold\r\nday\r\n");
+  load_test::WriteBytes(fs::path(f.module) / "quick_strings.txt", "1\r\nqstr_Next Next\r\n");
+  f.tables.variableCount = 2;
+  f.tables.quickStringCount = 1;
+  const std::string name = "menus.txt/mnu_town[0]/option 1 mno_leave/consequences";
+  const BlockPatchResult r = f.Patch(name, "(assign, \"$new_one\", 1),\r\n(display_message, \"@Hi there\"),", f.out);
+  ASSERT_TRUE(r.ok) << f.LastLine();
+  EXPECT_EQ(FileBytes(fs::path(f.out) / "variables.txt"), "gold\r\nday\r\nnew_one\r\n");
+  EXPECT_EQ(FileBytes(fs::path(f.out) / "quick_strings.txt"), "2\r\nqstr_Next Next\r\nqstr_Hi_there Hi_there\r\n");
+  EXPECT_EQ(f.LastLine(), "已写入" + JoinPath(f.out, "quick_strings.txt") + "：追加1条。");
+
+  // The copies now hold more records than the module: a second write back
+  // that appends again leaves them alone and says so.
+  ASSERT_TRUE(f.Patch(name, "(assign, \"$new_two\", 1),", f.out).ok) << f.LastLine();
+  EXPECT_EQ(FileBytes(fs::path(f.out) / "variables.txt"), "gold\r\nday\r\nnew_one\r\n");
+  EXPECT_EQ(f.LastLine(), JoinPath(f.out, "variables.txt") + "的记录数与模块的不同，新的1条没有追加。");
+}
+
 TEST(BlockPatchTest, RefusesTheModuleFolderAnUnknownBlockAndCodeThatFails) {
   PatchFixture f;
   // The module's folder is only ever read: neither it nor a folder inside it

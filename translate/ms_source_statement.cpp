@@ -12,25 +12,40 @@ bool IsBreak(char c) { return c == '\n' || c == '\r'; }
 }  // namespace
 
 bool MsSourceStatementReader::Read(std::string_view text) {
+  Start(text, 0, 1);
+  Run(/*oneLine=*/false);
+  return Finish();
+}
+
+bool MsSourceStatementReader::ReadLine(std::string_view text, std::size_t pos, std::size_t line) {
+  Start(text, pos, line);
+  Run(/*oneLine=*/true);
+  return Finish();
+}
+
+void MsSourceStatementReader::Start(std::string_view text, std::size_t pos, std::size_t line) {
   text_ = text;
-  pos_ = 0;
-  line_ = 1;
+  pos_ = pos;
+  line_ = line;
   buffer_.clear();
   // The joined texts are never longer than the text they come from.
-  buffer_.reserve(text.size());
+  buffer_.reserve(text.size() - pos);
   pending_.clear();
   fieldSpans_.clear();
   fields_.clear();
   statements_.clear();
   fault_ = MsStatementFault::kNone;
   faultLine_ = 0;
+}
 
+void MsSourceStatementReader::Run(bool oneLine) {
   while (pos_ < text_.size() && fault_ == MsStatementFault::kNone) {
     const char c = text_[pos_];
     if (IsBlank(c) || c == ',') {
       ++pos_;  // blank lines and separators between statements
     } else if (IsBreak(c)) {
       SkipBreak();
+      if (oneLine) return;
     } else if (c == '#') {
       SkipComment();
     } else if (c == ')' || c == ']') {
@@ -39,7 +54,9 @@ bool MsSourceStatementReader::Read(std::string_view text) {
       ReadStatement();
     }
   }
+}
 
+bool MsSourceStatementReader::Finish() {
   // Views only now that the buffer has stopped growing.
   const std::string_view all = buffer_;
   fields_.reserve(fieldSpans_.size());

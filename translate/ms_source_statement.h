@@ -58,11 +58,22 @@ class MsSourceStatementReader {
   // until the next Read.
   bool Read(std::string_view text);
 
+  // Reads the statements of `text` from `pos`, which begins line `line`,
+  // up to the first line break outside every statement: the statements
+  // that begin on that line and the lines they go on over. end() and
+  // endLine() then say where the next line begins and which it is.
+  bool ReadLine(std::string_view text, std::size_t pos, std::size_t line);
+  std::size_t end() const { return pos_; }
+  std::size_t endLine() const { return line_; }
+
   const std::vector<MsSourceStatement>& statements() const { return statements_; }
   MsStatementFault fault() const { return fault_; }
   std::size_t faultLine() const { return faultLine_; }
 
  private:
+  void Start(std::string_view text, std::size_t pos, std::size_t line);
+  void Run(bool oneLine);
+  bool Finish();
   bool Fail(MsStatementFault fault, std::size_t line);
   // Reads one statement beginning at pos_; false on a fault.
   bool ReadStatement();

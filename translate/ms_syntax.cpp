@@ -3,6 +3,7 @@
 #include "support/decimal_text.h"
 #include "support/text_util.h"
 #include "translate/decimal_form.h"
+#include "translate/ms_source_field.h"
 
 namespace torvane {
 
@@ -26,6 +27,8 @@ bool IsRegister(std::string_view name) {
 
 const std::vector<MsSpan>& MsLineScanner::Scan(std::string_view line) {
   spans_.clear();
+  refused_ = false;
+  stops_ = false;
   reader_.Read(line, /*positions=*/true);
   const std::vector<std::string_view>& fields = reader_.fields();
   for (std::size_t k = 0; k < fields.size(); ++k) {
@@ -38,8 +41,41 @@ const std::vector<MsSpan>& MsLineScanner::Scan(std::string_view line) {
     }
   }
   const std::size_t hash = reader_.commentStart();
+  readAsSource_ = refused_ && !stops_ && names_ != nullptr && ScanAsSource(line);
   if (hash != std::string_view::npos) spans_.push_back({hash, line.size() - hash, MsPiece::kComment, false});
   return spans_;
+}
+
+bool MsLineScanner::ScanAsSource(std::string_view line) {
+  if (!statements_.ReadLine(line, 0, 1) || statements_.statements().empty()) return false;
+  MsSourceFieldReader fields(*names_);
+  std::vector<MsSpan> spans;
+  std::size_t from = 0;
+  for (const MsSourceStatement& s : statements_.statements()) {
+    for (std::size_t k = 0; k < s.fields.size(); ++k) {
+      const std::string_view field = s.fields[k];
+      // On one line a field is the line's own bytes, in order.
+      const std::size_t at = line.find(field, from);
+      if (at == std::string_view::npos) return false;
+      from = at + field.size();
+      const MsSourceFieldReader::Field f = fields.Read(field, /*operation=*/k == 0);
+      MsPiece piece = MsPiece::kConstant;
+      if (k == 0) {
+        piece = IsFlag(field) ? MsPiece::kFlag : MsPiece::kOperation;
+      } else if (field.front() == '"' || field.front() == '\'') {
+        piece = f.kind == MsSourceFieldReader::Kind::kLocal    ? MsPiece::kLocal
+                : f.kind == MsSourceFieldReader::Kind::kGlobal ? MsPiece::kGlobal
+                                                               : MsPiece::kObject;
+      } else if ((field.front() >= '0' && field.front() <= '9') || field.front() == '-') {
+        piece = MsPiece::kNumber;
+      } else if (IsRegister(field)) {
+        piece = MsPiece::kRegister;
+      }
+      spans.push_back({at, field.size(), piece, f.kind == MsSourceFieldReader::Kind::kUnknown});
+    }
+  }
+  spans_ = std::move(spans);
+  return true;
 }
 
 void MsLineScanner::Missing(std::size_t k, std::string_view field) {
@@ -50,6 +86,7 @@ void MsLineScanner::Missing(std::size_t k, std::string_view field) {
       names_ && (k == 0 ? ReadOperationForm(field, names_, code) == MsOperationForm::kUnknown
                         : ReadOperandForm(field, names_, code) == MsOperandForm::kUnknown);
   const std::size_t comma = Offset(field) - (k == 0 ? 0 : 1);
+  refused_ = refused_ || unknown;
   spans_.push_back({reader_.LineOffset(comma), 1, MsPiece::kMissing, unknown});
 }
 
@@ -66,14 +103,17 @@ void MsLineScanner::Operation(std::string_view field) {
       ForEachSumPiece(field, [&](std::string_view piece) {
         if (piece.empty()) return;
         const bool key = names_ && !Lookup(*names_, piece).empty();
-        Add(piece, IsFlag(piece) ? MsPiece::kFlag : MsPiece::kOperation,
-            names_ && (!key || !IsAddable(Lookup(*names_, piece))));
+        const bool addable = !key || IsAddable(Lookup(*names_, piece));
+        // The translation stops with an error there, before any rereading.
+        stops_ = stops_ || (names_ && !addable);
+        Add(piece, IsFlag(piece) ? MsPiece::kFlag : MsPiece::kOperation, names_ && (!key || !addable));
       });
       return;
     case MsOperationForm::kNumber:
       Add(field, MsPiece::kNumber, false);
       return;
     case MsOperationForm::kUnknown:
+      refused_ = refused_ || names_ != nullptr;
       Add(field, MsPiece::kOperation, names_ != nullptr);
       return;
   }
@@ -98,6 +138,7 @@ void MsLineScanner::Operand(std::string_view field) {
   // conversion counts characters, not bytes.
   const bool unknown = form == MsOperandForm::kUnknown ||
                        (form == MsOperandForm::kHex && CharCount(field) > kMaxConvertibleLength);
+  refused_ = refused_ || (names_ && unknown);
   Add(field, piece, names_ && unknown);
 }
 

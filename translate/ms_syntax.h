@@ -9,6 +9,7 @@
 
 #include "moddata/symbol_tables.h"
 #include "translate/ms_line.h"
+#include "translate/ms_source_statement.h"
 
 namespace torvane {
 
@@ -23,6 +24,12 @@ namespace torvane {
 // to convert. One mark more, a warning the translator does not give: a piece
 // of a "|" operation that names nothing (the translator adds nothing for it
 // and says nothing).
+//
+// A line the dialect refuses is judged again as the translator then reads
+// it, as the game's compiler reads module-system source (MsSourceFieldReader
+// on the statements of the line): its fields are marked as that reading
+// finds them. A line whose statements go on past it keeps the dialect's
+// marks, as the colouring sees one line at a time.
 
 enum class MsPiece : std::uint8_t {
   kOperation,  // the operation, or one piece of a "|" operation
@@ -60,6 +67,9 @@ class MsLineScanner {
   // valid until the next call. Brackets, blanks and commas belong to no
   // piece, but for the comma that stands for an empty field.
   const std::vector<MsSpan>& Scan(std::string_view line);
+  // Whether the last line scanned was refused by the dialect and its spans
+  // are those of the module-system reading.
+  bool readAsSource() const { return readAsSource_; }
 
  private:
   void Missing(std::size_t k, std::string_view field);
@@ -67,9 +77,16 @@ class MsLineScanner {
   void Operand(std::string_view field);
   std::size_t Offset(std::string_view field) const;  // of a field in the reader's code
   void Add(std::string_view field, MsPiece piece, bool unknown);
+  // The spans of the line read as module-system source; false where that
+  // reading stops before the line's end.
+  bool ScanAsSource(std::string_view line);
 
   const TextMap* names_;
+  bool refused_ = false;  // the dialect's translator would refuse the line
+  bool stops_ = false;
+  bool readAsSource_ = false;    // ... with an error, which no rereading follows
   MsLineReader reader_;
+  MsSourceStatementReader statements_;
   std::vector<MsSpan> spans_;
 };
 

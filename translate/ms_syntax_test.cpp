@@ -43,20 +43,26 @@ TEST(MsLineScannerTest, ReadsLinesAsTheTranslatorDoes) {
       {"flags and a misspelt piece", "(this_or_next|eqal, pos1, 0x10),",
        "flag:this_or_next op:eqal! register:pos1 number:0x10", "flag:this_or_next op:eqal register:pos1 number:0x10"},
       {"neg and a known piece", "(neg|eq, 1, 2),", "flag:neg op:eq number:1 number:2", "flag:neg op:eq number:1 number:2"},
+      // A global the module lacks is refused by the dialect; read as the
+      // game's compiler reads it, it is appended, and the float is refused.
       {"global, numbers and a comment", "(assign, \"$g_gold\", -1.5e3), # pay day",
-       "op:assign global:\"$g_gold\"! number:-1.5e3 comment:# pay day",
+       "op:assign global:\"$g_gold\" number:-1.5e3! comment:# pay day",
        "op:assign global:\"$g_gold\" number:-1.5e3 comment:# pay day"},
       {"unknown register and object", "(copy_position, pos9, \"trp_y\"),",
        "op:copy_position register:pos9! object:\"trp_y\"!", "op:copy_position register:pos9 object:\"trp_y\""},
-      // ")" without its comma stays, as the translator leaves it.
-      {"bracket without comma", "(try_end)", "op:try_end)!", "op:try_end)"},
+      // ")" without its comma stays, as the dialect leaves it; read again
+      // as module-system source the line is the operation.
+      {"bracket without comma", "(try_end)", "op:try_end", "op:try_end)"},
       {"blanks inside quotes go", "(eq, \"hello world\", 1),", "op:eq object:\"hello world\"! number:1",
        "op:eq object:\"hello world\" number:1"},
-      {"only a colon second makes a local", "(eq, a:b, :c, 0X1),", "op:eq local:a:b const::c! const:0X1!",
+      // Refused by the dialect, the line is read again as the compiler
+      // reads it, where neither "a:b" nor ":c" is a value, and 0X1 is.
+      {"only a colon second makes a local", "(eq, a:b, :c, 0X1),", "op:eq const:a:b! const::c! number:0X1",
        "op:eq local:a:b const::c const:0X1"},
-      // The translator stops at an empty field; its comma shows it.
+      // The dialect stops at an empty field; its comma shows it. A
+      // trailing comma is Python's, which the rereading takes.
       {"a trailing comma adds an empty operand", "(assign, \":a\", 1,),",
-       "op:assign local:\":a\" number:1 missing:,!", "op:assign local:\":a\" number:1 missing:,"},
+       "op:assign local:\":a\" number:1", "op:assign local:\":a\" number:1 missing:,"},
       {"an empty operand between two", "(eq, 1, , 2),", "op:eq number:1 missing:,! number:2",
        "op:eq number:1 missing:, number:2"},
       {"an empty operation", "(, 1),", "missing:,! number:1", "missing:, number:1"},

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "moddata/symbol_tables.h"
 #include "support/console.h"
@@ -10,6 +12,8 @@
 #include "support/text_util.h"
 #include "translate/lookup_memo.h"
 #include "translate/ms_line.h"
+#include "translate/ms_source_field.h"
+#include "translate/ms_source_statement.h"
 #include "translate/text_writer.h"
 
 namespace torvane {
@@ -20,14 +24,20 @@ enum class LineFault { kNone, kOperation, kData };
 
 class Translator {
  public:
-  Translator(const TextMap& names, std::size_t textSize)
-      : names_(names, textSize / 16), locals_(localVars_, std::min<std::size_t>(textSize / 64, 4096)) {
+  Translator(const SymbolTables& tables, std::size_t textSize)
+      : names_(*tables.dicNameToCode, textSize / 16),
+        locals_(localVars_, std::min<std::size_t>(textSize / 64, 4096)),
+        source_(tables) {
     localVars_.reserve(64);
   }
 
   // Appends the TXT form of one line's fields (at least one), or names the
   // field that failed.
-  LineFault Line(const std::vector<std::string_view>& fields, TextWriter& out, std::string_view& badField) {
+  // Always inline, as the parts below: the module-system reading beside
+  // them made the compiler give up inlining them, which cost the usual
+  // block a third of its speed.
+  [[gnu::always_inline]] LineFault Line(const std::vector<std::string_view>& fields, TextWriter& out,
+                                        std::string_view& badField) {
     if (!AppendOperation(fields[0], out)) {
       badField = fields[0];
       return LineFault::kOperation;
@@ -45,7 +55,69 @@ class Translator {
     return LineFault::kNone;
   }
 
+  // Appends one statement read as the game's compiler reads it, or names
+  // the field that failed.
+  LineFault Statement(const MsSourceStatement& statement, TextWriter& out, std::string& badField) {
+    const MsSourceFieldReader::Field op = source_.Read(statement.fields[0], /*operation=*/true);
+    if (op.kind != MsSourceFieldReader::Kind::kNumber) {
+      badField = statement.fields[0];
+      return LineFault::kOperation;
+    }
+    out += op.text;
+    out += ' ';
+    AppendCount(statement.fields.size() - 1, out);
+    out += ' ';
+    for (std::size_t k = 1; k < statement.fields.size(); ++k) {
+      const MsSourceFieldReader::Field f = source_.Read(statement.fields[k], /*operation=*/false);
+      if (f.kind == MsSourceFieldReader::Kind::kUnknown) {
+        badField = statement.fields[k];
+        return LineFault::kData;
+      }
+      if (f.kind == MsSourceFieldReader::Kind::kLocal) {
+        // As written, as the dialect's lines number it.
+        AppendLocal(statement.fields[k], out);
+      } else {
+        out += f.text;
+      }
+      out += ' ';
+    }
+    return LineFault::kNone;
+  }
+
+  const MsSourceFieldReader& source() const { return source_; }
+
+  // The locals a line numbered count from its end on, once the line is
+  // translated; a line that fails, which is read again, numbers none.
+  void CommitLocals() {
+    if (pending_.empty()) return;
+    for (const auto& [name, code] : pending_) {
+      AddIfAbsent(localVars_, name, code);
+      locals_.Added(name);
+    }
+    pending_.clear();
+  }
+  void DropLocals() { pending_.clear(); }
+
  private:
+  [[gnu::always_inline]] void AppendLocal(std::string_view field, TextWriter& out) {
+    // Locals are numbered by first occurrence in this run, whatever
+    // digits their names carry.
+    const std::string_view local = locals_.Find(field);
+    if (local.data() != nullptr) {
+      out += local;
+      return;
+    }
+    out += NewLocal(field);
+  }
+
+  [[gnu::noinline]] std::string_view NewLocal(std::string_view field) {
+    for (const auto& [name, code] : pending_) {
+      if (name == field) return code;
+    }
+    pending_.emplace_back(std::string(field), MakeCodeString(kTagLocalVariable, localVars_.size() + pending_.size()));
+    return pending_.back().second;
+  }
+
   static void AppendCount(std::size_t n, TextWriter& out) {
     char digits[24];
     int len = 0;
@@ -56,7 +128,7 @@ class Translator {
     while (len > 0) out += digits[--len];
   }
 
-  bool AppendOperation(std::string_view field, TextWriter& out) {
+  [[gnu::always_inline]] bool AppendOperation(std::string_view field, TextWriter& out) {
     const std::string_view code = names_.Find(field);
     switch (OperationFormOf(field, code)) {
       case MsOperationForm::kKey:
@@ -78,23 +150,15 @@ class Translator {
     return false;
   }
 
-  bool AppendOperand(std::string_view field, TextWriter& out) {
+  [[gnu::always_inline]] bool AppendOperand(std::string_view field, TextWriter& out) {
     const std::string_view code = names_.Find(field);
     switch (OperandFormOf(field, code)) {
       case MsOperandForm::kKey:
         out += code;
         return true;
-      case MsOperandForm::kLocal: {
-        // Locals are numbered by first occurrence in this run, whatever
-        // digits their names carry.
-        std::string_view local = locals_.Find(field);
-        if (local.data() == nullptr) {
-          AddIfAbsent(localVars_, field, MakeCodeString(kTagLocalVariable, localVars_.size()));
-          local = locals_.Added(field);
-        }
-        out += local;
+      case MsOperandForm::kLocal:
+        AppendLocal(field, out);
         return true;
-      }
       case MsOperandForm::kHex:
         out += Str16to10(field);
         return true;
@@ -110,7 +174,13 @@ class Translator {
   LookupMemo names_;   // dicNameToCode
   TextMap localVars_;  // dicLocalVars: a local's field as written -> its code string
   LookupMemo locals_;
+  std::vector<std::pair<std::string, std::string>> pending_;  // the locals the line now read numbers
+  MsSourceFieldReader source_;  // for the statements the dialect refuses
 };
+
+bool EndsWithBreak(std::string_view text) {
+  return !text.empty() && (text.back() == '\n' || text.back() == '\r');
+}
 
 }  // namespace
 
@@ -132,13 +202,49 @@ Translation MsToTxt(std::string_view source, const SymbolTables& tables,
     // TXT code of a block runs to about three quarters of its MS code.
     TextWriter writer(out, source.size() - source.size() / 4 + 64,
                       options.IsCodeNum ? nullptr : &options.spillOutput);
-    Translator translator(*tables.dicNameToCode, source.size());
+    Translator translator(tables, source.size());
+    MsSourceStatementReader statements;
     std::size_t outputLines = 0;
+    std::size_t lineAt = 0;
     int lineNumber = 1;
     while (true) {
       if (!line.fields().empty()) {
         std::string_view badField;
-        switch (translator.Line(line.fields(), writer, badField)) {
+        writer.Mark();
+        LineFault fault = translator.Line(line.fields(), writer, badField);
+        std::string sourceBadField;
+        if (fault != LineFault::kNone) {
+          // What the dialect refuses is read again as the game's compiler
+          // reads it: the statements that begin on this line, over as many
+          // lines as they run.
+          writer.BackToMark();
+          translator.DropLocals();
+          if (statements.ReadLine(source, lineAt, static_cast<std::size_t>(lineNumber)) &&
+              !statements.statements().empty()) {
+            LineFault sourceFault = LineFault::kNone;
+            for (const MsSourceStatement& s : statements.statements()) {
+              writer.Mark();
+              sourceFault = translator.Statement(s, writer, sourceBadField);
+              if (sourceFault != LineFault::kNone) break;
+              translator.CommitLocals();
+              if (options.IsCrlf) writer += "\r\n";
+              ++outputLines;
+            }
+            if (sourceFault == LineFault::kNone) {
+              pos = statements.end() == source.size() && !EndsWithBreak(source) ? source.size() + 1 : statements.end();
+              lineNumber = static_cast<int>(statements.endLine()) - 1;
+              fault = LineFault::kNone;
+            } else {
+              fault = sourceFault;
+              badField = sourceBadField;
+            }
+          }
+        } else {
+          translator.CommitLocals();
+          if (options.IsCrlf) writer += "\r\n";
+          ++outputLines;
+        }
+        switch (fault) {
           case LineFault::kNone:
             break;
           case LineFault::kOperation:
@@ -155,10 +261,9 @@ Translation MsToTxt(std::string_view source, const SymbolTables& tables,
             writer.Finish();
             return;
         }
-        if (options.IsCrlf) writer += "\r\n";
-        ++outputLines;
       }
       if (pos > source.size()) break;
+      lineAt = pos;
       line.ReadNext(source, pos);
       ++lineNumber;
     }
@@ -168,6 +273,16 @@ Translation MsToTxt(std::string_view source, const SymbolTables& tables,
       console.Print(Msg(MessageId::kNoMsToCompile), kRed);
       return;
     }
+    for (std::size_t k = 0; k < translator.source().appendedGlobals().size(); ++k) {
+      const std::string& name = translator.source().appendedGlobals()[k];
+      console.Print(Msg(MessageId::kGlobalAppended, name, tables.variableCount + k), kYellow);
+    }
+    for (std::size_t k = 0; k < translator.source().appendedQuickStrings().size(); ++k) {
+      const auto& [id, text] = translator.source().appendedQuickStrings()[k];
+      console.Print(Msg(MessageId::kQuickStringAppended, text, id, tables.quickStringCount + k), kYellow);
+    }
+    result.appendedGlobals = translator.source().appendedGlobals();
+    result.appendedQuickStrings = translator.source().appendedQuickStrings();
     PrintCompileSuccess(outputLines, MessageId::kMsCompiled, start, options, console);
     if (options.IsCodeNum) {
       std::string head = std::to_string(outputLines) + " ";

@@ -105,14 +105,12 @@ TEST(MsToTxtTest, FailuresNameTheFieldAndTheLine) {
     std::vector<ConsoleLine> lines;
     int faultLine;
   } cases[] = {
-      {"(try_end)", {kStart, op("try_end)"), line(1)}, 1},
-      {"(try_end) ,", {kStart, op("try_end)"), line(1)}, 1},  // the blank goes after "),"
-      {"(try_begin),(eq,1,1),", {kStart, op("try_begineq"), line(1)}, 1},
-      {"(0x1F),", {kStart, op("0x1F"), line(1)}, 1},
       {"(assign, :count, 1),", {kStart, data(":count"), line(1), kCheck}, 1},
-      {"(eq, 0X10, 1),", {kStart, data("0X10"), line(1), kCheck}, 1},
-      {"(assign, \":a\", 1,),", {kStart, data(""), line(1), kCheck}, 1},
-      {"(eq, \"hello world\", 1),", {kStart, data("\"helloworld\""), line(1), kCheck}, 1},
+      // Read again as module-system source, a field is named as written.
+      {"(eq, \"hello world\", 1),", {kStart, data("\"hello world\""), line(1), kCheck}, 1},
+      {"(try_begin),\n(eq, slot_troop_y +, 1),", {kStart, data("slot_troop_y +"), line(2), kCheck}, 2},
+      {"(try_begin),\n(eq,\n  \"trp_nobody\",\n 1),", {kStart, data("\"trp_nobody\""), line(2), kCheck}, 2},
+      {"(try_begin),\n[eq, 1, 2", {kStart, op("[eq"), line(2)}, 2},
       {"# c\r\n\r\n(try_begin),\r\n\r\n(nope),\r\n(try_end),", {kStart, op("nope"), line(5)}, 5},
       {"(try_begin),\n#\n(eq, slot_troop_z, 1),", {kStart, data("slot_troop_z"), line(3), kCheck}, 3},
       {"(try_begin),\r#\r\n(nope),", {kStart, op("nope"), line(3)}, 3},
@@ -130,6 +128,75 @@ TEST(MsToTxtTest, FailuresNameTheFieldAndTheLine) {
     EXPECT_EQ(console.lines(), c.lines) << c.input;
     EXPECT_EQ(t.faultLine, c.faultLine) << c.input;
   }
+}
+
+// What the dialect refuses is read again as the game's compiler reads
+// module-system source; what it translates keeps its result.
+TEST(MsToTxtTest, ReadsModuleSystemSourceWhereTheDialectRefuses) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string expected;
+  } cases[] = {
+      {"bare operations with their commas", "try_begin,\n  (eq, 1, 1),\nelse_try,\ntry_end,",
+       "4 0 31 2 1 1 5 0 3 0 "},
+      {"a bracket without its comma", "(try_end)", "3 0 "},
+      {"a blank before the comma", "(try_end) ,", "3 0 "},
+      {"two statements on a line", "(try_begin),(eq,1,1),", "4 0 31 2 1 1 "},
+      {"a hexadecimal operation", "(0x1F),", "31 0 "},
+      {"Python's capital X and its trailing comma", "(eq, 0X10, 1,),", "31 2 16 1 "},
+      {"a list", "[eq, 1, 2],", "31 2 1 2 "},
+      {"constant arithmetic and reg(N)", "(eq, slot_troop_y + 1, 10000 / 100, 7 * 24, -7 / 2, reg(1)),",
+       "31 5 19 100 168 -4 72057594037927937 "},
+      {"a statement over lines, then the dialect again",
+       "(troop_set_slot,\n   \"trp_x\",  # the troop\n   slot_troop_y, 1),\n(eq, 1, 2),",
+       "500 3 360287970189639874 18 1 31 2 1 2 "},
+      {"an object id lower-cased", "(troop_set_slot, \"TRP_X\", 1, 2),", "500 3 360287970189639874 1 2 "},
+      {"single quotes, locals shared with the dialect's lines",
+       "(assign, \":a\", 1),\n(assign, ':b', \":a\", ),\n(assign, ':b', 1),", "2133 2 1224979098644774912 1 2133 2 1224979098644774913 1224979098644774912 2133 2 1224979098644774913 1 "},
+      {"a quick string by the id its text gives",
+       "(str_store_string, s1, \"@Hello there\"),", "2320 2 1 1585267068834414595 "},
+      // 010 is 8 in Python 2, but the dialect copies it as written.
+      {"what the dialect translates stays", "(eq, 010, 1),", "31 2 010 1 "},
+  };
+  SymbolTables tables = SmallTables();
+  AddIfAbsent(tables.quickStringTexts, "qstr_Hello_there", "Hello_there");
+  AddIfAbsent(*tables.dicNameToCode, "\"qstr_Hello_there\"", MakeCodeString(kTagQuickString, 3));
+  for (const Case& c : cases) {
+    Console console = RoomyConsole();
+    const Translation t = MsToTxt(c.input, tables, FixedClockOptions(), console);
+    ASSERT_TRUE(t.text.has_value()) << c.name << ": " << (console.lines().size() > 1 ? console.lines()[1].text : "");
+    EXPECT_EQ(*t.text, c.expected) << c.name;
+    EXPECT_EQ(console.lines().size(), 2u) << c.name;  // the start and the success, nothing appended
+  }
+}
+
+// A global or quick string the module lacks gets the number the compiler
+// would append it with: the same one each time it occurs, the next for the
+// next new one, and one yellow line each.
+TEST(MsToTxtTest, GlobalsAndQuickStringsTheModuleLacksAreNumberedAsAppended) {
+  SymbolTables tables = SmallTables();
+  tables.variableCount = 3;
+  tables.quickStringCount = 8;
+  Console console = RoomyConsole();
+  const Translation t = MsToTxt(
+      "(assign, \"$new_a\", \"$new_b\"),\n(assign, \"$new_a\", 1),\n"
+      "(display_message, \"@Hello world\"),\n(display_message, \"@Hello world\"),",
+      tables, FixedClockOptions(), console);
+  ASSERT_TRUE(t.text.has_value());
+  const std::string a = MakeCodeString(kTagVariable, 3), b = MakeCodeString(kTagVariable, 4);
+  const std::string q = MakeCodeString(kTagQuickString, 8);
+  EXPECT_EQ(*t.text, "2133 2 " + a + " " + b + " 2133 2 " + a + " 1 1106 1 " + q + " 1106 1 " + q + " ");
+  EXPECT_EQ(t.appendedGlobals, (std::vector<std::string>{"$new_a", "$new_b"}));
+  EXPECT_EQ(t.appendedQuickStrings,
+            (std::vector<std::pair<std::string, std::string>>{{"qstr_Hello_world", "Hello_world"}}));
+  EXPECT_EQ(console.lines(),
+            (std::vector<ConsoleLine>{
+                kStart,
+                {"全局变量“$new_a”不在模块的variables.txt中，按追加编为第3号。", kYellow},
+                {"全局变量“$new_b”不在模块的variables.txt中，按追加编为第4号。", kYellow},
+                {"快速字符串“Hello_world”不在模块的quick_strings.txt中，按追加编为qstr_Hello_world（第8号）。", kYellow},
+                Ok(4)}));
 }
 
 TEST(MsToTxtTest, RefusesWithOneRedLine) {

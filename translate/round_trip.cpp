@@ -51,7 +51,8 @@ Message WhyDifferent(std::string_view original, std::string_view back, const Sym
 
 }  // namespace
 
-RoundTrip CheckRoundTrip(std::string_view body, const SymbolTables& tables, const MessageBoxSink& messageBox) {
+RoundTrip CheckRoundTrip(std::string_view body, const SymbolTables& tables, const MessageBoxSink& messageBox,
+                         bool sourceForm) {
   RoundTrip result;
   constexpr std::string_view kEnds = " \t\r\n";
   const std::string_view original = TrimChars(body, kEnds);
@@ -62,6 +63,7 @@ RoundTrip CheckRoundTrip(std::string_view body, const SymbolTables& tables, cons
   TranslateOptions options;
   options.IsCodeNum = true;
   options.messageBox = messageBox;
+  options.sourceForm = sourceForm;
   Console console;
   console.MsgLineMax = 1000;
   const Translation ms = TxtToMs(original, tables, options, console);

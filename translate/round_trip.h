@@ -30,8 +30,9 @@ struct RoundTrip {
   // they do not.
   Message why;
 };
+// `sourceForm`: the MS code in the module-system form.
 RoundTrip CheckRoundTrip(std::string_view body, const SymbolTables& tables,
-                         const MessageBoxSink& messageBox = {});
+                         const MessageBoxSink& messageBox = {}, bool sourceForm = false);
 
 }  // namespace torvane
 

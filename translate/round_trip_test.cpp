@@ -1,5 +1,7 @@
 #include "translate/round_trip.h"
 
+#include "moddata/block_files.h"
+
 #include <gtest/gtest.h>
 
 #include "moddata/block_files.h"
@@ -74,9 +76,29 @@ TEST(RoundTripTest, RealModuleScriptsAllComeBack) {
 
   const BlockFile scripts = ReadBlockFile("scripts.txt", ReadFileBytes(module + "/scripts.txt"), {});
   ASSERT_EQ(scripts.blocks.size(), 610u);
-  for (const OperationBlock& script : scripts.blocks) {
-    const RoundTrip r = CheckRoundTrip(scripts.Text(script), tables);
-    EXPECT_TRUE(r.identical) << script.name << ": " << r.failure.Render(Language::kChinese) << " token " << r.token;
+  for (const bool sourceForm : {false, true}) {
+    for (const OperationBlock& script : scripts.blocks) {
+      const RoundTrip r = CheckRoundTrip(scripts.Text(script), tables, {}, sourceForm);
+      EXPECT_TRUE(r.identical) << script.name << (sourceForm ? " in the module-system form: " : ": ")
+                               << r.failure.Render(Language::kChinese) << " token " << r.token;
+    }
+  }
+
+  // Every block of the module's block files, in both forms.
+  const ModuleBlocks blocks = ReadModuleBlocks(module);
+  for (const bool sourceForm : {false, true}) {
+    std::size_t checked = 0, identical = 0;
+    for (const BlockFile& file : blocks.files) {
+      for (const OperationBlock& b : file.blocks) {
+        if (b.operations == 0) continue;
+        ++checked;
+        const RoundTrip r = CheckRoundTrip(file.Text(b), tables, {}, sourceForm);
+        identical += r.identical;
+        EXPECT_TRUE(r.identical) << b.name << ": " << r.failure.Render(Language::kChinese) << " token " << r.token;
+      }
+    }
+    EXPECT_EQ(checked, 4839u);
+    EXPECT_EQ(identical, checked) << (sourceForm ? "module-system form" : "default form");
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -76,17 +77,31 @@ class TextWriter {
 
   void Finish() { out_.resize(static_cast<std::size_t>(at_ - out_.data())); }
 
+  // Remembers where the next line begins, so a line that turns out to fail
+  // can be taken back: a spill hands over only what stands before the mark.
+  void Mark() { mark_ = static_cast<std::size_t>(at_ - out_.data()); }
+  void BackToMark() { at_ = out_.data() + mark_; }
+
  private:
   void Grow(std::size_t more) {
     std::size_t used = static_cast<std::size_t>(at_ - out_.data());
     std::size_t size = std::max(out_.size() * 2, used + more);
-    if (spill_ != nullptr && used != 0) {
+    const std::size_t keep = std::min(mark_, used);
+    if (spill_ != nullptr && keep != 0) {
       // The spill gives back a buffer to go on in; one it had before keeps
-      // its size, so taking it costs no fill.
-      out_.resize(used);
+      // its size, so taking it costs no fill. The line begun after the mark
+      // goes on in the new buffer.
+      std::string line(out_.data() + keep, used - keep);
+      out_.resize(keep);
       out_ = (*spill_)(std::move(out_));
-      used = 0;
-      size = std::max(kSpillBytes, more);
+      used = line.size();
+      if (mark_ != SIZE_MAX) mark_ = 0;
+      size = std::max(kSpillBytes, used + more);
+      if (out_.size() < size) {
+        platform::ReserveLargeBuffer(out_, size);
+        out_.resize(size);
+      }
+      std::memcpy(out_.data(), line.data(), line.size());
     }
     if (out_.size() < size) {
       platform::ReserveLargeBuffer(out_, size);
@@ -100,6 +115,7 @@ class TextWriter {
   const OutputSpill* spill_;
   char* at_;
   char* end_;
+  std::size_t mark_ = SIZE_MAX;  // none: everything written may be handed over
 };
 
 }  // namespace torvane

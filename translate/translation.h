@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "support/decimal_text.h"
 #include "support/tick_clock.h"
@@ -23,6 +25,10 @@ using OutputSpill = std::function<std::string(std::string&& piece)>;
 struct TranslateOptions {
   bool IsCrlf = false;     // "换行": MS to TXT puts each operation on a line of its own
   bool IsCodeNum = false;  // "显示数字": TXT code begins with the operation count
+  // TXT to MS in the module-system form ("源码格式"), which the game's
+  // compiler reads back to the same numbers: quick strings as "@text",
+  // object ids always quoted; everything else as in the default form.
+  bool sourceForm = false;
   TickClock clock = MonotonicTicks;
   MessageBoxSink messageBox;  // Str10to16's failure box
   // How the front end's user turns IsCodeNum on, for the hint after a block
@@ -46,6 +52,11 @@ struct Translation {
   // line of MS code, or the 1-based position of the offending TXT token
   // (with `faultOffset`/`faultLength` its bytes in the input). 0 when none.
   int faultLine = 0;
+  // MS to TXT: the globals ("$name") and quick strings (id, text with blanks
+  // as "_") the module lacks, numbered as the game's compiler would append
+  // them to variables.txt and quick_strings.txt, in that order.
+  std::vector<std::string> appendedGlobals;
+  std::vector<std::pair<std::string, std::string>> appendedQuickStrings;
   int faultToken = 0;
   std::size_t faultOffset = 0;
   std::size_t faultLength = 0;

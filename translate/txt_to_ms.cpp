@@ -11,6 +11,7 @@
 #include "support/decimal_text.h"
 #include "support/text_util.h"
 #include "translate/lookup_memo.h"
+#include "translate/ms_source_field.h"
 #include "translate/operand_rules.h"
 #include "translate/text_writer.h"
 
@@ -117,7 +118,9 @@ class Translator {
         std::string_view operand = token;
         if (const std::string_view name = names_.Find(token); name.data() != nullptr) operand = name;
         out += ',';
-        if (k <= 3 && rules.at[k] != OperandRule::kNone) {
+        if (options_.sourceForm) {
+          AppendSourceForm(k <= 3 ? rules.at[k] : OperandRule::kNone, rules.slotKind, token, operand, out);
+        } else if (k <= 3 && rules.at[k] != OperandRule::kNone) {
           namer_.Append(rules.at[k], rules.slotKind, operand, out);
         } else {
           out += operand;
@@ -131,6 +134,49 @@ class Translator {
   }
 
  private:
+  // The module-system form of one operand: a quick string by its text. A
+  // plain number that a rule would name as an object stays a number: the
+  // compiler reads a quoted id as the tagged number, and the module's source
+  // need not define the bare name where the block stands. A music track
+  // stays its number too, as Torvane names tracks by their files, which the
+  // module system's ids need not match. Slot, register and colour names
+  // stay.
+  void AppendSourceForm(OperandRule rule, int slotKind, std::string_view token, std::string_view operand,
+                        TextWriter& out) {
+    if (operand.starts_with("\"qstr_") && operand.size() > 2) {
+      const std::string_view id = operand.substr(1, operand.size() - 2);
+      if (const auto held = tables_.quickStringTexts.find(id); held != tables_.quickStringTexts.end()) {
+        bool isNew = false;
+        const std::string back = QuickStringId(held->second, [&](std::string_view other) -> std::optional<std::string_view> {
+          const auto at = tables_.quickStringTexts.find(other);
+          if (at == tables_.quickStringTexts.end()) return std::nullopt;
+          return at->second;
+        }, isNew);
+        // Only a text the compiler names by this very id stands for it.
+        if (!isNew && back == id) {
+          out += "\"@";
+          for (char c : held->second) {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+          }
+          out += '"';
+          return;
+        }
+      }
+    }
+    if (operand.starts_with("\"track_")) {
+      out += token;
+      return;
+    }
+    const bool object = rule == OperandRule::kScript || rule == OperandRule::kObject ||
+                        rule == OperandRule::kPresentation || rule == OperandRule::kScene;
+    if (rule == OperandRule::kNone || object) {
+      out += operand;
+      return;
+    }
+    namer_.Append(rule, slotKind, operand, out);
+  }
+
   std::string_view OpName(int op) const {
     if (static_cast<std::size_t>(op) < tables_.OpNames.size()) return tables_.OpNames[op];
     scratch_ = std::to_string(op);

@@ -287,3 +287,47 @@ TEST(TxtToMsTest, DeepNestingStaysLinear) {
 
 }  // namespace
 }  // namespace torvane
+
+namespace torvane {
+namespace {
+
+// The module-system form: what the game's compiler reads back to the same
+// numbers. A quick string by the text the compiler names with its id, a
+// plain object number as the number, a track by its number; slot names and
+// the rest as in the default form.
+TEST(TxtToMsTest, TheModuleSystemFormCompilesBackToTheSameNumbers) {
+  SymbolTables tables = SmallTables();
+  const std::string hello = MakeCodeString(kTagQuickString, 3);
+  AddIfAbsent(*tables.dicCodeToName, hello, "\"qstr_Hello_\\\"there\"");
+  AddIfAbsent(tables.quickStringTexts, "qstr_Hello_\\\"there", "Hello_\\\"there");
+  // Its 21 characters give the compiler the id "qstr_{!}Event_#{reg5}_typ":
+  // the text would name another quick string, so the id stays.
+  AddIfAbsent(tables.quickStringTexts, "qstr_{!}Event_#{reg5}_type", "{!}Event_#{reg5}_type");
+  const std::string track = MakeCodeString(kTagTrack, 2);
+  AddIfAbsent(*tables.dicCodeToName, track, "\"track_calm\"");
+  const Case cases[] = {
+      {"a quick string by its text", "1 2320 2 1 " + hello, true, "(str_store_string,s1,\"@Hello_\\\\\\\"there\"),\r\n"},
+      {"a quick string the text would not name", "1 2320 2 1 1585267068834414599", true,
+       "(str_store_string,s1,\"qstr_{!}Event_#{reg5}_type\"),\r\n"},
+      {"a plain object number, a slot by its name", "1 500 3 1 18 5", true, "(troop_set_slot,1,slot_troop_y,5),\r\n"},
+      {"a track by its number", "1 2133 2 1224979098644774912 " + track, true,
+       "(assign,\":var_0\"," + track + "),\r\n"},
+      {"a quoted object as before", std::string(kSampleTxtBlock), false,
+       "(troop_get_slot,\":var_0\",\"trp_x\",slot_troop_y),\r\n"},
+  };
+  for (const Case& c : cases) {
+    TranslateOptions options = FixedClockOptions(false, c.codeNum);
+    options.sourceForm = true;
+    Console console = RoomyConsole();
+    const Translation t = TxtToMs(c.input, tables, options, console);
+    ASSERT_TRUE(t.text.has_value()) << c.name;
+    EXPECT_EQ(*t.text, c.expected) << c.name;
+  }
+  // The default form is unchanged.
+  Console console = RoomyConsole();
+  const Translation t = TxtToMs("1 500 3 1 18 5", tables, FixedClockOptions(false, true), console);
+  EXPECT_EQ(t.text.value_or(""), "(troop_set_slot,trp_b,slot_troop_y,5),\r\n");
+}
+
+}  // namespace
+}  // namespace torvane
