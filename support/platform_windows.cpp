@@ -276,7 +276,13 @@ void ReplaceIn(const std::wstring& folder, const std::wstring& name, std::string
   std::wstring temp;
   Handle h(CreateTemporary(folder, name, temp, path));
   try {
-    if (checkFolder && !SamePath(FolderOf(FinalPath(h.get())), folder)) throw TorvaneError(kErrPathAccess, path);
+    // Where the system cannot name the temporary's path (wine cannot past
+    // MAX_PATH), the folder's handle, held without leave to delete or move
+    // it, is what keeps the temporary in place.
+    if (checkFolder) {
+      const std::wstring at = FinalPath(h.get());
+      if (!at.empty() && !SamePath(FolderOf(at), folder)) throw TorvaneError(kErrPathAccess, path);
+    }
     WriteAll(h.get(), bytes, path);
     if (!::FlushFileBuffers(h.get())) ThrowForLastError(path);
     if (!::CloseHandle(h.release())) ThrowForLastError(path);
