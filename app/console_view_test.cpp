@@ -95,8 +95,8 @@ class ConsoleViewTest : public QObject {
     ConsoleView view(console, kPixelsPerTwip);
     view.resize(441, 807);
     const std::string names = "有46个名字由多条记录共用，MS码里的名字只指第一条：" + std::string(40, 'x') + std::string(200, 'y');
-    console.PrintMsg("成功加载module所有数据，可以编译。", torvane::kGreen);
-    console.PrintMsg(names, torvane::kYellow);
+    console.Print("成功加载module所有数据，可以编译。", torvane::kGreen);
+    console.Print(names, torvane::kYellow);
     const auto middleOf = [&](int line) { return QPoint(200, (view.LineTop(line) + view.LineTop(line + 1)) / 2); };
     QCOMPARE(view.CutLineTextAt(middleOf(1)), QString::fromStdString(names));
     QCOMPARE(view.CutLineTextAt(middleOf(0)), QString());  // it fits: no tip
@@ -113,10 +113,10 @@ class ConsoleViewTest : public QObject {
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     const std::string lines[] = {"开始加载mod，请稍候……", "出错了：下标越界（troops.txt）", "错误号：9", "last"};
-    console.PrintMsg(lines[0], torvane::kGreen);
-    console.PrintMsg(lines[1], torvane::kRed);
-    console.PrintMsg(lines[2], torvane::kRed);
-    console.PrintMsg(lines[3], torvane::kWhite);
+    console.Print(lines[0], torvane::kGreen);
+    console.Print(lines[1], torvane::kRed);
+    console.Print(lines[2], torvane::kRed);
+    console.Print(lines[3], torvane::kWhite);
     const QImage before = view.grab().toImage();
     auto middleOf = [&](int line) { return QPoint(40, (view.LineTop(line) + view.LineTop(line + 1)) / 2); };
 
@@ -166,7 +166,7 @@ class ConsoleViewTest : public QObject {
     // A clear ends the selection with the lines it held.
     console.ClearConsole();
     QVERIFY(!view.HasSelection());
-    console.PrintMsg("new", torvane::kWhite);
+    console.Print("new", torvane::kWhite);
     QVERIFY(!view.HasSelection());
     QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(view.SelectedText(), QStringLiteral("new\n"));
@@ -177,11 +177,11 @@ class ConsoleViewTest : public QObject {
     console.MsgLineMax = 65;
     ConsoleView view(console, kPixelsPerTwip);
     view.resize(441, 807);  // 6615 x 12105 twips
-    console.PrintMsg("出错了：下标越界", torvane::kRed);
-    console.PrintMsg("开始编译，请稍候……", torvane::kGreen);
-    console.PrintMsg("载入自定义操作", torvane::kYellow);
+    console.Print("出错了：下标越界", torvane::kRed);
+    console.Print("开始编译，请稍候……", torvane::kGreen);
+    console.Print("载入自定义操作", torvane::kYellow);
     // A line far wider than the console is cut, never wrapped onto the next.
-    console.PrintMsg(std::string(400, 'W'), torvane::kWhite);
+    console.Print(std::string(400, 'W'), torvane::kWhite);
 
     const QImage image = view.grab().toImage();
     const QList<QList<Hue>> expected{{Hue::kRed}, {Hue::kGreen}, {Hue::kYellow}, {Hue::kWhite}};
@@ -208,8 +208,8 @@ class ConsoleViewTest : public QObject {
     PaintCounter counter;
     view.installEventFilter(&counter);
     // No event is processed between the print and the check: the paint came
-    // from inside PrintMsg.
-    console.PrintMsg("第一行", torvane::kWhite);
+    // from inside Print.
+    console.Print("第一行", torvane::kWhite);
     QCOMPARE(counter.paints, 1);
     console.ClearConsole();
     QCOMPARE(counter.paints, 2);

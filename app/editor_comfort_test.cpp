@@ -356,7 +356,7 @@ class EditorComfortTest : public QObject {
     for (CodeEditor* editor : {Ms(*window), Txt(*window)}) {
       editor->setFocus();
       const QString before = editor->toPlainText();
-      window->console().PrintMsg("x", torvane::kWhite);
+      window->console().Print("x", torvane::kWhite);
       QSignalSpy clicked(target, &QPushButton::clicked);
       QTest::keyClick(editor, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
       QCOMPARE(clicked.count(), 1);

@@ -394,7 +394,7 @@ QString MainWindow::TxtToolTip(int position) const {
   }
   const std::size_t offset = CrLfOffset(tipText_, position);
   const auto meaning = ExplainTxtToken(tipSource_, offset, session_.tables(), isCodeNum_);
-  return meaning ? QString::fromStdString(torvane::Translate(language_, meaning->text)) : QString();
+  return meaning ? QString::fromStdString(meaning->message.Render(language_)) : QString();
 }
 
 void MainWindow::LoadDroppedFile(CodeEditor* editor, const QString& path) {

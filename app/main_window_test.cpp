@@ -733,21 +733,21 @@ class MainWindowTest : public QObject {
     ShowAtDesignSize(*window);
     torvane::Console& console = window->console();
     QCOMPARE(console.MsgLineMax, 65);
-    for (int i = 1; i <= 66; ++i) console.PrintMsg("line " + std::to_string(i), torvane::kWhite);
+    for (int i = 1; i <= 66; ++i) console.Print("line " + std::to_string(i), torvane::kWhite);
     QCOMPARE(console.MsgLineCount, 66);
-    console.PrintMsg("line 67", torvane::kWhite);
+    console.Print("line 67", torvane::kWhite);
     QCOMPARE(console.MsgLineCount, 1);
     QCOMPARE(console.lines().front().text, std::string("line 67"));
 
     // A smaller window keeps fewer lines; the next line clears the console.
-    for (int i = 0; i < 64; ++i) console.PrintMsg("x", torvane::kWhite);
+    for (int i = 0; i < 64; ++i) console.Print("x", torvane::kWhite);
     window->resize(window->width(), window->ToPixels(12000));
     QTRY_COMPARE(console.MsgLineMax, 63);
-    console.PrintMsg("after", torvane::kGreen);
+    console.Print("after", torvane::kGreen);
     QCOMPARE(console.MsgLineCount, 1);
 
     // The clear button empties it whatever room is left.
-    console.PrintMsg("more", torvane::kGreen);
+    console.Print("more", torvane::kGreen);
     Child<QPushButton>(*window, "ClearConsoleButton")->click();
     QVERIFY(console.lines().empty());
     QCOMPARE(console.MsgLineCount, 0);

@@ -131,8 +131,12 @@ void BM_ExplainLastTxtNumber(benchmark::State& state) {
   const std::size_t last = c.txt.find_last_not_of(' ');
   for (auto _ : state) {
     auto meaning = ExplainTxtToken(c.txt, last, c.tables, false);
-    if (!meaning) state.SkipWithError("no meaning for the last number");
-    benchmark::DoNotOptimize(meaning);
+    if (!meaning) {
+      state.SkipWithError("no meaning for the last number");
+      break;
+    }
+    // The window shows the text: it is part of the cost.
+    benchmark::DoNotOptimize(meaning->message.Render(Language::kChinese));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.txt.size()));
 }

@@ -184,7 +184,7 @@ TEST(BlockFiles, AMalformedFileOfEachKindNamesItsLineAndByte) {
     EXPECT_EQ(message, std::string(m.file) + " 第" + std::to_string(m.line) + "行，字节位置" + std::to_string(file.error->byte) +
                            "：" + file.error->reason.Render(Language::kChinese));
     // The English interface gets it whole in English.
-    const std::string english = Translate(Language::kEnglish, message);
+    const std::string english = file.error->Describe().Render(Language::kEnglish);
     EXPECT_EQ(english.rfind(std::string(m.file) + ", line " + std::to_string(m.line) + ", byte " +
                                 std::to_string(file.error->byte) + ": ", 0),
               0u)

@@ -43,10 +43,6 @@ class Console {
   // MsgLineCount > MsgLineMax the console is cleared first. Never fails.
   void Print(Message message, Colour colour);
 
-  // The fallback for a front end's Chinese text that names no id yet; its
-  // English is found by matching (see Translate).
-  void PrintMsg(std::string_view text, Colour colour) { Print(Message::Unmatched(std::string(text)), colour); }
-
   // Empties the console and sets MsgLineCount to 0.
   void ClearConsole();
 

@@ -15,8 +15,8 @@ std::vector<std::string> Texts(const Console& c) {
 
 TEST(ConsoleTest, BeforeTheFirstLayoutOnlyTheLatestLineShows) {
   Console c;
-  c.PrintMsg("one", kWhite);
-  c.PrintMsg("two", kGreen);
+  c.Print("one", kWhite);
+  c.Print("two", kGreen);
   EXPECT_EQ(c.MsgLineCount, 1);
   ASSERT_EQ(c.lines().size(), 1u);
   EXPECT_EQ(c.lines()[0], (ConsoleLine{"two", kGreen}));
@@ -25,17 +25,17 @@ TEST(ConsoleTest, BeforeTheFirstLayoutOnlyTheLatestLineShows) {
 TEST(ConsoleTest, FullConsoleClearsOnTheNextLine) {
   Console c;
   c.MsgLineMax = 65;
-  for (int i = 1; i <= 66; ++i) c.PrintMsg(std::to_string(i), kWhite);
+  for (int i = 1; i <= 66; ++i) c.Print(std::to_string(i), kWhite);
   EXPECT_EQ(c.MsgLineCount, 66);
   EXPECT_EQ(c.lines().front().text, "1");
-  c.PrintMsg("67", kRed);
+  c.Print("67", kRed);
   EXPECT_EQ(c.MsgLineCount, 1);
   EXPECT_EQ(Texts(c), std::vector<std::string>{"67"});
 
   // A smaller window below the count: the next line starts afresh.
-  for (int i = 0; i < 20; ++i) c.PrintMsg("x", kWhite);
+  for (int i = 0; i < 20; ++i) c.Print("x", kWhite);
   c.MsgLineMax = 9;
-  c.PrintMsg("top", kWhite);
+  c.Print("top", kWhite);
   EXPECT_EQ(Texts(c), std::vector<std::string>{"top"});
 
   c.ClearConsole();
@@ -60,9 +60,9 @@ TEST(ConsoleTest, ListenerHearsEveryLineAndClearAsTheyHappen) {
   c.SetListener([&](const Console& con, Console::Event e) {
     heard.push_back(e == Console::Event::kCleared ? "<clear>" : con.lines().back().text);
   });
-  c.PrintMsg("a", kWhite);
-  c.PrintMsg("b", kWhite);
-  c.PrintMsg("c", kWhite);
+  c.Print("a", kWhite);
+  c.Print("b", kWhite);
+  c.Print("c", kWhite);
   EXPECT_EQ(heard, (std::vector<std::string>{"a", "b", "<clear>", "c"}));
 }
 

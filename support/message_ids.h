@@ -11,9 +11,6 @@ enum class MessageId : std::uint16_t {
   // Not in the table: data shown as it stands in either language (a file
   // name, a token, a count, a module's names).
   kVerbatim,
-  // Not in the table: a Chinese text of a front end that names no id yet,
-  // whose English is found by matching it against the table's forms.
-  kUnmatched,
   // A word and a blank between two parts, "{} {}".
   kSpaced,
   kErrorReport,
@@ -119,6 +116,7 @@ enum class MessageId : std::uint16_t {
   kTipFlags,
   kTipOperation,
   kTipOperationNamed,
+  kTipFlaggedOperation,
   kTipNotNamed,
   kTipName,
   kTipTagged,
@@ -144,6 +142,7 @@ enum class MessageId : std::uint16_t {
   kTipPresentation,
   kTipColour,
   kTipScene,
+  kTipLines,
   kSelectedModule,
   kModulePath,
   kFileTooLargeNotLoaded,

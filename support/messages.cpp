@@ -1,6 +1,5 @@
 #include "support/messages.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <iterator>
@@ -15,10 +14,8 @@ namespace {
 using Id = MessageId;
 
 // Every message of the core and the console, in the order of MessageId, with
-// its Chinese and English forms. The fallback that matches a front end's
-// unnamed texts reads the same table: there the most specific entry that
-// matches a text wins, so the general forms at the end (a detail in
-// brackets, a text after a colon) only catch what nothing else names.
+// its Chinese and English forms. A text is only ever shown from its id:
+// nothing here is looked up by its Chinese.
 constexpr MessageText kMessages[] = {
     {Id::kSpaced, "{} {}", "{} {}"},
     // The error report and the error descriptions.
@@ -149,6 +146,7 @@ constexpr MessageText kMessages[] = {
     {Id::kTipFlags, "标志：{}", "Flags: {}"},
     {Id::kTipOperation, "操作 {}", "Operation {}"},
     {Id::kTipOperationNamed, "操作 {}：{}", "Operation {}: {}"},
+    {Id::kTipFlaggedOperation, "{}操作 {}", "{}Operation {}"},  // the flags written as MS code prefixes them
     {Id::kTipNotNamed, "载入的数据里没有它的名字", "not named in the loaded data"},
     {Id::kTipName, "名字：{}", "Name: {}"},
     {Id::kTipTagged, "{}（{}），编号 {}", "{} ({}), id {}"},
@@ -174,6 +172,7 @@ constexpr MessageText kMessages[] = {
     {Id::kTipPresentation, "界面：{}", "Presentation: {}"},
     {Id::kTipColour, "颜色：{}", "Colour: {}"},
     {Id::kTipScene, "场景：{}", "Scene: {}"},
+    {Id::kTipLines, "{}\n{}", "{}\n{}"},  // the lines of one tooltip
 
     // The window's console lines.
     {Id::kSelectedModule, "当前选择MOD：{}", "Selected MOD: {}"},
@@ -338,7 +337,7 @@ constexpr MessageText kMessages[] = {
     {Id::kBlocksIdentical, "{}个块译回后不变（共{}个）", "{} of {} blocks identical"},
     {Id::kFileBlocksIdentical, "{}：{}个块译回后不变（共{}个）", "{}: {} of {} blocks identical"},
 
-    // General forms, for details the entries above do not name.
+    // General forms, joining parts that are messages or data of their own.
     {Id::kLineJoin, "{} / {}", "{} / {}"},
     {Id::kBracketed, "{}（{}）", "{} ({})"},
     {Id::kColonJoined, "{}：{}", "{}: {}"},
@@ -358,177 +357,10 @@ static_assert(InIdOrder(), "the table of messages stands in the order of Message
 
 const MessageText& Form(MessageId id) { return kMessages[static_cast<std::size_t>(id) - kFirstInTable]; }
 
-// ---------------------------------------------------------------------------
-// The fallback: a front end's texts that name no id yet are matched against
-// the table's forms. Nothing that names its id comes here.
-
 constexpr std::string_view kHole = "{}";
-
-// Whether a hole holds whole bracketed parts, so that "下标越界（a 第1行：b）"
-// splits at its outer brackets rather than inside them.
-bool Balanced(std::string_view text) {
-  constexpr std::string_view kOpen = "（", kClose = "）";
-  int depth = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text.compare(i, kOpen.size(), kOpen) == 0) {
-      ++depth;
-    } else if (text.compare(i, kClose.size(), kClose) == 0 && --depth < 0) {
-      return false;
-    }
-  }
-  return depth == 0;
-}
-
-// A hole between quotation marks may be empty (a token that is empty text);
-// any other holds at least one byte.
-bool Quoted(std::string_view before, std::string_view after) {
-  return (before.ends_with("“") && after.starts_with("”")) || (before.ends_with("\"") && after.starts_with("\""));
-}
-
-// Whether `text` has the shape of `pattern`, each hole at least one byte but
-// a quoted one, every literal piece but the last taken at its first place
-// after the hole before it. Fills `holes`, the number of literal bytes matched and whether
-// every hole holds whole bracketed parts. The pattern is walked in place:
-// this runs for every entry on every line.
-bool Match(std::string_view pattern, std::string_view text, std::vector<std::string_view>& holes,
-           std::size_t& literal, bool& balanced) {
-  holes.clear();
-  balanced = true;
-  std::size_t cut = pattern.find(kHole);
-  if (cut == std::string_view::npos) {
-    literal = text.size();
-    return text == pattern;
-  }
-  const std::string_view first = pattern.substr(0, cut);
-  const std::string_view last = pattern.substr(pattern.rfind(kHole) + kHole.size());
-  if (!text.starts_with(first) || !text.ends_with(last)) return false;
-  const std::size_t end = text.size() - last.size();
-  std::size_t pos = first.size();
-  literal = first.size() + last.size();
-  std::string_view before = first;
-  for (;;) {
-    pattern.remove_prefix(cut + kHole.size());
-    cut = pattern.find(kHole);
-    if (cut == std::string_view::npos) break;  // what is left is `last`
-    const std::string_view piece = pattern.substr(0, cut);
-    const std::size_t at = text.find(piece, Quoted(before, piece) ? pos : pos + 1);
-    if (at == std::string_view::npos || at + piece.size() > end) return false;
-    holes.push_back(text.substr(pos, at - pos));
-    pos = at + piece.size();
-    literal += piece.size();
-    before = piece;
-  }
-  if (end < pos || (end == pos && !Quoted(before, last))) return false;
-  holes.push_back(text.substr(pos, end - pos));
-  for (std::string_view hole : holes) balanced = balanced && Balanced(hole);
-  return true;
-}
-
-// How deep the parts of a message are looked up: a message, its detail, the
-// detail's parts. Deeper text is data, and the bound keeps the work linear in
-// the line whatever a module's names hold (a name of ten thousand "：" would
-// otherwise be cut ten thousand times).
-constexpr int kMaxNesting = 4;
-
-// The forms that join the items of a list, loosest first: "a 1 和 2；b 3、4 和
-// 5" is a list of two at "；", each item a list at " 和 ", its left part one
-// at "、"; " / " joins whole console lines. A list is cut at every separator of its loosest kind at once, so
-// its length costs no nesting and the item after a tighter separator is
-// never taken for a looser list.
-constexpr std::string_view kListForms[] = {"{} / {}", "{}；{}", "{} 和 {}", "{}、{}"};
-
-const MessageText* Entry(std::string_view chinese) {
-  for (const MessageText& m : kMessages) {
-    if (chinese == m.chinese) return &m;
-  }
-  return nullptr;
-}
-
-bool IsListForm(const MessageText& m) {
-  return std::find(std::begin(kListForms), std::end(kListForms), std::string_view(m.chinese)) != std::end(kListForms);
-}
 
 // The middle of a two-hole form: "{} and {}" gives " and ".
 std::string_view Separator(std::string_view form) { return form.substr(kHole.size(), form.size() - 2 * kHole.size()); }
-
-// `line` cut at every `separator` outside brackets.
-std::vector<std::string_view> ListItems(std::string_view line, std::string_view separator) {
-  constexpr std::string_view kOpen = "（", kClose = "）";
-  std::vector<std::string_view> items;
-  int depth = 0;
-  std::size_t from = 0;
-  for (std::size_t i = 0; i < line.size();) {
-    if (line.compare(i, kOpen.size(), kOpen) == 0) {
-      ++depth;
-      i += kOpen.size();
-    } else if (line.compare(i, kClose.size(), kClose) == 0) {
-      --depth;
-      i += kClose.size();
-    } else if (depth == 0 && line.compare(i, separator.size(), separator) == 0) {
-      items.push_back(line.substr(from, i - from));
-      i += separator.size();
-      from = i;
-    } else {
-      ++i;
-    }
-  }
-  items.push_back(line.substr(from));
-  return items;
-}
-
-std::string TranslateLine(std::string_view line, int depth);
-
-// `line`, which matched a list form, cut at the loosest separator it holds
-// outside brackets; nothing when it holds none there.
-std::optional<std::string> TranslateList(std::string_view line, int depth) {
-  for (std::string_view form : kListForms) {
-    const std::vector<std::string_view> items = ListItems(line, Separator(form));
-    if (items.size() < 2) continue;
-    const std::string_view english = Separator(Entry(form)->english);
-    std::string out;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      if (i > 0) out.append(english);
-      out.append(TranslateLine(items[i], depth + 1));
-    }
-    return out;
-  }
-  return std::nullopt;
-}
-
-std::string TranslateLine(std::string_view line, int depth) {
-  if (depth > kMaxNesting) return std::string(line);
-  // The most specific match among those that split at whole bracketed
-  // parts; where brackets in the data leave none, the most specific of all.
-  const MessageText* best = nullptr;
-  std::size_t bestLiteral = 0;
-  bool bestBalanced = false;
-  std::vector<std::string_view> bestHoles, holes;
-  for (const MessageText& m : kMessages) {
-    if (m.id == Id::kSpaced) continue;  // a blank is no message of the old texts
-    std::size_t literal = 0;
-    bool balanced = true;
-    if (!Match(m.chinese, line, holes, literal, balanced)) continue;
-    if (best == nullptr || balanced > bestBalanced || (balanced == bestBalanced && literal > bestLiteral)) {
-      best = &m;
-      bestLiteral = literal;
-      bestBalanced = balanced;
-      bestHoles = holes;
-    }
-  }
-  if (best == nullptr) return std::string(line);
-  if (IsListForm(*best)) {
-    if (std::optional<std::string> list = TranslateList(line, depth)) return *std::move(list);
-  }
-  std::string out;
-  std::string_view english = best->english;
-  for (std::string_view hole : bestHoles) {
-    const std::size_t at = english.find(kHole);
-    out.append(english.substr(0, at)).append(TranslateLine(hole, depth + 1));
-    english.remove_prefix(at + kHole.size());
-  }
-  out.append(english);
-  return out;
-}
 
 bool StartsWithWord(std::string_view name, std::string_view word) {
   if (name.size() < word.size()) return false;
@@ -553,13 +385,6 @@ std::optional<Language> LanguageFromEnvironment() {
   const char* value = std::getenv("TORVANE_LANG");
   if (value == nullptr) return std::nullopt;
   return ParseLanguage(value);
-}
-
-Message Message::Unmatched(std::string chinese) {
-  Message m;
-  m.id_ = MessageId::kUnmatched;
-  m.text_ = std::move(chinese);
-  return m;
 }
 
 Message Message::Clipped(std::size_t chars) && {
@@ -595,9 +420,6 @@ void Message::RenderTo(Language language, std::string& out) const {
     case MessageId::kVerbatim:
       out += text_;
       return;
-    case MessageId::kUnmatched:
-      out += Translate(language, text_);
-      return;
     default:
       break;
   }
@@ -626,23 +448,6 @@ void Message::RenderTo(Language language, std::string& out) const {
 Message JoinMessages(MessageId form, std::vector<Message> items) {
   if (items.size() < 2) return items.empty() ? Message() : std::move(items.front());
   return Message(form, std::move(items));
-}
-
-std::string Translate(Language language, std::string_view text) {
-  if (language == Language::kChinese) return std::string(text);
-  std::string out;
-  out.reserve(text.size() + text.size() / 2);
-  for (;;) {
-    const std::size_t lf = text.find('\n');
-    std::string_view line = text.substr(0, lf);
-    const bool cr = lf != std::string_view::npos && !line.empty() && line.back() == '\r';
-    if (cr) line.remove_suffix(1);
-    out.append(TranslateLine(line, 0));
-    if (lf == std::string_view::npos) break;
-    out.append(cr ? "\r\n" : "\n");
-    text.remove_prefix(lf + 1);
-  }
-  return out;
 }
 
 const MessageText* MessageTable(std::size_t& count) {

@@ -47,11 +47,6 @@ class Message {
   Message(Number number) : text_(std::to_string(number)) {}     // NOLINT
   Message(MessageId id, std::vector<Message> args) : id_(id), args_(std::move(args)) {}
 
-  // A front end's Chinese text that names no id yet: its English is found by
-  // matching it against the table's forms. A fallback only, for the texts
-  // still written out at their call sites.
-  static Message Unmatched(std::string chinese);
-
   // The message with its text, once shown, cut after `chars` characters
   // (marked "…") and its line breaks shown as blanks: a detail that has to
   // fit on one console line.
@@ -68,7 +63,7 @@ class Message {
   void RenderTo(Language language, std::string& out) const;
 
   MessageId id_ = MessageId::kVerbatim;
-  std::string text_;  // the data of kVerbatim, the Chinese of kUnmatched
+  std::string text_;  // the data of kVerbatim
   std::vector<Message> args_;
   std::size_t clip_ = 0;  // 0: whole
 };
@@ -86,11 +81,6 @@ Message JoinMessages(MessageId form, std::vector<Message> items);
 
 // `message` in `language`.
 inline std::string Render(Language language, const Message& message) { return message.Render(language); }
-
-// The fallback for a front end's texts that name no id yet: `text` in
-// `language`, the English found by matching each line (CR LF or LF) against
-// the table's forms. Chinese returns it unchanged.
-std::string Translate(Language language, std::string_view text);
 
 // The table, for the tests: every id's Chinese and English forms.
 struct MessageText {

@@ -35,75 +35,13 @@ TEST(Messages, EveryEntryHasAnEnglishFormWithItsHoles) {
   }
 }
 
-TEST(Messages, EnglishLinesKeepWhatTheTableDoesNotKnow) {
-  const struct {
-    const char* chinese;
-    const char* english;
-  } cases[] = {
-      {"开始加载mod，请稍候……", "Loading the mod, please wait…"},
-      {"成功加载兵种数据共1072条。", "Troops loaded: 1072."},
-      {"成功编译3条ms代码！用时15毫秒。", "MS code compiled! Lines: 3, time: 15 ms."},
-      {"出错了：下标越界（sounds.txt）", "Error: Subscript out of range (sounds.txt)"},
-      {"出错了：类型不匹配（Module_constants.py 第3行：x=y+1）",
-       "Error: Type mismatch (Module_constants.py, line 3: x=y+1)"},
-      {"出错了：下标越界（slot_code.py：slot_x=1025）", "Error: Subscript out of range (slot_code.py: slot_x=1025)"},
-      {"错误号：-9", "Error number: -9"},
-      {"编译失败！参数个数不是数字：第2个数据“x”", "Compiling failed! the operand count is not a number: token 2 “x”"},
-      {"编译失败！未找到数据：\"trp_无名\"", "Compiling failed! Name not found: \"trp_无名\""},  // module data
-      {"当前选择MOD：模组 一", "Selected MOD: 模组 一"},
-      {"操作码 520：troop_get_slot", "Opcode 520: troop_get_slot"},
-      {"troop_get_slot 的第2个参数", "troop_get_slot, operand 2"},
-      {"tag_troop（5），编号 194", "tag_troop (5), id 194"},
-      {"操作 3001，载入的数据里没有它的名字", "Operation 3001, not named in the loaded data"},
-      {"有2个名字由多条记录共用，MS码里的名字只指第一条：trp_a 1 和 2；itm_b 3、4 和 5",
-       "2 names are shared by several records; such a name in MS code means the first of them: "
-       "trp_a 1 and 2; itm_b 3, 4 and 5"},
-      // A list of any length: every separator in English, the loosest cut first.
-      {"有4个名字由多条记录共用，MS码里的名字只指第一条：a 1 和 130；b 2 和 131；c 3 和 132；d 4、5、6 和 7",
-       "4 names are shared by several records; such a name in MS code means the first of them: "
-       "a 1 and 130; b 2 and 131; c 3 and 132; d 4, 5, 6 and 7"},
-      {"s：MS→TXT: 编译失败！未找到数据：x / 错误行号：1 / 请仔细检查ms代码，确保代码格式正确。",
-       "s: MS→TXT: Compiling failed! Name not found: x / Error in line: 1 / "
-       "Please check the MS code carefully and make sure it is well formed."},
-      // An empty token between quotes.
-      {"编译失败！参数个数不是数字：第2个数据“”", "Compiling failed! the operand count is not a number: token 2 “”"},
-      {"出错了：内存不足", "Error: Out of memory"},
-      {"出错了：下标越界（troops.txt：文件不存在）", "Error: Subscript out of range (troops.txt: the file is missing)"},
-      {"出错了：下标越界（scripts.txt：文件为空）", "Error: Subscript out of range (scripts.txt: the file is empty)"},
-      // torvane-cli's --check lines.
-      {"menus.txt/m[0]：第4个数据“2”译回后成了“1”（script_b也指1，读回时读成了它）",
-       "menus.txt/m[0]: token 4 \"2\" came back as \"1\" (script_b also names 1, which it is read back as)"},
-      {"script_a：第9个数据“”译回后成了“1”", "script_a: token 9 \"\" came back as \"1\""},
-      {"scripts.txt：601个块译回后不变（共601个）", "scripts.txt: 601 of 601 blocks identical"},
-      {"6个脚本译回后不变（共7个）", "6 of 7 scripts identical"},
-      {"torvane-cli：没有MOD文件夹/tmp/模组", "torvane-cli: no module folder /tmp/模组"},
-      {"读取代码块失败！menus.txt 第4行，字节位置62：应为空格，实为\".\"",
-       "Reading the code blocks failed! menus.txt, line 4, byte 62: expected a blank, found \".\""},
-      {"写回失败！scripts.txt 第3行，字节位置40：第2条操作（共5条，按块的操作数）过大（超过9位数字）",
-       "Writing back failed! scripts.txt, line 3, byte 40: operation 2 of the 5 the block's count gives too large"},
-      {"no Chinese at all", "no Chinese at all"},
-      {"a CR that ends no line\r", "a CR that ends no line\r"},
-      {"溢出\n\n溢出\r\n", "Overflow\n\nOverflow\r\n"},
-      {"", ""},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(Translate(Language::kEnglish, c.chinese), c.english);
-    EXPECT_EQ(Translate(Language::kChinese, c.chinese), c.chinese);
-  }
-}
-
-// Module data may hold any number of the table's own separators; the line
-// is still translated in one pass over it per level, and never hangs.
+// Module data may hold any number of the table's own separators and forms;
+// it is shown as it stands, in one pass, in either language.
 TEST(Messages, DataFullOfSeparatorsStaysData) {
   std::string name;
-  for (int i = 0; i < 20000; ++i) name += "：（，";
-  const std::string english = Translate(Language::kEnglish, "编译失败！未找到数据：" + name);
-  EXPECT_TRUE(english.starts_with("Compiling failed! Name not found: ")) << english.substr(0, 80);
-  EXPECT_GE(english.size(), name.size() / 3);
-  std::string list;
-  for (int i = 0; i < 20000; ++i) list += "a 和 b、c；d / ";
-  const std::string items = Translate(Language::kEnglish, "有1个名字由多条记录共用，MS码里的名字只指第一条：" + list);
-  EXPECT_FALSE(HasChinese(items)) << items.substr(0, 200);
+  for (int i = 0; i < 20000; ++i) name += "：（，{}溢出";
+  EXPECT_EQ(Msg(MessageId::kNameNotFound, name).Render(Language::kEnglish), "Compiling failed! Name not found: " + name);
+  EXPECT_EQ(Msg(MessageId::kNameNotFound, name).Render(Language::kChinese), "编译失败！未找到数据：" + name);
 }
 
 // A message names its id: the arguments are data, shown as they stand in
@@ -131,7 +69,23 @@ TEST(Messages, AMessageIsShownByItsIdInEitherLanguage) {
       {JoinMessages(Id::kListSemicolon, {Message("a")}), "a", "a"},
       {Msg(Id::kLayoutFault, "menus.txt", 4, 62, Msg(Id::kExpectedFound, Msg(Id::kFieldBlank), "\".\"")),
        "menus.txt 第4行，字节位置62：应为空格，实为\".\"", "menus.txt, line 4, byte 62: expected a blank, found \".\""},
-      {Message::Unmatched("出错了：溢出"), "出错了：溢出", "Error: Overflow"},  // the fallback
+      {Msg(Id::kTypeMismatch).Clipped(80), "类型不匹配", "Type mismatch"},
+      {Msg(Id::kCompileFailedAtToken, Msg(Id::kOperandCountNotNumber), 2, "x"), "编译失败！参数个数不是数字：第2个数据“x”",
+       "Compiling failed! the operand count is not a number: token 2 “x”"},
+      {Msg(Id::kSharedNames, 2,
+           JoinMessages(Id::kListSemicolon,
+                        {Msg(Id::kSpaced, "trp_a", Msg(Id::kListAnd, 1, 2)),
+                         Msg(Id::kSpaced, "itm_b", Msg(Id::kListAnd, JoinMessages(Id::kListComma, {Message(3), Message(4)}), 5))})),
+       "有2个名字由多条记录共用，MS码里的名字只指第一条：trp_a 1 和 2；itm_b 3、4 和 5",
+       "2 names are shared by several records; such a name in MS code means the first of them: "
+       "trp_a 1 and 2; itm_b 3, 4 and 5"},
+      {Msg(Id::kRoundTripDiffersWhy, "menus.txt/m[0]", 4, "2", "1", Msg(Id::kWhySharedName, "script_b", 1)),
+       "menus.txt/m[0]：第4个数据“2”译回后成了“1”（script_b也指1，读回时读成了它）",
+       "menus.txt/m[0]: token 4 \"2\" came back as \"1\" (script_b also names 1, which it is read back as)"},
+      {Msg(Id::kFileBlocksIdentical, "scripts.txt", 601, 601), "scripts.txt：601个块译回后不变（共601个）",
+       "scripts.txt: 601 of 601 blocks identical"},
+      {Msg(Id::kTipLines, Msg(Id::kTipOperand, "troop_get_slot", 2), Msg(Id::kTipTagged, "tag_troop", 5, "194")),
+       "troop_get_slot 的第2个参数\ntag_troop（5），编号 194", "troop_get_slot, operand 2\ntag_troop (5), id 194"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.message.Render(Language::kChinese), c.chinese);
@@ -183,17 +137,16 @@ TEST(Messages, LanguageNames) {
   EXPECT_EQ(ParseLanguage(LanguageCode(Language::kChinese)), Language::kChinese);
 }
 
-// A message added without its English form would show in Chinese in the
-// English interface: every Chinese string literal of the sources must stand
-// in the table, but for the window's own texts, which go through tr() and
-// its translation file, the demo's MS code and the language choice.
-TEST(Messages, EveryChineseLiteralOfTheSourcesStandsInTheTable) {
+// A console text is written once, in the table, and shown by its id: a
+// Chinese literal anywhere else in the sources is a text without an id,
+// which the English interface would show in Chinese. The window's own texts
+// go through tr() and its translation file; the demo's MS code and the
+// language choice stand apart.
+TEST(Messages, EveryChineseTextOfTheSourcesStandsInTheTable) {
   namespace fs = std::filesystem;
   const fs::path source(TORVANE_SOURCE_DIR);
-  std::size_t count = 0;
-  const MessageText* table = MessageTable(count);
   const std::regex literal(R"re("((?:[^"\\\n]|\\.)*)")re");
-  std::size_t checked = 0;
+  std::size_t scanned = 0, inTable = 0;
   for (const char* folder : {"support", "moddata", "translate", "cli", "app"}) {
     for (const auto& entry : fs::directory_iterator(source / folder)) {
       const std::string name = entry.path().filename().string();
@@ -201,6 +154,7 @@ TEST(Messages, EveryChineseLiteralOfTheSourcesStandsInTheTable) {
           name == "test_tables.h" || (std::string_view(folder) == "app" && name == "main.cpp") || name == "screenshot_demo.cpp" || (!name.ends_with(".cpp") && !name.ends_with(".h"))) {
         continue;
       }
+      const bool table = std::string_view(folder) == "support" && name == "messages.cpp";
       std::ifstream in(entry.path());
       for (std::string line; std::getline(in, line);) {
         if (line.ends_with("// both languages")) continue;  // the language choice names each in its own
@@ -209,26 +163,21 @@ TEST(Messages, EveryChineseLiteralOfTheSourcesStandsInTheTable) {
         for (std::sregex_iterator m(code.begin(), code.end(), literal), end; m != end; ++m) {
           const std::string before = code.substr(0, static_cast<std::size_t>(m->position()));
           if (before.ends_with("tr(") || before.ends_with("translate(\"torvane::BlockChooser\", ")) continue;
-          // Texts are translated line by line, so each line of a literal counts.
-          const std::string text = std::regex_replace(std::string((*m)[1]), std::regex(R"(\\r\\n|\\n)"), "\n");
-          std::size_t from = 0;
-          for (std::size_t to; from <= text.size(); from = to + 1) {
-            to = text.find('\n', from);
-            if (to == std::string::npos) to = text.size();
-            const std::string piece = text.substr(from, to - from);
-            if (!HasChinese(piece)) continue;
-            bool found = false;
-            for (std::size_t i = 0; i < count && !found; ++i) found = std::string(table[i].chinese).find(piece) != std::string::npos;
-            EXPECT_TRUE(found) << folder << "/" << name << ": \"" << piece
-                               << "\" has no English form: give the message an id in support/message_ids.h and its "
-                                  "Chinese and English forms in support/messages.cpp (a window caption goes through tr() instead)";
-            ++checked;
+          if (!HasChinese((*m)[1].str())) continue;
+          if (table) {
+            ++inTable;
+            continue;
           }
+          ADD_FAILURE() << folder << "/" << name << ": \"" << (*m)[1]
+                        << "\" has no id: give the message an id in support/message_ids.h and its Chinese and "
+                           "English forms in support/messages.cpp (a window caption goes through tr() instead)";
         }
       }
+      ++scanned;
     }
   }
-  EXPECT_GT(checked, 50u);
+  EXPECT_GT(scanned, 100u);
+  EXPECT_GT(inTable, 200u);  // the table itself was read
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ inline std::string TxtBlockDisagreement(std::string_view source, const SymbolTab
     const bool isFault = !t.text && t.faultToken == tokens.position();
     if (meaning->stops != isFault) {
       return "token " + std::to_string(tokens.position()) + " \"" + std::string(token) + "\": tooltip \"" +
-             meaning->text + "\", translator " + (t.text ? "succeeded" : "stopped at " + std::to_string(t.faultToken));
+             meaning->message.Render(Language::kChinese) + "\", translator " + (t.text ? "succeeded" : "stopped at " + std::to_string(t.faultToken));
     }
     stopped = stopped || meaning->stops;
     if (!stopped && meaning->role == Role::kOpcode) ++opcodes;

@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <exception>
+#include <utility>
+#include <vector>
 
 #include "moddata/symbol_tables.h"
 #include "moddata/txt_block.h"
 #include "support/decimal_text.h"
+#include "support/messages.h"
 #include "support/text_util.h"
 #include "translate/decimal_form.h"
 #include "translate/operand_rules.h"
@@ -14,61 +17,25 @@ namespace torvane {
 
 namespace {
 
-// Every text a tooltip shows stands here, so that another language of the
-// interface replaces them in one place. The sentences are put together as
-// "<operation> 的第<k>个参数" and the like below.
-namespace tip {
-constexpr const char* kOpcode = "操作码";
-constexpr const char* kOperation = "操作 ";
-constexpr const char* kFlags = "标志：";
-constexpr const char* kNoFlags = "无";
-constexpr const char* kIs = "：";
-constexpr const char* kNoName = "载入的数据里没有它的名字";
-constexpr const char* kComma = "，";
-constexpr const char* kName = "名字：";
-constexpr const char* kId = "，编号 ";
-constexpr const char* kPlainNumber = "普通数字";
-constexpr const char* kNotANumber = "不是数字：原样照抄";
-constexpr const char* kCountOf = " 的参数个数";
-constexpr const char* kOperandOf = " 的第";
-constexpr const char* kOperandOfEnd = "个参数";
-constexpr const char* kLeadingCount = "操作条数：读时跳过，不作检查";
-constexpr const char* kStopsHere = "编译到这里就会停下：";
-constexpr const char* kNotRead = "读不到这里：编译停在第";
-constexpr const char* kNotReadEnd = "个数据，";
-// Why the block stops.
-constexpr const char* kOpcodeNotNumber = "操作码不是整数";
-constexpr const char* kOpcodeTooLong = "操作码太长，无法解释";
-constexpr const char* kAbove3000 = "操作号超过3000";
-constexpr const char* kNoCount = "操作码之后缺少参数个数";
-constexpr const char* kCountNotNumber = "参数个数不是整数";
-constexpr const char* kNothingFollows = "后面没有数据了";
-constexpr const char* kOnlyLeft = "后面只剩";
-constexpr const char* kOnlyLeftEnd = "个数据";
-// What an operand rule writes for a number, as "<kind><what MS code holds>".
-constexpr const char* kScript = "脚本：";
-constexpr const char* kSlot = "槽位：";
-constexpr const char* kObject = "对象：";
-constexpr const char* kPosRegister = "位置寄存器：";
-constexpr const char* kStrRegister = "字符串寄存器：";
-constexpr const char* kPresentation = "界面：";
-constexpr const char* kColour = "颜色：";
-constexpr const char* kScene = "场景：";
-}  // namespace tip
+using Id = MessageId;
 
-const char* RuleKind(OperandRule rule) {
+// A tooltip of several lines, each a message of its own.
+Message Lines(std::vector<Message> lines) { return JoinMessages(Id::kTipLines, std::move(lines)); }
+
+// What an operand rule writes for a number, as "<kind>：<what MS code holds>".
+MessageId RuleKind(OperandRule rule) {
   switch (rule) {
-    case OperandRule::kScript: return tip::kScript;
-    case OperandRule::kSlot: return tip::kSlot;
-    case OperandRule::kObject: return tip::kObject;
-    case OperandRule::kPos: return tip::kPosRegister;
-    case OperandRule::kStr: return tip::kStrRegister;
-    case OperandRule::kPresentation: return tip::kPresentation;
-    case OperandRule::kColour: return tip::kColour;
-    case OperandRule::kScene: return tip::kScene;
+    case OperandRule::kScript: return Id::kTipScript;
+    case OperandRule::kSlot: return Id::kTipSlot;
+    case OperandRule::kObject: return Id::kTipObject;
+    case OperandRule::kPos: return Id::kTipPositionRegister;
+    case OperandRule::kStr: return Id::kTipStringRegister;
+    case OperandRule::kPresentation: return Id::kTipPresentation;
+    case OperandRule::kColour: return Id::kTipColour;
+    case OperandRule::kScene: return Id::kTipScene;
     case OperandRule::kNone: break;
   }
-  return "";
+  return Id::kVerbatim;
 }
 
 // Longer numbers exceed 64 bits many times over; they are not decoded.
@@ -92,14 +59,14 @@ std::string FlagNames(TxtFlags flags) {
   return std::string(prefix.substr(0, prefix.empty() ? 0 : prefix.size() - 1));
 }
 
-const char* WhyOpcodeStops(OpcodeFault fault) {
+Message WhyOpcodeStops(OpcodeFault fault) {
   switch (fault) {
-    case OpcodeFault::kNotANumber: return tip::kOpcodeNotNumber;
-    case OpcodeFault::kTooLong: return tip::kOpcodeTooLong;
-    case OpcodeFault::kAboveLimit: return tip::kAbove3000;
+    case OpcodeFault::kNotANumber: return Msg(Id::kTipOpcodeNotWhole);
+    case OpcodeFault::kTooLong: return Msg(Id::kTipOpcodeTooLong);
+    case OpcodeFault::kAboveLimit: return Msg(Id::kTipOpcodeAbove3000);
     case OpcodeFault::kNone: break;
   }
-  return "";
+  return {};
 }
 
 // The operation's name in the tables, or empty where OpNames holds only its
@@ -110,47 +77,41 @@ std::string_view OpName(const SymbolTables& tables, int number) {
   return name == std::to_string(number) ? std::string_view{} : std::string_view(name);
 }
 
-std::string DescribeOpcode(std::string_view token, const TxtOpcode& op, const SymbolTables& tables) {
+std::vector<Message> DescribeOpcode(std::string_view token, const TxtOpcode& op, const SymbolTables& tables) {
   const std::string_view name = OpName(tables, op.number);
-  std::string text;
   if (!op.viaHex) {
-    text = std::string(tip::kOpcode) + " " + std::to_string(op.number);
-    text += name.empty() ? "\n" + std::string(tip::kNoName) : tip::kIs + std::string(name);
-    return text;
+    if (name.empty()) return {Msg(Id::kTipOpcode, op.number), Msg(Id::kTipNotNamed)};
+    return {Msg(Id::kTipOpcodeNamed, op.number, name)};
   }
   const std::string flags = FlagNames(op.flags);
-  text = std::string(tip::kOpcode) + " " + std::string(token) + " = 0x" + Str10to16(WithoutLeadingZeros(token));
-  text += "\n" + std::string(tip::kFlags) + (flags.empty() ? std::string(tip::kNoFlags) : flags);
-  text += "\n" + std::string(tip::kOperation) + std::to_string(op.number);
-  text += name.empty() ? tip::kComma + std::string(tip::kNoName) : tip::kIs + std::string(name);
-  return text;
+  return {Msg(Id::kTipOpcodeHex, token, Str10to16(WithoutLeadingZeros(token))),
+          flags.empty() ? Msg(Id::kTipFlagsNone) : Msg(Id::kTipFlags, flags),
+          name.empty() ? Msg(Id::kCommaJoined, Msg(Id::kTipOperation, op.number), Msg(Id::kTipNotNamed))
+                       : Msg(Id::kTipOperationNamed, op.number, name)};
 }
 
 // How the lines of an operation's count and operands name it: as MS code
 // writes it where the name is known.
-std::string OperationLabel(const TxtOpcode& op, const SymbolTables& tables) {
+Message OperationLabel(const TxtOpcode& op, const SymbolTables& tables) {
   const std::string_view name = OpName(tables, op.number);
-  std::string label(FlagPrefix(op.flags));
-  if (name.empty()) return label + tip::kOperation + std::to_string(op.number);
-  return label + std::string(name);
+  const std::string_view flags = FlagPrefix(op.flags);
+  if (!name.empty()) return std::string(flags) + std::string(name);
+  if (flags.empty()) return Msg(Id::kTipOperation, op.number);
+  return Msg(Id::kTipFlaggedOperation, flags, op.number);
 }
 
 // The operand's tag and id where it has them, then what MS code writes for
 // it: the name dicCodeToName gives, what the operand rule of its place
 // writes, or why it stays as it is.
-std::string DescribeOperand(std::string_view token, int opcode, std::size_t k, const SymbolTables& tables) {
+std::vector<Message> DescribeOperand(std::string_view token, int opcode, std::size_t k, const SymbolTables& tables) {
   const OperandName named = NameOperand(tables, opcode, k, token);
-  const std::string_view name = named.dictionaryName;
   // What the translator writes, where it is more than the token itself.
-  auto written = [&]() -> std::string {
-    std::string text;
-    if (!name.empty()) text = tip::kName + std::string(name);
-    if (named.ruleNamed) text += (text.empty() ? "" : "\n") + std::string(RuleKind(named.rule)) + named.ms;
-    return text;
-  };
+  std::vector<Message> written;
+  if (!named.dictionaryName.empty()) written.push_back(Msg(Id::kTipName, named.dictionaryName));
+  if (named.ruleNamed) written.push_back(Msg(RuleKind(named.rule), named.ms));
   if (!IsAllDigits(token)) {
-    if (std::string text = written(); !text.empty()) return text;
-    return ReadDecimalForm(token, /*allowExponent=*/false).numeric ? tip::kPlainNumber : tip::kNotANumber;
+    if (!written.empty()) return written;
+    return {Msg(ReadDecimalForm(token, /*allowExponent=*/false).numeric ? Id::kTipPlainNumber : Id::kTipNotNumber)};
   }
   // The tag is what stands above the low 56 bits, that is above the last 14
   // hexadecimal digits; the value stays text throughout.
@@ -158,11 +119,15 @@ std::string DescribeOperand(std::string_view token, int opcode, std::size_t k, c
   const std::string hex = d.size() < 17 || d.size() > kLongestExplained ? std::string() : Str10to16(d);
   int tag = 0;
   if (hex.size() > 14 && hex.size() <= 16) tag = SmallValue(Str16to10(std::string_view(hex).substr(0, hex.size() - 14)));
-  std::string text = written();
-  if (tag < 1 || tag > 25) return text.empty() ? std::string(tip::kPlainNumber) : text;
+  if (tag < 1 || tag > 25) {
+    if (written.empty()) written.push_back(Msg(Id::kTipPlainNumber));
+    return written;
+  }
   const OperandTag& info = OperandTagInfo(tag);
-  return std::string(info.vocabName) + "（" + std::to_string(tag) + "）" + tip::kId +
-         Str16to10(std::string_view(hex).substr(hex.size() - 14)) + "\n" + (text.empty() ? std::string(tip::kNoName) : text);
+  std::vector<Message> lines{Msg(Id::kTipTagged, info.vocabName, tag, Str16to10(std::string_view(hex).substr(hex.size() - 14)))};
+  if (written.empty()) written.push_back(Msg(Id::kTipNotNamed));
+  for (Message& line : written) lines.push_back(std::move(line));
+  return lines;
 }
 
 std::optional<TxtTokenMeaning> Explain(std::string_view text, std::size_t at, const SymbolTables& tables,
@@ -174,63 +139,65 @@ std::optional<TxtTokenMeaning> Explain(std::string_view text, std::size_t at, co
     const std::size_t start = static_cast<std::size_t>(token.data() - text.data());
     return at >= start && at < start + token.size();
   };
-  auto meaning = [](std::string_view token, Role role, std::string what, bool stops = false) {
-    return TxtTokenMeaning{std::string(token), std::move(what), role, stops};
+  auto meaning = [](std::string_view token, Role role, std::vector<Message> lines, bool stops = false) {
+    return TxtTokenMeaning{std::string(token), Lines(std::move(lines)), role, stops};
   };
-  auto stopsHere = [](const char* why) { return "\n" + std::string(tip::kStopsHere) + why; };
+  auto stopsHere = [](Message why) { return Msg(Id::kTipStopsHere, std::move(why)); };
   // The hovered token when the walk stops before it.
-  auto notRead = [&](const char* why) {
+  auto notRead = [&](Message why) {
     std::size_t b = at, e = at;
     while (b > 0 && text[b - 1] != ' ') --b;
     while (e < text.size() && text[e] != ' ') ++e;
-    return meaning(text.substr(b, e - b), Role::kNotRead,
-                   tip::kNotRead + std::to_string(reader.position()) + tip::kNotReadEnd + why);
+    return meaning(text.substr(b, e - b), Role::kNotRead, {Msg(Id::kTipNotReached, reader.position(), std::move(why))});
   };
 
-  if (on(reader.leadingCount())) return meaning(reader.leadingCount(), Role::kLeadingCount, tip::kLeadingCount);
+  if (on(reader.leadingCount())) return meaning(reader.leadingCount(), Role::kLeadingCount, {Msg(Id::kTipOperationCount)});
   TxtOperation op;
   while (!reader.AtEnd()) {
     const TxtFault fault = reader.ReadOperation(op);
     const bool opcodeFault = fault == TxtFault::kOpcodeNotANumber || fault == TxtFault::kOpcodeTooLong ||
                              fault == TxtFault::kOpcodeAboveLimit;
     if (on(op.opcodeToken)) {
-      std::string what = opcodeFault && !op.opcode.viaHex ? std::string(tip::kOpcode)
-                                                          : DescribeOpcode(op.opcodeToken, op.opcode, tables);
+      std::vector<Message> what = opcodeFault && !op.opcode.viaHex ? std::vector<Message>{Msg(Id::kTipOpcodeWord)}
+                                                                   : DescribeOpcode(op.opcodeToken, op.opcode, tables);
       if (fault == TxtFault::kOpcodeTooLong) {
         // Not decoded: whether the block stops here is not known.
-        return meaning(op.opcodeToken, Role::kUndecoded, what + "\n" + WhyOpcodeStops(op.opcode.fault));
+        what.push_back(WhyOpcodeStops(op.opcode.fault));
+        return meaning(op.opcodeToken, Role::kUndecoded, std::move(what));
       }
       if (opcodeFault) {
-        what += stopsHere(WhyOpcodeStops(op.opcode.fault));
+        what.push_back(stopsHere(WhyOpcodeStops(op.opcode.fault)));
       } else if (fault == TxtFault::kNoCount) {
-        what += stopsHere(tip::kNoCount);
+        what.push_back(stopsHere(Msg(Id::kNoOperandCountAfterOpcode)));
       }
       return meaning(op.opcodeToken, Role::kOpcode, std::move(what), opcodeFault || fault == TxtFault::kNoCount);
     }
     if (fault == TxtFault::kOpcodeTooLong || fault == TxtFault::kNoCount) return std::nullopt;
     if (opcodeFault) return notRead(WhyOpcodeStops(op.opcode.fault));
 
-    const std::string label = OperationLabel(op.opcode, tables);
+    const Message label = OperationLabel(op.opcode, tables);
     const bool onCount = on(op.countToken);
     if (fault == TxtFault::kCountNotANumber) {
-      if (onCount) return meaning(op.countToken, Role::kCount, label + tip::kCountOf + stopsHere(tip::kCountNotNumber), true);
-      return notRead(tip::kCountNotNumber);
+      if (onCount) {
+        return meaning(op.countToken, Role::kCount,
+                       {Msg(Id::kTipOperandCount, label), stopsHere(Msg(Id::kTipCountNotWhole))}, true);
+      }
+      return notRead(Msg(Id::kTipCountNotWhole));
     }
     if (onCount) {
-      std::string what = label + tip::kCountOf + tip::kIs + std::string(WithoutLeadingZeros(op.countToken));
+      std::vector<Message> what{Msg(Id::kTipOperandCountValue, label, WithoutLeadingZeros(op.countToken))};
       const std::size_t left = reader.Remaining();
       if (op.wanted > left) {
-        const std::string why = left == 0 ? std::string(tip::kNothingFollows)
-                                          : tip::kOnlyLeft + std::to_string(left) + tip::kOnlyLeftEnd;
-        what += stopsHere(why.c_str());
+        what.push_back(stopsHere(left == 0 ? Msg(Id::kTipNoTokensFollow) : Msg(Id::kTipOnlyTokensFollow, left)));
       }
       return meaning(op.countToken, Role::kCount, std::move(what), op.wanted > left);
     }
     std::string_view token;
     for (std::size_t k = 1; k <= op.wanted && reader.NextOperand(token); ++k) {
       if (on(token)) {
-        return meaning(token, Role::kOperand,
-                       label + tip::kOperandOf + std::to_string(k) + tip::kOperandOfEnd + "\n" + DescribeOperand(token, op.opcode.number, k, tables));
+        std::vector<Message> what{Msg(Id::kTipOperand, label, k)};
+        for (Message& line : DescribeOperand(token, op.opcode.number, k, tables)) what.push_back(std::move(line));
+        return meaning(token, Role::kOperand, std::move(what));
       }
     }
   }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/messages.h"
+
 namespace torvane {
 
 struct SymbolTables;
@@ -18,13 +20,13 @@ struct SymbolTables;
 // token is called an opcode exactly when that translator would read it as one.
 struct TxtTokenMeaning {
   std::string token;  // the token as the translator reads it, line breaks deleted
-  // One or more lines joined by "\n", in the window's language: for an
-  // opcode its flags, number and name; for an operand count the count; for an
+  // One or more lines, to be shown in the window's language: for an opcode
+  // its flags, number and name; for an operand count the count; for an
   // operand its tag and id, and what the translator writes for it (its name
   // from dicCodeToName, what its operand rule makes of it: see
   // operand_rules.h), or that it is a plain number; and where the block goes
   // wrong, why the translator would stop.
-  std::string text;
+  Message message;
   // What the translator reads the token as, and whether it stops there: for
   // the tests that hold the tooltips and the translator to one reading.
   enum class Role : std::uint8_t { kLeadingCount, kOpcode, kCount, kOperand, kNotRead, kUndecoded };

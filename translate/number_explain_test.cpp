@@ -89,7 +89,7 @@ TEST(ExplainTxtTokenTest, NamesWhatTheTranslatorReads) {
     const auto meaning = ExplainTxtToken(c.source, at, tables, c.codeNum);
     ASSERT_TRUE(meaning.has_value());
     EXPECT_EQ(meaning->token, c.token);
-    EXPECT_EQ(meaning->text, c.text);
+    EXPECT_EQ(meaning->message.Render(Language::kChinese), c.text);
   }
 }
 
@@ -102,10 +102,38 @@ TEST(ExplainTxtTokenTest, NothingBetweenTokens) {
   EXPECT_FALSE(ExplainTxtToken("", 0, tables, false).has_value());
 }
 
+// The English tooltip is put together from the same ids, every part in
+// English: the flags of an unnamed operation as well.
+TEST(ExplainTxtTokenTest, ShownInEnglishByTheSameIds) {
+  const struct {
+    std::string source;
+    std::string hover;
+    const char* english;
+  } cases[] = {
+      {kSample, "520", "Opcode 520: troop_get_slot"},
+      {kSample, "912 3", "troop_get_slot, operand 2\ntag_troop (5), id 194\nName: \"trp_x\""},
+      {kSample, " 18", "troop_get_slot, operand 3\nSlot: slot_troop_y"},
+      {"3000 0", "3000", "Opcode 3000 = 0xBB8\nFlags: none\nOperation 3000, not named in the loaded data"},
+      {"2147486648 1 7", " 7", "neg|Operation 3000, operand 1\nplain number"},
+      {"5000 0 4 0", " 4", "Not reached: compiling stops at token 1, the operation number is above 3000"},
+      {"4 0 31", "31", "Opcode 31: eq\nCompiling stops here: no operand count after the opcode"},
+      {"4 0\r\n3 0", "\n3", "try_begin, operand count: 3\nCompiling stops here: only 1 tokens follow"},
+  };
+  const SymbolTables tables = SmallTables();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    const std::size_t found = c.source.find(c.hover);
+    ASSERT_NE(found, std::string::npos);
+    const auto meaning = ExplainTxtToken(c.source, found + c.hover.size() - 1, tables, false);
+    ASSERT_TRUE(meaning.has_value());
+    EXPECT_EQ(meaning->message.Render(Language::kEnglish), c.english);
+  }
+}
+
 TEST(ExplainTxtTokenTest, BeforeALoadThereAreNoNames) {
   const SymbolTables nothing;
-  EXPECT_EQ(ExplainTxtToken(kSample, 0, nothing, false)->text, "操作码 520\n载入的数据里没有它的名字");
-  EXPECT_EQ(ExplainTxtToken(kSample, kSample.find("3602"), nothing, false)->text,
+  EXPECT_EQ(ExplainTxtToken(kSample, 0, nothing, false)->message.Render(Language::kChinese), "操作码 520\n载入的数据里没有它的名字");
+  EXPECT_EQ(ExplainTxtToken(kSample, kSample.find("3602"), nothing, false)->message.Render(Language::kChinese),
             "操作 520 的第2个参数\ntag_troop（5），编号 194\n载入的数据里没有它的名字");
 }
 

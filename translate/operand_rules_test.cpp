@@ -54,8 +54,8 @@ std::string Disagreement(std::string_view source, const SymbolTables& tables, bo
       if (!tooltips || named.ms == token) continue;
       const std::size_t offset = static_cast<std::size_t>(token.data() - txt.data());
       const auto tip = ExplainTxtToken(txt, offset, tables, codeNum);
-      if (!tip || tip->text.find(named.ms) == std::string::npos) {
-        return where + ": the tooltip does not name " + named.ms + (tip ? ": " + tip->text : "");
+      if (!tip || tip->message.Render(Language::kChinese).find(named.ms) == std::string::npos) {
+        return where + ": the tooltip does not name " + named.ms + (tip ? ": " + tip->message.Render(Language::kChinese) : "");
       }
     }
   }
