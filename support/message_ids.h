@@ -293,6 +293,7 @@ enum class MessageId : std::uint16_t {
   kBracketed,
   kColonJoined,
   kCommaJoined,
+  kEndOfMessages,  // no message: one past the last, for the table's check
 };
 
 }  // namespace torvane

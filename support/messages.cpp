@@ -354,6 +354,8 @@ constexpr bool InIdOrder() {
   return true;
 }
 static_assert(InIdOrder(), "the table of messages stands in the order of MessageId");
+static_assert(kFirstInTable + std::size(kMessages) == static_cast<std::size_t>(MessageId::kEndOfMessages),
+              "every MessageId has its entry in the table");
 
 const MessageText& Form(MessageId id) { return kMessages[static_cast<std::size_t>(id) - kFirstInTable]; }
 
