@@ -86,14 +86,17 @@ int Run(int argc, char** argv, Language& language) {
     return 1;
   }
 
-  const std::optional<std::string> folder = ModuleFolder(args);
-  if (!folder) return 1;
   SessionFolders folders;
   folders.programFolder = args.programDir.empty() ? ProgramFolder() : args.programDir;
   folders.dataFolder = InstalledDataFolder(ProgramFolder());
   folders.userConfigFolder = UserConfigFolder();
   ModuleSession session(std::move(folders));
-  session.UseModuleFolder(*folder);
+  // A command that names its folders as operands checks them itself.
+  if (!command->foldersAsOperands) {
+    const std::optional<std::string> folder = ModuleFolder(args);
+    if (!folder) return 1;
+    session.UseModuleFolder(*folder);
+  }
 
   Console console;
   console.SetLanguage(args.language);
