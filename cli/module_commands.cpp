@@ -178,15 +178,19 @@ UseFilter FilterOf(const Args& args) {
 }
 
 // The tagged value MS code writes for `name` ("trp_player", "\"trp_player\"",
-// "\"$g\"", "script_x"), through the quoted names of dicNameToCode.
+// "\"$g\"", "script_x", "reg0"), through the names of dicNameToCode.
 std::optional<std::uint64_t> TaggedValueOf(const SymbolTables& tables, std::string_view name) {
   if (!tables.dicNameToCode) return std::nullopt;
   std::string quoted = name.size() >= 2 && name.front() == '"' && name.back() == '"'
                            ? std::string(name)
                            : "\"" + std::string(name) + "\"";
-  const std::optional<std::uint64_t> value = OperandKey(Lookup(*tables.dicNameToCode, quoted));
-  if (!value || (*value >> 56) == 0) return std::nullopt;
-  return value;
+  // A register ("reg0") is named bare; a bare object name is its index,
+  // which no tag marks.
+  for (std::string_view key : {std::string_view(quoted), name}) {
+    const std::optional<std::uint64_t> value = OperandKey(Lookup(*tables.dicNameToCode, key));
+    if (value && (*value >> 56) != 0) return value;
+  }
+  return std::nullopt;
 }
 
 // The quick string whose text is `text`, as the compiler matches a
