@@ -508,7 +508,8 @@ int RunSlots(const CommandContext& context) {
   const std::vector<SlotUseCount> counts = SlotUsesOf(module.index, kind);
   for (const SlotUseCount& c : counts) {
     const std::string name = c.slot < names.size() ? names[c.slot] : std::to_string(c.slot);
-    out += Render(args.language, Msg(MessageId::kSlotLine, c.slot, name, c.reads, c.writes)) + "\n";
+    out += std::to_string(c.slot) + "\t" + name + "\t" + Render(args.language, Msg(MessageId::kSlotReads, c.reads)) +
+           "\t" + Render(args.language, Msg(MessageId::kSlotWrites, c.writes)) + "\n";
     reads += c.reads;
     writes += c.writes;
     std::uint32_t last = UINT32_MAX;
