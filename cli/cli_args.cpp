@@ -67,7 +67,7 @@ Args ParseArgs(int argc, char** argv) {
     }
   }
   if (command == nullptr) throw UsageError{"no command given"};
-  if (args.module.empty()) throw UsageError{"--module DIR is required"};
+  if (args.module.empty() && !command->foldersAsOperands) throw UsageError{"--module DIR is required"};
   if (command->check) command->check(args);
   return args;
 }

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "cli/block_commands.h"
+#include "cli/module_commands.h"
 #include "cli/translate_commands.h"
 #include "moddata/block_files.h"
 
@@ -105,6 +106,67 @@ const Command kCommands[] = {
      .check = CheckPatch,
      .inputOperand = 1,
      .run = RunPatch},
+    {.name = "refs",
+     .synopsis = "refs NAME [--writes | --reads] [--plain]",
+     .description = "every use of NAME: an object id (trp_player or\n"
+                    "\"trp_player\"), a \"$global\", a \"@quick string\" by\n"
+                    "its text, or a slot name; a line per use: the block,\n"
+                    "a tab, the operation's place from 1, a tab and the\n"
+                    "operation as MS code; last a line \"N uses in M\n"
+                    "blocks\"; --writes / --reads: only the uses that\n"
+                    "write / read it; --plain: also its plain number\n"
+                    "where the operand rules name one, listed apart",
+     .options = kRefsOptions,
+     .operands = 1,
+     .check = CheckRefs,
+     .run = RunRefs},
+    {.name = "callers",
+     .synopsis = "callers SCRIPT",
+     .description = "every call_script of SCRIPT (script_x or x), a line\n"
+                    "each as refs gives them",
+     .operands = 1,
+     .check = CheckCallers,
+     .run = RunCallers},
+    {.name = "calls",
+     .synopsis = "calls SCRIPT [--depth N]",
+     .description = "the scripts SCRIPT calls, one a line; --depth N:\n"
+                    "their calls in turn, N levels deep, indented, a\n"
+                    "recursion and a script already shown marked",
+     .options = kCallsOptions,
+     .operands = 1,
+     .check = CheckCallers,
+     .run = RunCalls},
+    {.name = "unused",
+     .synopsis = "unused",
+     .description = "scripts no block calls (the engine's game_* entry\n"
+                    "points apart), strings and quick strings never used,\n"
+                    "globals written but never read, read but never\n"
+                    "written, and never used, grouped with their counts",
+     .run = RunUnused},
+    {.name = "slots",
+     .synopsis = "slots KIND",
+     .description = "each slot number used under KIND's slot operations\n"
+                    "(troop, party, faction, item, scene, agent, team,\n"
+                    "quest, party_template, player, scene_prop) with its\n"
+                    "name, reads and writes, then its blocks",
+     .operands = 1,
+     .check = CheckSlots,
+     .run = RunSlots},
+    {.name = "diff",
+     .synopsis = "diff [--stat] BASE OTHER",
+     .description = "what module OTHER changed against module BASE (no\n"
+                    "--module needed; --module BASE diff OTHER works too):\n"
+                    "each changed block as a unified diff of its MS code,\n"
+                    "the blocks and records added and removed, last the\n"
+                    "summary line; --stat: only a line per file and the\n"
+                    "summary; exit status 0 the same, 1 different, 2\n"
+                    "trouble (a folder, a load, a file out of layout)",
+     .options = kDiffOptions,
+     .operands = 2,
+     .foldersAsOperands = true,
+     .check = CheckDiff,
+     .needsTables = Never,
+     .run = RunDiff},
 };
 
 constexpr const char* kHelpHead =
@@ -119,6 +181,7 @@ constexpr const char* kHelpTail =
     "\n"
     "Options:\n"
     "  --module DIR                   the module's folder (it holds module.ini)\n"
+    "                                 (diff names its two folders as operands instead)\n"
     "  --program-dir DIR              where slot_code.py, header_operations_dic.py and\n"
     "                                 Module_constants.py are looked for first (default:\n"
     "                                 the folder of this program); then in the installed\n"
@@ -133,7 +196,8 @@ constexpr const char* kHelpTail =
     "UTF-8, GBK or UTF-16 with its byte-order mark.\n"
     "Exit status: 0 success, 1 the load or the translation refused or failed\n"
     "(an input over 1 GiB, memory running out) or the result could not be\n"
-    "written whole (a full disk), 2 usage error.\n";
+    "written whole (a full disk), 2 usage error; diff as diff(1): 0 the same,\n"
+    "1 different, 2 trouble.\n";
 
 }  // namespace
 

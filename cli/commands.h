@@ -39,6 +39,9 @@ struct Command {
   std::string_view description = {};
   std::span<const CommandOption> options = {};
   std::size_t operands = 0;  // how many words that are no option it takes
+  // The module folders are operands (diff BASE OTHER): --module is then not
+  // required, and the command loads what it needs itself.
+  bool foldersAsOperands = false;
   // Throws UsageError for what the words alone show to be wrong.
   void (*check)(const Args&) = nullptr;
   // The operand that names the input (absent or "-": standard input), read

@@ -2,7 +2,8 @@
 // window. The result text goes to standard output byte for byte as the editor
 // would receive it; console lines go to standard error, one per line,
 // coloured only when standard error is a terminal. Exit status 0 on success,
-// 1 when the load or the translation refused or failed, 2 for a usage error.
+// 1 when the load or the translation refused or failed, 2 for a usage error
+// (diff answers as diff(1) does: 0 the same, 1 different, 2 trouble).
 // The window's remembered choice (Module_path.ini) is never written.
 //
 // The commands are the rows of the table in commands.cpp; this file reads
@@ -86,14 +87,17 @@ int Run(int argc, char** argv, Language& language) {
     return 1;
   }
 
-  const std::optional<std::string> folder = ModuleFolder(args);
-  if (!folder) return 1;
   SessionFolders folders;
   folders.programFolder = args.programDir.empty() ? ProgramFolder() : args.programDir;
   folders.dataFolder = InstalledDataFolder(ProgramFolder());
   folders.userConfigFolder = UserConfigFolder();
   ModuleSession session(std::move(folders));
-  session.UseModuleFolder(*folder);
+  // A command that names its folders as operands checks them itself.
+  if (!command->foldersAsOperands) {
+    const std::optional<std::string> folder = ModuleFolder(args);
+    if (!folder) return 1;
+    session.UseModuleFolder(*folder);
+  }
 
   Console console;
   console.SetLanguage(args.language);
