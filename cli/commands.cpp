@@ -5,6 +5,7 @@
 
 #include "cli/block_commands.h"
 #include "cli/module_commands.h"
+#include "cli/source_commands.h"
 #include "cli/translate_commands.h"
 #include "moddata/block_files.h"
 
@@ -23,6 +24,12 @@ void CheckBlockFileName(const std::string& name) {
 }
 constexpr CommandOption kBlocksOptions[] = {{"--check"}, {"--list"}, {"--file", "a file name", CheckBlockFileName}};
 constexpr CommandOption kPatchOptions[] = {{"--out", "a folder"}, {"--allow-empty"}};
+
+constexpr CommandOption kDecompileOptions[] = {{"--out", "a folder"}, {"--force"}};
+
+void CheckDecompile(const Args& args) {
+  if (!args.Value("--out")) throw UsageError{"decompile needs --out DIR"};
+}
 
 void CheckBlocks(const Args& args) {
   if (args.Flag("--list") && args.Flag("--check")) throw UsageError{"blocks takes --list or --check, not both"};
@@ -106,6 +113,20 @@ const Command kCommands[] = {
      .check = CheckPatch,
      .inputOperand = 1,
      .run = RunPatch},
+    {.name = "decompile",
+     .synopsis = "decompile --out DIR [--force]",
+     .description = "write the module's compiled files as module-system\n"
+                    "source into DIR: a module_*.py for each file whose\n"
+                    "records hold no operation blocks, and the global\n"
+                    "variables' seed, for the game's compiler to build\n"
+                    "back byte for byte; DIR must lie outside the\n"
+                    "module's folder and appears whole or not at all;\n"
+                    "a DIR that holds files is refused unless --force,\n"
+                    "which replaces the files written and keeps the rest",
+     .options = kDecompileOptions,
+     .check = CheckDecompile,
+     .needsTables = Never,
+     .run = RunDecompile},
     {.name = "refs",
      .synopsis = "refs NAME [--writes | --reads] [--plain]",
      .description = "every use of NAME: an object id (trp_player or\n"

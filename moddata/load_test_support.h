@@ -17,6 +17,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/console.h"
@@ -146,6 +147,39 @@ inline std::string WithReadOnlyFolder(const fs::path& folder, const std::functio
     default: return "the check failed in a read-only folder";
   }
 #endif
+}
+
+// A small module: a record or two per file, in the files' own formats, as
+// the readers take them at their loosest.
+inline const std::pair<const char*, const char*> kSmallModule[] = {
+    {"module.ini", "module_name = Small\r\n"},
+    {"troops.txt", "troopsfile version 2\r\n2 \r\ntrp_player Player Player 0\r\n  -1 0 \r\ntrp_guard Guard Guards 0\r\n"},
+    {"item_kinds1.txt", "itemsfile version 3\r\n1\r\n itm_sword Sword Swords 1\r\n 0\r\n"},
+    {"parties.txt", "partiesfile version 1\r\n1 1\r\n 1 0 0 p_main_party Main_Party 0\r\n0.000000\r\n"},
+    {"party_templates.txt", "partytemplatesfile version 1\r\n1\r\npt_none none 2 0\r\n"},
+    {"meshes.txt", "1\r\nmesh_pic 0 pic 0.0\r\n"},
+    {"factions.txt", "factionsfile version 1\r\n2\r\nfac_no_faction No 0 1 \r\n 0.0 \r\n0 fac_kingdom_1 K 0 1 \r\n 0.1 \r\n0 "},
+    {"scripts.txt", "scriptsfile version 1\r\n1\r\ngame_start -1\r\n 1 2133 2 144115188075855872 0 \r\n"},
+    {"music.txt", "1\r\ntitle.ogg 0 0\r\n"},
+    {"strings.txt", "stringsfile version 1\r\n1\r\nstr_yes Yes.\r\n"},
+    {"quick_strings.txt", "1\r\nqstr_Next Next\r\n"},
+    {"variables.txt", "gold\r\n"},
+    {"map_icons.txt", "map_icons_file version 1\r\n1\r\ntown 0 town 0.3 1 0.2 0\r\n"},
+    {"scenes.txt", "scenesfile version 1\r\n 1\r\nscn_town town 0\r\n"},
+    {"scene_props.txt", "scene_propsfile version 1\r\n 1\r\nspr_chest 0 0 chest\r\n"},
+    {"tableau_materials.txt", "1\r\ntab_banner 0 x\r\n"},
+    {"presentations.txt", "presentationsfile version 1\r\n 1\r\nprsnt_credits 1 0 0\r\n"},
+    {"quests.txt", "questsfile version 1\r\n1\r\nqst_deliver 送信 2 \r\n"},
+    {"sounds.txt", "soundsfile version 3\r\n1\r\n click.ogg 0\r\n1\r\nsnd_click 0 1 0 0\r\n"},
+    {"menus.txt", "menusfile version 1\r\n 1\r\nmenu_start 0 Welcome none\r\n"},
+    {"mission_templates.txt", "missionsfile version 1\r\n 1\r\nmst_town town 0 -1\r\n"},
+    {"skills.txt", "2\r\nskl_own Own 1 1 x\r\nskl_trade Trade 19 10 x\r\n"},
+    {"actions.txt", "1\r\n stand 0 1  1\r\n"},
+    {"particle_systems.txt", "particle_systemsfile version 1\r\n1\r\npsys_rain 274 prtcl\r\n"},
+};
+
+inline void WriteSmallModule(const TempFolder& module) {
+  for (const auto& [name, bytes] : kSmallModule) module.Write(name, bytes);
 }
 
 }  // namespace torvane::load_test

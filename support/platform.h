@@ -142,6 +142,18 @@ void RemoveFile(const std::string& path);
 // no error. Long paths work on Windows as everywhere else.
 void CreateFolder(const std::string& path);
 
+// Makes the folder `path`, whose parent must exist, as a new folder: false,
+// and nothing made, when something of that name is there already.
+bool CreateNewFolder(const std::string& path);
+
+// Removes the folder `path`, which must be empty; a missing one is no error.
+void RemoveEmptyFolder(const std::string& path);
+
+// Renames the folder `from` to `to` in one step (both on one volume), so
+// that `to` names nothing, or the whole folder. An empty folder at `to` is
+// replaced; anything else there is refused.
+void MoveFolder(const std::string& from, const std::string& to);
+
 // The folder of the running executable, without a separator at its end (but
 // for a drive's root); the current folder when the system cannot tell.
 std::string ExecutableFolder();

@@ -346,6 +346,21 @@ void CreateFolder(const std::string& path) {
   ThrowForErrno(err, path);
 }
 
+bool CreateNewFolder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) == 0) return true;
+  if (errno == EEXIST) return false;
+  ThrowForErrno(errno, path);
+}
+
+void RemoveEmptyFolder(const std::string& path) {
+  if (::rmdir(path.c_str()) != 0 && errno != ENOENT) ThrowForErrno(errno, path);
+}
+
+void MoveFolder(const std::string& from, const std::string& to) {
+  // rename() replaces an empty folder itself, in the same step.
+  if (::rename(from.c_str(), to.c_str()) != 0) ThrowForErrno(errno, to);
+}
+
 OutputFolder::OutputFolder(const std::string& path) : path_(path) {
   // The path is resolved once, and its last step then opened without
   // following a link: a link put in its place meanwhile is refused, and

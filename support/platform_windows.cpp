@@ -476,6 +476,27 @@ void CreateFolder(const std::string& path) {
   throw TorvaneError(ErrorNumberFor(err), path);
 }
 
+bool CreateNewFolder(const std::string& path) {
+  if (::CreateDirectoryW(Widen(path).c_str(), nullptr)) return true;
+  if (::GetLastError() == ERROR_ALREADY_EXISTS) return false;
+  ThrowForLastError(path);
+}
+
+void RemoveEmptyFolder(const std::string& path) {
+  if (::RemoveDirectoryW(Widen(path).c_str())) return;
+  const DWORD err = ::GetLastError();
+  if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) return;
+  throw TorvaneError(ErrorNumberFor(err), path);
+}
+
+void MoveFolder(const std::string& from, const std::string& to) {
+  // MoveFileEx replaces no folder: an empty one at `to` goes first (a
+  // folder with anything in it refuses to go, and so the move).
+  const std::wstring target = Widen(to);
+  if (Inspect(to).isFolder && !::RemoveDirectoryW(target.c_str())) ThrowForLastError(to);
+  if (!::MoveFileExW(Widen(from).c_str(), target.c_str(), 0)) ThrowForLastError(to);
+}
+
 OutputFolder::OutputFolder(const std::string& path) : path_(path) {
   handle_ = OpenFolder(Widen(path), FILE_SHARE_READ | FILE_SHARE_WRITE);
   if (handle_ == INVALID_HANDLE_VALUE) {

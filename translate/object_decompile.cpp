@@ -8,6 +8,7 @@
 #include "moddata/vocabulary.h"
 #include "support/console.h"
 #include "support/errors.h"
+#include "support/tick_clock.h"
 #include "support/text_files.h"
 #include "translate/python_source.h"
 #include "translate/source_folder.h"
@@ -818,8 +819,29 @@ const std::array<ObjectDecompileRow, kObjectDecompileCount>& ObjectDecompileRows
   return rows;
 }
 
-int DecompileObjectFiles(const std::string& moduleFolder, SourceFolder& folder, Console& console) {
-  int written = 0;
+const std::array<PendingSourceRow, kPendingSourceCount>& PendingSourceRows() {
+  static const std::array<PendingSourceRow, kPendingSourceCount> rows = {{
+      {"item_kinds1.txt", "module_items.py"},
+      {"scene_props.txt", "module_scene_props.py"},
+      {"tableau_materials.txt", "module_tableau_materials.py"},
+      {"map_icons.txt", "module_map_icons.py"},
+      {"presentations.txt", "module_presentations.py"},
+      {"mission_templates.txt", "module_mission_templates.py"},
+      {"menus.txt", "module_game_menus.py"},
+      {"scripts.txt", "module_scripts.py"},
+      {"simple_triggers.txt", "module_simple_triggers.py"},
+      {"triggers.txt", "module_triggers.py"},
+      {"conversation.txt", "module_dialogs.py"},
+      {"info_pages.txt", "module_info_pages.py"},
+      {"postfx.txt", "module_postfx.py"},
+      {"skins.txt", "module_skins.py"},
+  }};
+  return rows;
+}
+
+DecompileOutcome DecompileObjectFiles(const std::string& moduleFolder, SourceFolder& folder, Console& console,
+                                      const DecompileProgress& progress) {
+  DecompileOutcome outcome;
   DecompileContext context;
   const std::string troopsPath = JoinPath(moduleFolder, "troops.txt");
   if (IsOrdinaryFile(troopsPath)) {
@@ -829,41 +851,90 @@ int DecompileObjectFiles(const std::string& moduleFolder, SourceFolder& folder, 
       // Named again when troops.txt itself is decompiled.
     }
   }
+  std::vector<Message> lacking, leftToUser;
+  const int total = static_cast<int>(kObjectDecompileCount) + 1;
+  int done = 0;
+  auto write = [&](const std::string& name, std::string_view bytes, int records) {
+    folder.Write(name, bytes);
+    ++outcome.written;
+    console.Print(Msg(MessageId::kExportWritten, name, records), kWhite);
+  };
+  // False when the run is stopped.
   auto one = [&](const char* compiled, const char* source, auto&& decompile) {
     const std::string path = JoinPath(moduleFolder, compiled);
     if (!IsOrdinaryFile(path)) {
-      console.Print(Msg(MessageId::kExportNoObjectFile, compiled, source), kRed);
-      return;
-    }
-    try {
+      lacking.emplace_back(compiled);
+      leftToUser.emplace_back(source);
+    } else {
+      std::string text;
       int records = 0;
-      const std::string text = decompile(ReadFileBytes(path), records);
-      folder.Write(source, text);
-      ++written;
-      console.Print(Msg(MessageId::kExportWritten, source, records), kWhite);
-    } catch (const std::exception& e) {
-      console.Print(Msg(MessageId::kExportNotWritten, source), kRed);
-      console.ReportError(AsTorvaneError(e));
+      try {
+        text = decompile(ReadFileBytes(path), records);
+      } catch (const std::exception& e) {
+        ++outcome.refused;
+        console.Print(Msg(MessageId::kExportNotWritten, source), kRed);
+        console.ReportError(AsTorvaneError(e));
+        text.clear();
+        records = -1;
+      }
+      // A write that fails stops the run: the next would fail the same way.
+      if (records >= 0) write(source, text, records);
     }
+    ++done;
+    return !progress || progress(done, total);
   };
   for (const ObjectDecompileRow& row : ObjectDecompileRows()) {
-    one(row.compiledFile, row.sourceFile, [&](const std::string& text, int& records) {
+    const bool goOn = one(row.compiledFile, row.sourceFile, [&](const std::string& text, int& records) {
       return row.decompile(row.compiledFile, text, context, records);
     });
+    if (!goOn) return outcome;
   }
-  one("variables.txt", "variables.txt", [&](const std::string& text, int& records) {
+  const bool goOn = one("variables.txt", "variables.txt", [&](const std::string& text, int& records) {
     std::string seed = DecompileVariableSeed(text, records);
-    folder.Write("module_variables.py", kEmptyModuleVariables);
+    write("module_variables.py", kEmptyModuleVariables, 0);
     return seed;
   });
-  return written;
+  if (!goOn) return outcome;
+  std::vector<Message> pending;
+  for (const PendingSourceRow& row : PendingSourceRows()) {
+    if (IsOrdinaryFile(JoinPath(moduleFolder, row.compiledFile))) {
+      pending.emplace_back(row.sourceFile);
+    } else {
+      lacking.emplace_back(row.compiledFile);
+      leftToUser.emplace_back(row.sourceFile);
+    }
+  }
+  if (!lacking.empty()) console.Print(Msg(MessageId::kExportNoObjectFile, JoinMessages(MessageId::kListComma, lacking),
+                                   JoinMessages(MessageId::kListComma, leftToUser)),
+                               kYellow);
+  if (!pending.empty()) console.Print(Msg(MessageId::kExportNotYet, JoinMessages(MessageId::kListComma, pending)), kYellow);
+  outcome.finished = true;
+  return outcome;
 }
 
-int DecompileObjectFiles(const std::string& moduleFolder, const std::string& outFolder, bool force,
-                         Console& console) {
-  const std::unique_ptr<SourceFolder> folder = OpenSourceFolder(moduleFolder, outFolder, force, console);
-  if (!folder) return -1;
-  return DecompileObjectFiles(moduleFolder, *folder, console);
+DecompileOutcome DecompileObjectFiles(const std::string& moduleFolder, const std::string& outFolder, bool force,
+                                      Console& console, const DecompileProgress& progress) {
+  const std::uint32_t start = MonotonicTicks();
+  std::unique_ptr<SourceFolder> folder = OpenSourceFolder(moduleFolder, outFolder, force, console);
+  if (!folder) return {};
+  DecompileOutcome outcome;
+  try {
+    outcome = DecompileObjectFiles(moduleFolder, *folder, console, progress);
+    if (outcome.finished) folder->Finish();
+  } catch (const std::exception& e) {
+    outcome.finished = false;
+    console.ReportError(AsTorvaneError(e));
+  }
+  if (outcome.ok()) {
+    console.Print(Msg(MessageId::kExportDone, outcome.written, outFolder, MonotonicTicks() - start), kGreen);
+  } else if (outcome.finished) {
+    console.Print(Msg(MessageId::kExportDoneRefused, outcome.written, outFolder, outcome.refused), kRed);
+  } else {
+    const bool inPlace = folder->inPlace();
+    folder.reset();  // a staging folder goes here
+    console.Print(Msg(inPlace ? MessageId::kExportStoppedInPlace : MessageId::kExportDiscarded, outFolder), kRed);
+  }
+  return outcome;
 }
 
 }  // namespace torvane

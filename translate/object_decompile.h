@@ -2,6 +2,7 @@
 #define TORVANE_TRANSLATE_OBJECT_DECOMPILE_H_
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,16 +53,41 @@ const std::array<ObjectDecompileRow, kObjectDecompileCount>& ObjectDecompileRows
 std::string DecompileVariableSeed(std::string_view text, int& records);
 inline constexpr char kEmptyModuleVariables[] = "reserved_variables = []\n";
 
-// Decompiles every object file of `moduleFolder` this module handles into
-// `folder`: one console line per file with its record count, one red line
-// per file that is missing (its module_*.py is left to the user's module
-// system) or refused. Returns the number of files written.
-int DecompileObjectFiles(const std::string& moduleFolder, SourceFolder& folder, Console& console);
+// The files the compiler writes from module-system source with operation
+// blocks: not decompiled yet, so their module_*.py are left to the user's
+// module system and named in the console.
+struct PendingSourceRow {
+  const char* compiledFile;  // "scripts.txt"
+  const char* sourceFile;    // "module_scripts.py"
+};
+inline constexpr std::size_t kPendingSourceCount = 14;
+const std::array<PendingSourceRow, kPendingSourceCount>& PendingSourceRows();
 
-// The same after the output folder's checks (see OpenSourceFolder); -1 when
-// the folder is refused.
-int DecompileObjectFiles(const std::string& moduleFolder, const std::string& outFolder, bool force,
-                         Console& console);
+// Called after each file with the files done and the files in all; false
+// stops the decompile before the next file.
+using DecompileProgress = std::function<bool(int done, int total)>;
+
+struct DecompileOutcome {
+  bool finished = false;  // every file was tried and the folder is in place
+  int written = 0;        // files written (variables.txt and module_variables.py count one each)
+  int refused = 0;        // files the decompile refused, each named in red
+  bool ok() const { return finished && refused == 0; }
+};
+
+// Decompiles every object file of `moduleFolder` this module handles into
+// `folder`: one console line per file written with its record count, a red
+// one per file refused, a yellow line naming the object files the module
+// lacks and one naming the module_*.py not decompiled yet (both left to the
+// user's module system). Does not Finish the folder.
+DecompileOutcome DecompileObjectFiles(const std::string& moduleFolder, SourceFolder& folder, Console& console,
+                                      const DecompileProgress& progress = {});
+
+// The same into `outFolder` after its checks (see OpenSourceFolder), the
+// folder put in place when every file was tried, and a closing line: green
+// with the count and the time, red when a file was refused or the run
+// failed or was stopped (with what became of the folder).
+DecompileOutcome DecompileObjectFiles(const std::string& moduleFolder, const std::string& outFolder, bool force,
+                                      Console& console, const DecompileProgress& progress = {});
 
 }  // namespace torvane
 

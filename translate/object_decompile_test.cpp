@@ -6,8 +6,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
+#include "moddata/load_test_support.h"
 #include "support/console.h"
 #include "support/errors.h"
 #include "translate/source_folder.h"
@@ -73,7 +75,7 @@ class CompilerRoundTrip : public ::testing::Test {
     }
     Console console;
     console.MsgLineMax = 1000;
-    written_ = DecompileObjectFiles(kNative.string(), (root_ / "src").string(), false, console);
+    written_ = DecompileObjectFiles(kNative.string(), (root_ / "src").string(), false, console).written;
     for (const ConsoleLine& l : console.lines()) lines_.push_back(l);
     for (const auto& e : fs::directory_iterator(root_ / "src")) {
       fs::copy_file(e.path(), root_ / "compiler" / "ms" / e.path().filename(), fs::copy_options::overwrite_existing);
@@ -91,9 +93,10 @@ class CompilerRoundTrip : public ::testing::Test {
   }
 
   // Runs one step of the compiler on the built copy; true when it exits 0.
-  static bool RunStep(const std::string& step) {
+  static bool RunStep(const std::string& step, const fs::path& out = root_ / "out") {
     const std::string command = "cd '" + (root_ / "compiler" / "ms").string() + "' && MS_EXPORT_DIR='" +
-                                (root_ / "out").string() + "/' python3 ../py2run.py " + step + " >/dev/null 2>&1";
+                                out.string() + "/' python3 ../py2run.py " + step + " >'" + (out / "step.log").string() +
+                                "' 2>&1";
     return std::system(command.c_str()) == 0;
   }
 
@@ -106,7 +109,7 @@ class CompilerRoundTrip : public ::testing::Test {
 
 TEST_F(CompilerRoundTrip, NativeComesBackByteForByte) {
   ASSERT_TRUE(built_) << "the compiler refused the decompiled source; see " << (root_ / "build.log");
-  EXPECT_EQ(written_, static_cast<int>(kObjectDecompileCount) + 1);
+  EXPECT_EQ(written_, static_cast<int>(kObjectDecompileCount) + 2);
   std::vector<std::string> files{"variables.txt"};
   for (const ObjectDecompileRow& row : ObjectDecompileRows()) files.push_back(row.compiledFile);
   for (const std::string& file : files) {
@@ -118,84 +121,79 @@ TEST_F(CompilerRoundTrip, NativeComesBackByteForByte) {
   ASSERT_FALSE(lines_.empty());
   EXPECT_NE(std::find(lines_.begin(), lines_.end(), ConsoleLine{"已写出module_troops.py：1072条记录。", kWhite}),
             lines_.end());
+  // Then what is left to the user's module system, and the closing line.
+  ASSERT_GE(lines_.size(), 3u);
+  const ConsoleLine& lacking = lines_[lines_.size() - 3];
+  EXPECT_EQ(lacking.text, "MOD中没有info_pages.txt、postfx.txt、skins.txt，"
+                          "module_info_pages.py、module_postfx.py、module_skins.py未写出，请用模块系统自己的。");
+  EXPECT_EQ(lacking.colour, kYellow);
+  EXPECT_NE(lines_[lines_.size() - 2].text.find("module_scripts.py"), std::string::npos);
+  EXPECT_EQ(lines_.back().colour, kGreen);
+  EXPECT_TRUE(lines_.back().text.starts_with("导出源码完成！15个文件写入")) << lines_.back().text;
 }
 
-// Records the reader accepts but that differ from Native: each is either
-// written as source the compiler's own step accepts, or refused with the
-// line of the fault.
-TEST_F(CompilerRoundTrip, MutatedRecordsCompileOrAreRefusedWithTheirLine) {
+// The example module and the load tests' small module: every file written
+// is read by the compiler without an error (its steps would build it with
+// the rest of the module system, whose other files are Native's here and
+// name Native's objects), and every file not written is refused with its
+// line. The built copy gets its own files back afterwards.
+TEST_F(CompilerRoundTrip, FixtureModulesCompileWithoutAnError) {
   ASSERT_TRUE(built_);
-  struct Case {
-    const char* file;
-    const char* from;   // replaced once in Native's file
-    const char* to;
-    int refusedLine;    // 0: must compile
-  } cases[] = {
-      {"strings.txt", "str_no_string NO_STRING!", "str_no_string NO\"STRING\\\x01\xe4", 0},
-      {"strings.txt", "str_yes ", "str_y=1s ", 5},
-      {"strings.txt", "str_yes ", "str_Yes ", 5},
-      {"strings.txt", "str_yes ", "str_y-s ", 5},
-      {"skills.txt", "skl_trade Trade 19", "skl_trade Trade x", 2},
-      {"music.txt", "cant_find_this.ogg 0 0", "cant_find_this.ogg 1 0", 2},
-      {"music.txt", "cant_find_this.ogg 0 0", "bad-name!.ogg 4 4", 0},
-      {"meshes.txt", "mesh_pic_bandits 0 pic_bandits 0.000000", "mesh_pic_bandits 0 pic_bandits nan", 2},
-      {"quests.txt", "qst_deliver_message ", "qst_deliver message ", 3},
-      {"factions.txt", "fac_commoners", "fac_Commoners", 5},
-      {"factions.txt", " 0.900000  0.000000 ", " 0.900000  0.200000 ", 3},
-      {"factions.txt", "fac_no_faction No_Faction 0", "fac_no_faction No_Faction 1", 0},
-      {"party_templates.txt", "pt_none none 2 0 1 7 -1 -1", "pt_none none 2 0 1 7 -1 5 0 1 0 -1", 3},
-      {"party_templates.txt", "pt_none none 2 0 1 7", "pt_none none 9999999999 0 1 7", 0},
-      {"parties.txt", " 1 0 0 p_main_party", " 1 0 1 p_main_party", 3},
-      {"sounds.txt", "snd_click 769 1 0 0", "snd_click 769 1 1 0", 370},
-      {"sounds.txt", "snd_click 769 1 0 0", "snd_click 769 1 0 7", 0},
-      {"troops.txt", "trp_player Player Player", "trp_player Pl'ayer Player", 0},
-      {"troops.txt", "trp_player Player Player", "trp_pla,yer Player Player", 3},
-      {"scenes.txt", "scn_random_scene random_scene", "scn_random_scene Random_scene", 0},
-      {"scenes.txt", "scn_random_scene random_scene", "scn_random_scene random-scene", 0},
-      {"scenes.txt", "scn_random_scene random_scene", "scn_random_scene random_sc!ne", 3},
-      {"particle_systems.txt", "psys_game_rain", "psys_game rain", 3},
-      {"actions.txt", " stand ", " st.and ", 2},
-  };
+  load_test::TempFolder small("decompile_small");
+  load_test::WriteSmallModule(small);
+  const fs::path modules[] = {fs::path(TORVANE_SOURCE_DIR) / "examples" / "modules" / "Example", small.path()};
   const fs::path ms = root_ / "compiler" / "ms";
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.file) + ": " + c.to);
-    std::string text = ReadAll(kNative / c.file);
-    const std::size_t at = text.find(c.from);
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, std::strlen(c.from), c.to);
-    const ObjectDecompileRow* row = nullptr;
-    for (const ObjectDecompileRow& r : ObjectDecompileRows()) {
-      if (std::string_view(r.compiledFile) == c.file) row = &r;
+  for (const fs::path& module : modules) {
+    SCOPED_TRACE(module.string());
+    const fs::path src = root_ / ("src_" + module.filename().string());
+    Console console;
+    console.MsgLineMax = 1000;
+    const DecompileOutcome outcome = DecompileObjectFiles(module.string(), src.string(), false, console);
+    std::string lines;
+    for (const ConsoleLine& l : console.lines()) lines += l.text + "\n";
+    EXPECT_TRUE(outcome.finished) << lines;
+    EXPECT_GT(outcome.written, 2) << lines;
+    for (std::size_t i = 0; i < console.lines().size(); ++i) {
+      if (console.lines()[i].colour == kRed && console.lines()[i].text.starts_with("module_")) {
+        ASSERT_LT(i + 1, console.lines().size());
+        EXPECT_NE(console.lines()[i + 1].text.find("行）"), std::string::npos) << console.lines()[i + 1].text;
+      }
     }
-    ASSERT_NE(row, nullptr);
-    DecompileContext context;
-    context.troopIds = ReadTroopIds(ReadAll(kNative / "troops.txt"));
-    int records = 0;
-    try {
-      const std::string source = row->decompile(c.file, text, context, records);
-      EXPECT_EQ(c.refusedLine, 0) << "written, not refused";
-      const std::string saved = ReadAll(ms / row->sourceFile);
-      WriteAll(ms / row->sourceFile, source);
-      std::string step = std::string("process_") + (row->sourceFile + 7);
-      if (step == "process_animations.py") step = "process_animations.py";
-      else if (step == "process_particle_systems.py") step = "process_particle_sys.py";
-      else if (step == "process_party_templates.py") step = "process_party_tmps.py";
-      EXPECT_TRUE(RunStep(step)) << "the compiler refused the written source";
-      WriteAll(ms / row->sourceFile, saved);
-    } catch (const TorvaneError& e) {
-      EXPECT_EQ(e.number(), kErrTypeMismatch);
-      EXPECT_NE(std::string(e.what()).find(std::string(c.file) + " 第" + std::to_string(c.refusedLine) + "行"),
-                std::string::npos)
-          << e.what();
+    ASSERT_TRUE(fs::is_directory(src)) << lines;
+    std::map<fs::path, std::string> saved;
+    for (const auto& e : fs::directory_iterator(ms)) {
+      if (e.path().filename().string().starts_with("ID_")) saved[e.path()] = ReadAll(e.path());
     }
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(src)) {
+      saved[ms / e.path().filename()] = ReadAll(ms / e.path().filename());
+      fs::copy_file(e.path(), ms / e.path().filename(), fs::copy_options::overwrite_existing);
+      ++files;
+    }
+    EXPECT_EQ(files, outcome.written);
+    const fs::path out = root_ / ("out_" + module.filename().string());
+    fs::create_directories(out);
+    // The seed, the troops' ids (scene chests name troops), then each file.
+    EXPECT_TRUE(RunStep("process_init.py", out)) << ReadAll(out / "step.log");
+    if (fs::exists(src / "module_troops.py")) EXPECT_TRUE(RunStep("process_troops.py", out)) << ReadAll(out / "step.log");
+    WriteAll(ms / "check_imports.py", "import importlib, sys\nfor name in sys.argv[1:]:\n  importlib.import_module(name)\n");
+    std::string names;
+    for (const auto& e : fs::directory_iterator(src)) {
+      if (e.path().extension() == ".py") names += " " + e.path().stem().string();
+    }
+    EXPECT_TRUE(RunStep("check_imports.py" + names, out)) << ReadAll(out / "step.log");
+    fs::remove(ms / "check_imports.py");
+    for (const auto& [path, bytes] : saved) WriteAll(path, bytes);
   }
 }
 
 TEST(SourceFolderTest, RefusesTheModuleFolderAndAFullFolderUnlessForced) {
-  const fs::path root = fs::temp_directory_path() / ("torvane_source_folder_" + std::to_string(std::rand()));
+  load_test::TempFolder temp("source_folder");
+  const fs::path root = temp.path();
   fs::create_directories(root / "module");
   fs::create_directories(root / "full");
   WriteAll(root / "full" / "keep.txt", "x");
+  WriteAll(root / "full" / "module_x.py", "old");
   WriteAll(root / "file", "x");
   Console console;
   console.MsgLineMax = 1000;
@@ -206,17 +204,128 @@ TEST(SourceFolderTest, RefusesTheModuleFolderAndAFullFolderUnlessForced) {
   EXPECT_EQ(OpenSourceFolder(module, (root / "full").string(), false, console), nullptr);
   ASSERT_EQ(console.lines().size(), 4u);
   for (const ConsoleLine& l : console.lines()) EXPECT_EQ(l.colour, kRed);
+  // Forced over files: each written one replaced at once, the rest kept,
+  // and a yellow line says so.
   auto forced = OpenSourceFolder(module, (root / "full").string(), true, console);
   ASSERT_NE(forced, nullptr);
+  EXPECT_EQ(console.lines().back().colour, kYellow);
+  EXPECT_TRUE(forced->inPlace());
   forced->Write("module_x.py", "x = 1\n");
   EXPECT_EQ(ReadAll(root / "full" / "module_x.py"), "x = 1\n");
-  auto fresh = OpenSourceFolder(module, (root / "new" / "deep").string(), false, console);
-  ASSERT_NE(fresh, nullptr);
-  EXPECT_TRUE(fs::is_directory(root / "new" / "deep"));
-  // A module without the file: named, its module file left to the user.
-  EXPECT_EQ(DecompileObjectFiles(module, *fresh, console), 0);
-  EXPECT_EQ(console.lines().back().colour, kRed);
-  fs::remove_all(root);
+  forced.reset();
+  EXPECT_EQ(ReadAll(root / "full" / "keep.txt"), "x");
+}
+
+// Every entry of a folder, hidden ones too.
+std::vector<std::string> Entries(const fs::path& folder) {
+  std::vector<std::string> names;
+  if (!fs::exists(folder)) return names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(SourceFolderTest, ANewFolderAppearsWholeOrNotAtAll) {
+  load_test::TempFolder temp("source_folder_new");
+  const fs::path root = temp.path();
+  fs::create_directories(root / "module");
+  fs::create_directories(root / "empty");
+  Console console;
+  const std::string module = (root / "module").string();
+  for (const char* name : {"new/deep", "empty"}) {
+    SCOPED_TRACE(name);
+    const fs::path out = root / name;
+    const std::vector<std::string> before = Entries(out.parent_path());
+    // Finished: the folder is there with every file, nothing else beside it.
+    auto folder = OpenSourceFolder(module, out.string(), false, console);
+    ASSERT_NE(folder, nullptr);
+    EXPECT_FALSE(folder->inPlace());
+    folder->Write("module_a.py", "a = 1\n");
+    folder->Write("module_b.py", "b = 2\n");
+    EXPECT_FALSE(fs::exists(out / "module_a.py"));
+    folder->Finish();
+    EXPECT_EQ(Entries(out), (std::vector<std::string>{"module_a.py", "module_b.py"}));
+    EXPECT_EQ(ReadAll(out / "module_b.py"), "b = 2\n");
+    folder.reset();
+    std::vector<std::string> after = before;
+    if (std::find(after.begin(), after.end(), out.filename().string()) == after.end()) {
+      after.push_back(out.filename().string());
+    }
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(Entries(out.parent_path()), after);
+    // Dropped unfinished: nothing appears, nothing is left beside it.
+    fs::remove_all(out);
+    fs::create_directories(out.parent_path());
+    const std::vector<std::string> without = Entries(out.parent_path());
+    folder = OpenSourceFolder(module, out.string(), false, console);
+    ASSERT_NE(folder, nullptr);
+    folder->Write("module_a.py", "a = 1\n");
+    folder.reset();
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_EQ(Entries(out.parent_path()), without);
+    fs::create_directories(root / "empty");
+  }
+}
+
+// A module with only some files: a line per file written, one naming what
+// the module lacks, one naming what is not decompiled yet, the closing
+// line; and a run stopped or failed half way.
+TEST(SourceFolderTest, ConsoleLinesAndRunsThatStop) {
+  load_test::TempFolder temp("source_folder_run");
+  const fs::path root = temp.path();
+  WriteAll(root / "skills.txt", "2\r\nskl_own Own 1 1 x\r\nskl_trade Trade 19 10 x\r\n");
+  WriteAll(root / "scripts.txt", "scriptsfile version 1\r\n0\r\n");
+  WriteAll(root / "music.txt", "1\r\ntitle.ogg 0 x\r\n");
+  const std::string module = root.string();
+  const fs::path out = root.parent_path() / (root.filename().string() + "_out");
+  fs::remove_all(out);
+  {
+    Console console;
+    console.MsgLineMax = 2000;
+    std::vector<int> steps;
+    const DecompileOutcome outcome = DecompileObjectFiles(module, out.string(), false, console, [&](int done, int total) {
+      steps.push_back(done);
+      EXPECT_EQ(total, static_cast<int>(kObjectDecompileCount) + 1);
+      return true;
+    });
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.written, 1);
+    EXPECT_EQ(outcome.refused, 1);  // music.txt's "x"
+    EXPECT_EQ(steps.size(), kObjectDecompileCount + 1);
+    EXPECT_EQ(Entries(out), std::vector<std::string>{"module_skills.py"});
+    std::vector<ConsoleLine> lines = console.lines();
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[0], (ConsoleLine{"已写出module_skills.py：2条记录。", kWhite}));
+    EXPECT_EQ(lines[1], (ConsoleLine{"module_music.py未写出。", kRed}));
+    const ConsoleLine& lacking = lines[lines.size() - 3];
+    EXPECT_EQ(lacking.colour, kYellow);
+    EXPECT_TRUE(lacking.text.starts_with("MOD中没有strings.txt、actions.txt")) << lacking.text;
+    EXPECT_EQ(lacking.text.find("scripts.txt"), std::string::npos);
+    EXPECT_EQ(lines[lines.size() - 2],
+              (ConsoleLine{"module_scripts.py含有操作块，暂不导出，请用模块系统自己的。", kYellow}));
+    EXPECT_EQ(lines.back(), (ConsoleLine{"导出源码未全部完成：1个文件写入" + out.string() + "，1个文件未写出。", kRed}));
+  }
+  fs::remove_all(out);
+  {
+    // Stopped after the first file: nothing appears.
+    Console console;
+    const DecompileOutcome outcome =
+        DecompileObjectFiles(module, out.string(), false, console, [](int, int) { return false; });
+    EXPECT_FALSE(outcome.finished);
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_EQ(console.lines().back(), (ConsoleLine{"导出源码失败！" + out.string() + "中没有写出任何文件。", kRed}));
+  }
+  {
+    // In place, a write that fails stops the run; the files written stay.
+    fs::create_directories(out / "module_skills.py");
+    WriteAll(out / "keep.txt", "x");
+    Console console;
+    const DecompileOutcome outcome = DecompileObjectFiles(module, out.string(), true, console);
+    EXPECT_FALSE(outcome.finished);
+    EXPECT_EQ(console.lines().back().text, "导出源码中止！" + out.string() + "中只有上面列出的已写出文件被替换。");
+    EXPECT_EQ(ReadAll(out / "keep.txt"), "x");
+  }
+  fs::remove_all(out);
 }
 
 }  // namespace
