@@ -1,6 +1,8 @@
 #include "app/code_editor.h"
 
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
+#include <QMenu>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHelpEvent>
@@ -13,6 +15,7 @@
 #include <QToolTip>
 #include <QUrl>
 #include <algorithm>
+#include <memory>
 
 #include "support/text_files.h"
 
@@ -149,6 +152,18 @@ bool CodeEditor::event(QEvent* event) {
 }
 
 void CodeEditor::keyPressEvent(QKeyEvent* event) {
+  if (beforeKey && beforeKey(event)) return;
+  KeyPress(event);
+  if (afterKey) afterKey(event);
+}
+
+void CodeEditor::contextMenuEvent(QContextMenuEvent* event) {
+  std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+  if (extendMenu) extendMenu(menu.get());
+  menu->exec(event->globalPos());
+}
+
+void CodeEditor::KeyPress(QKeyEvent* event) {
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   const QTextCursor cursor = textCursor();
   if (enter && !isReadOnly() && StartsAfterSoftBreak(cursor.block())) {
