@@ -139,6 +139,10 @@ void CodeEditor::insertFromMimeData(const QMimeData* source) {
 bool CodeEditor::event(QEvent* event) {
   // Tab types a tab here, so Ctrl+Tab and Ctrl+Shift+Tab are the way out
   // to the next and the previous control.
+  if (event->type() == QEvent::ShortcutOverride && keepsKey && keepsKey(static_cast<QKeyEvent*>(event))) {
+    event->accept();
+    return true;
+  }
   if (event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool ctrl = key->modifiers() & Qt::ControlModifier;

@@ -72,6 +72,9 @@ class CodeEditor : public QPlainTextEdit {
   // editor has acted, `afterKey`. Unset: the editor's own behaviour.
   std::function<bool(QKeyEvent* event)> beforeKey;
   std::function<void(QKeyEvent* event)> afterKey;
+  // Whether a key is the editor's before any shortcut of the window takes
+  // it (Escape while a popup of the editor is open).
+  std::function<bool(const QKeyEvent* event)> keepsKey;
   // Adds the window's entries to the editor's context menu.
   std::function<void(QMenu* menu)> extendMenu;
 

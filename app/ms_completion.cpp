@@ -67,7 +67,10 @@ std::vector<std::string> CompletionNames::Candidates(std::string_view typed, int
   };
   auto at = std::lower_bound(entries_.begin(), entries_.end(), prefix,
                              [](const Entry& e, const std::string& p) { return e.match < p; });
+  // After an opening quote only a name in quotes completes what was typed.
+  const bool quoted = !typed.empty() && typed.front() == '"';
   for (; at != entries_.end() && at->match.starts_with(prefix); ++at) {
+    if (quoted && at->name.front() != '"') continue;
     found.push_back({scoreOf(at->kind, at->operation), &at->match, &at->name});
   }
   std::vector<std::string> localMatches;
@@ -119,10 +122,17 @@ MsCompletion::MsCompletion(CodeEditor* editor)
   completer_->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
   completer_->setMaxVisibleItems(12);
   completer_->popup()->setObjectName(QStringLiteral("MsCompletionPopup"));
-  connect(completer_, qOverload<const QString&>(&QCompleter::activated), this,
-          [this](const QString& name) { Insert(name); });
+  // A click on a name.
+  connect(completer_->popup(), &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+    completer_->popup()->hide();
+    Insert(index.data().toString());
+  });
   editor->beforeKey = [this](QKeyEvent* event) { return BeforeKey(event); };
   editor->afterKey = [this](QKeyEvent* event) { AfterKey(event); };
+  // The find bar's Escape would otherwise take the key that closes the popup.
+  editor->keepsKey = [this](const QKeyEvent* event) {
+    return completer_->popup()->isVisible() && event->key() == Qt::Key_Escape;
+  };
 }
 
 void MsCompletion::SetNames(const SymbolTables* tables, const OperandKinds* kinds) {
@@ -163,7 +173,8 @@ void MsCompletion::Complete(bool asked) {
   list.reserve(static_cast<qsizetype>(candidates.size()));
   for (const std::string& name : candidates) list.push_back(QString::fromStdString(name));
   model_->setStringList(list);
-  popup->setCurrentIndex(model_->index(0));
+  completer_->setCompletionPrefix(QString());
+  popup->setCurrentIndex(completer_->completionModel()->index(0, 0));
   QRect rect = editor_->cursorRect();
   rect.setWidth(popup->sizeHintForColumn(0) + popup->verticalScrollBar()->sizeHint().width() + 8);
   completer_->complete(rect);
@@ -184,14 +195,22 @@ void MsCompletion::Insert(const QString& name) {
 
 bool MsCompletion::BeforeKey(QKeyEvent* event) {
   if (completer_->popup()->isVisible()) {
+    // The popup forwards its keys here first; those that end it end it here,
+    // so the choice goes in whatever the toolkit's completer would do.
     switch (event->key()) {
       case Qt::Key_Enter:
       case Qt::Key_Return:
-      case Qt::Key_Tab:
-      case Qt::Key_Backtab:
+      case Qt::Key_Tab: {
+        const QString chosen = completer_->popup()->currentIndex().data().toString();
+        completer_->popup()->hide();
+        if (!chosen.isEmpty()) Insert(chosen);
+        event->accept();
+        return true;
+      }
       case Qt::Key_Escape:
-        // The popup's own: left to the completer.
-        event->ignore();
+      case Qt::Key_Backtab:
+        completer_->popup()->hide();
+        event->accept();
         return true;
       default:
         break;

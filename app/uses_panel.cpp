@@ -128,7 +128,7 @@ UsesPanel::UsesPanel(QWidget* parent) : QWidget(parent) {
   list_->setRootIsDecorated(false);
   list_->setUniformRowHeights(true);
   list_->setColumnCount(3);
-  list_->setHeaderLabels({tr("代码块"), tr("第几条"), tr("MS代码")});
+  SetTexts();
   list_->header()->setStretchLastSection(true);
 
   auto* top = new QHBoxLayout;
@@ -150,6 +150,13 @@ UsesPanel::UsesPanel(QWidget* parent) : QWidget(parent) {
     hide();
     emit closed();
   });
+}
+
+void UsesPanel::SetTexts() { list_->setHeaderLabels({tr("代码块"), tr("第几条"), tr("MS代码")}); }
+
+void UsesPanel::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::LanguageChange) SetTexts();
 }
 
 void UsesPanel::Show(const QString& title, const std::vector<UseRow>& rows) {

@@ -74,11 +74,13 @@ class UsesPanel : public QWidget {
   void closed();
 
  protected:
+  void changeEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  void SetTexts();
   QLabel* title_ = nullptr;
   QToolButton* close_ = nullptr;
   QTreeWidget* list_ = nullptr;
