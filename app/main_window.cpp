@@ -940,9 +940,11 @@ void MainWindow::FindUses() {
     for (std::size_t i = 0; i < uses.size(); ++i) blocks += i == 0 || uses[i].block != uses[i - 1].block;
     const Message summary = Msg(MessageId::kUsesFound, query->shown, uses.size(), blocks);
     console_.Print(summary, kWhite);
+    // Placed first: the list's columns are sized for its width.
+    usesPanel_->show();
+    FitEditor(txtEditor_);
     usesPanel_->Show(QString::fromStdString(Render(language_, summary)), rows);
     usesPanelSeen_ = true;
-    FitEditor(txtEditor_);
     usesPanel_->list()->setFocus(Qt::OtherFocusReason);
   });
 }
