@@ -2,7 +2,9 @@
 // runs it). It opens the window as torvane does, loads the selected module,
 // compiles a small coloured MS block to TXT code one operation a line, adds a
 // line with a misspelt operation, hovers over a troop number, saves a picture
-// of the window to the file of --demo-screenshot=FILE and quits. Not
+// of the window to the file of --demo-screenshot=FILE and quits. With
+// --understand=PREFIX it shows the uses panel, the completion popup and, with
+// --compare-with=FOLDER, a comparison instead, one picture each. Not
 // installed: it is a tool of the project, not of its users.
 
 #include <QApplication>

@@ -176,7 +176,7 @@ void UsesPanel::Show(const QString& title, const std::vector<UseRow>& rows) {
   list_->addTopLevelItems(items);
   list_->resizeColumnToContents(1);
   list_->resizeColumnToContents(0);
-  list_->setColumnWidth(0, std::min(list_->columnWidth(0) + 12, width() / 2));
+  list_->setColumnWidth(0, std::min(list_->columnWidth(0) + 12, width() * 35 / 100));
   if (!items.isEmpty()) list_->setCurrentItem(items.front());
   show();
   raise();
