@@ -84,7 +84,10 @@ struct MainWindowServices {
 // translation would not find); a number under the mouse in the TXT editor
 // explains itself; a text file dropped onto an editor becomes its text.
 // Ctrl+Tab and Ctrl+Shift+Tab leave an editor (Tab types a tab there);
-// Alt+1 and Alt+2 go to the MS and the TXT editor.
+// Alt+1 and Alt+2 go to the MS and the TXT editor. After a load, Shift+F12
+// lists the uses of what is under the cursor, Ctrl+F8 compares the module
+// with another, Ctrl+Space completes a name in the MS editor, and a line
+// under it names the operation under the cursor.
 //
 // The editors' texts are kept when the window closes and come back at the
 // next start, as does the block chooser's place.
