@@ -1,6 +1,8 @@
 #include "app/code_editor.h"
 
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
+#include <QMenu>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHelpEvent>
@@ -13,6 +15,7 @@
 #include <QToolTip>
 #include <QUrl>
 #include <algorithm>
+#include <memory>
 
 #include "support/text_files.h"
 
@@ -136,6 +139,10 @@ void CodeEditor::insertFromMimeData(const QMimeData* source) {
 bool CodeEditor::event(QEvent* event) {
   // Tab types a tab here, so Ctrl+Tab and Ctrl+Shift+Tab are the way out
   // to the next and the previous control.
+  if (event->type() == QEvent::ShortcutOverride && keepsKey && keepsKey(static_cast<QKeyEvent*>(event))) {
+    event->accept();
+    return true;
+  }
   if (event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool ctrl = key->modifiers() & Qt::ControlModifier;
@@ -149,6 +156,18 @@ bool CodeEditor::event(QEvent* event) {
 }
 
 void CodeEditor::keyPressEvent(QKeyEvent* event) {
+  if (beforeKey && beforeKey(event)) return;
+  KeyPress(event);
+  if (afterKey) afterKey(event);
+}
+
+void CodeEditor::contextMenuEvent(QContextMenuEvent* event) {
+  std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+  if (extendMenu) extendMenu(menu.get());
+  menu->exec(event->globalPos());
+}
+
+void CodeEditor::KeyPress(QKeyEvent* event) {
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   const QTextCursor cursor = textCursor();
   if (enter && !isReadOnly() && StartsAfterSoftBreak(cursor.block())) {

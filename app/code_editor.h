@@ -6,6 +6,8 @@
 #include <QTextBlock>
 #include <functional>
 
+class QMenu;
+
 namespace torvane {
 
 // One of the window's two code editors: a plain-text editor that can mark
@@ -65,6 +67,17 @@ class CodeEditor : public QPlainTextEdit {
   // drop as their names.
   std::function<void(const QString& path)> fileDropped;
 
+  // Called with each key press before the editor acts on it; true: the key
+  // is dealt with (accepted, or ignored for a popup's own). Then, after the
+  // editor has acted, `afterKey`. Unset: the editor's own behaviour.
+  std::function<bool(QKeyEvent* event)> beforeKey;
+  std::function<void(QKeyEvent* event)> afterKey;
+  // Whether a key is the editor's before any shortcut of the window takes
+  // it (Escape while a popup of the editor is open).
+  std::function<bool(const QKeyEvent* event)> keepsKey;
+  // Adds the window's entries to the editor's context menu.
+  std::function<void(QMenu* menu)> extendMenu;
+
   // The character under a point of the viewport, or -1 where the point is
   // beside the text (past the end of a line, between lines).
   int CharacterAt(const QPoint& viewportPoint) const;
@@ -83,11 +96,14 @@ class CodeEditor : public QPlainTextEdit {
   void dropEvent(QDropEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   QMimeData* createMimeDataFromSelection() const override;
   void insertFromMimeData(const QMimeData* source) override;
 
  private:
+  // The editor's own handling of a key.
+  void KeyPress(QKeyEvent* event);
   // Inserts `text` at `cursor` as real lines, long ones in pieces.
   void InsertLines(QTextCursor& cursor, const QString& text) const;
   // The text of [from, to) of the document, soft breaks as blanks.

@@ -21,6 +21,7 @@
 #include <QTextDocument>
 #include <QTextCursor>
 #include <QTimer>
+#include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -37,6 +38,11 @@
 #include "app/fault_mark.h"
 #include "app/find_bar.h"
 #include "app/interface_language.h"
+#include "app/module_compare.h"
+#include "app/module_index_for_qt.h"
+#include "app/ms_completion.h"
+#include "app/operation_line.h"
+#include "app/uses_panel.h"
 #include "moddata/module_list.h"
 #include "app/ms_highlighter.h"
 #include "app/standard_dialogs.h"
@@ -144,7 +150,20 @@ void MainWindow::FitEditor(CodeEditor* editor) {
   // The find bar takes the bottom of the editor's place, so nothing else
   // in the window moves.
   FindBar* bar = editor == msEditor_ ? msFind_ : txtFind_;
-  const QRect place = twips_.ToPixels(TwipsRect(editor));
+  QRect place = twips_.ToPixels(TwipsRect(editor));
+  // The operation line and the uses panel take the bottom of their
+  // editor's place in the same way, below its find bar.
+  if (editor == msEditor_ && operationLine_ != nullptr && !operationLine_->isHidden()) {
+    const int height = std::min(operationLine_->sizeHint().height(), place.height() / 4);
+    operationLine_->setGeometry(place.left(), place.bottom() + 1 - height, place.width(), height);
+    place.adjust(0, 0, 0, -height);
+  }
+  if (editor == txtEditor_ && usesPanel_ != nullptr && !usesPanel_->isHidden()) {
+    const int height = std::clamp(usesPanel_->wantedHeight(), std::min(ToPixels(1200), place.height() / 3),
+                                  std::max(place.height() * 3 / 4, 1));
+    usesPanel_->setGeometry(place.left(), place.bottom() + 1 - height, place.width(), height);
+    place.adjust(0, 0, 0, -height);
+  }
   if (!bar || bar->isHidden()) {
     editor->setGeometry(place);
     return;
@@ -243,6 +262,7 @@ void MainWindow::BuildControls() {
     connect(editor, &CodeEditor::focusEntered, this, [this, editor] { lastEditor_ = editor; });
     editor->fileDropped = [this, editor](const QString& path) { LoadDroppedFile(editor, path); };
   }
+  BuildUnderstanding();
   BuildShortcuts();
   FollowLanguage(this, [this] { SetTexts(); });
 
@@ -461,6 +481,13 @@ void MainWindow::StartUp() {
     msEditor_->setPlainText(CrLfToEditorText(*ms));
   }
   if (const auto txt = kept(kKeptTxtCodeFile)) txtEditor_->ReplaceText(CrLfToEditorText(*txt));
+  if (const auto place = ReadUsesPanelPlace(
+          SettingsFolderToRead(services_.programFolder, services_.userConfigFolder, kUsesPanelIniFile))) {
+    usesPanel_->SetWantedHeight(place->height);
+    usesPanelSeen_ = true;
+    usesPanel_->setVisible(place->shown);
+    FitEditor(txtEditor_);
+  }
 }
 
 void MainWindow::KeepForNextStart() {
@@ -476,6 +503,7 @@ void MainWindow::KeepForNextStart() {
   if (blockChooser_ != nullptr) {
     Trap([&] { WriteChooserPlace(folder, QRect(blockChooser_->pos(), blockChooser_->size())); });
   }
+  KeepUsesPanelPlace();
 }
 
 void MainWindow::FillModuleList(const std::vector<std::string>& names) {
@@ -525,8 +553,13 @@ void MainWindow::LoadModule() {
     SessionFolders folders = session_.folders();
     folders.modulePathIniFolder = SettingsFolderToWrite(services_.programFolder, services_.userConfigFolder);
     session_.SetFolders(std::move(folders));
-    // The load replaces the map the colouring reads.
+    // The load replaces the map the colouring reads, and the tables the
+    // index, the completion and a comparison read.
     msHighlighter_->ForgetNames();
+    if (moduleCompare_ != nullptr) moduleCompare_->close();
+    moduleIndex_.reset();
+    operationLine_->SetKinds(nullptr, nullptr);
+    msCompletion_->SetNames(nullptr, nullptr);
     session_.Load(console_);
     // Another module's blocks: whatever the MS editor holds is none of them.
     msHoldsShownBlock_ = false;
@@ -534,6 +567,7 @@ void MainWindow::LoadModule() {
   const SymbolTables& tables = session_.tables();
   msHighlighter_->SetNames(tables.IsReady() ? &*tables.dicNameToCode : nullptr);
   if (tables.IsReady()) {
+    IndexLoadedModule();
     // An open chooser follows the module just loaded.
     if (blockChooser_ != nullptr && blockChooser_->isVisible()) ReadBlocks();
   }
@@ -576,6 +610,14 @@ void MainWindow::OpenBlockChooser() {
     console_.Print(Msg(MessageId::kNoModuleLoaded), kRed);
     return;
   }
+  MakeBlockChooser();
+  blockChooser_->show();
+  blockChooser_->raise();
+  blockChooser_->activateWindow();
+  blockChooser_->findChild<QWidget*>(QStringLiteral("BlockFilter"))->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::MakeBlockChooser() {
   if (blockChooser_ == nullptr) {
     blockChooser_ = new BlockChooser(this);
     blockChooser_->SetLanguage(language_);
@@ -585,10 +627,6 @@ void MainWindow::OpenBlockChooser() {
     PlaceBlockChooser();
   }
   if (blockChooser_->folder() != session_.loadedPath()) ReadBlocks();
-  blockChooser_->show();
-  blockChooser_->raise();
-  blockChooser_->activateWindow();
-  blockChooser_->findChild<QWidget*>(QStringLiteral("BlockFilter"))->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::ReadBlocks() {
@@ -821,6 +859,143 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   msHighlighter_->ForgetNames();
   session_.tables().DiscardMaps();
   event->accept();
+}
+
+// Understanding the whole module: the index, the uses panel, the
+// comparison, the completion and the operation line.
+
+void MainWindow::BuildUnderstanding() {
+  operationLine_ = new OperationLine(this);
+  operationLine_->hide();  // until a load gives it something to say
+  connect(msEditor_, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+    if (operationLine_->isHidden()) return;
+    const QTextCursor cursor = msEditor_->textCursor();
+    const QString line = cursor.block().text();
+    operationLine_->Follow(line.toStdString(), line.left(cursor.positionInBlock()).toUtf8().size());
+  });
+  msCompletion_ = new MsCompletion(msEditor_);
+
+  usesPanel_ = new UsesPanel(this);
+  usesPanel_->SetWantedHeight(ToPixels(2400));
+  usesPanel_->hide();
+  connect(usesPanel_, &UsesPanel::useChosen, this, [this](const QString& block, int operation) {
+    OpenUse(block, operation);
+  });
+  connect(usesPanel_, &UsesPanel::heightChanged, this, [this] { FitEditor(txtEditor_); });
+  connect(usesPanel_, &UsesPanel::closed, this, [this] { FitEditor(txtEditor_); });
+
+  new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F12), this, this, [this] { FindUses(); });
+  new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F8), this, this, [this] { CompareModules(); });
+  for (CodeEditor* editor : {msEditor_, txtEditor_}) {
+    editor->extendMenu = [this, editor](QMenu* menu) {
+      menu->addSeparator();
+      QAction* uses = menu->addAction(tr("查找引用"), this, [this, editor] {
+        lastEditor_ = editor;
+        FindUses();
+      });
+      uses->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F12));
+      menu->addAction(tr("比较模组…"), QKeySequence(Qt::CTRL | Qt::Key_F8), this, [this] { CompareModules(); });
+    };
+  }
+}
+
+void MainWindow::IndexLoadedModule() {
+  Trap([this] {
+    indexedBlocks_ = session_.ReadLoadedBlocks();
+    moduleIndex_ = std::make_unique<ModuleIndex>(BuildModuleIndex(indexedBlocks_, session_.tables()));
+  });
+  if (moduleIndex_ == nullptr) return;
+  const SymbolTables& tables = session_.tables();
+  operationLine_->SetKinds(&moduleIndex_->operandKinds, &*tables.dicNameToCode);
+  msCompletion_->SetNames(&tables, &moduleIndex_->operandKinds);
+  operationLine_->show();
+  FitEditor(msEditor_);
+}
+
+void MainWindow::FindUses() {
+  if (moduleIndex_ == nullptr || !session_.tables().IsReady()) {
+    console_.Print(Msg(MessageId::kNoModuleLoaded), kRed);
+    return;
+  }
+  Trap([this] {
+    CodeEditor* editor = lastEditor_ == txtEditor_ ? txtEditor_ : msEditor_;
+    const QTextCursor cursor = editor->textCursor();
+    std::optional<UsesQuery> query;
+    if (editor == msEditor_) {
+      const QString line = cursor.block().text();
+      query = MsUsesQuery(line.toStdString(), line.left(cursor.positionInBlock()).toUtf8().size(),
+                          session_.tables());
+    } else {
+      const QString text = txtEditor_->Text();
+      query = TxtUsesQuery(text.toStdString(), text.left(cursor.position()).toUtf8().size());
+    }
+    if (!query) {
+      const QString word = cursor.block().text().mid(std::max(0, cursor.positionInBlock() - 20), 40).trimmed();
+      console_.Print(Msg(MessageId::kNothingToFindUses, word.toStdString()), kRed);
+      return;
+    }
+    const std::vector<IndexedUse> uses = UsesOf(*moduleIndex_, *query);
+    const std::vector<UseRow> rows = DescribeUses(uses, *moduleIndex_, indexedBlocks_, session_.tables());
+    std::size_t blocks = 0;
+    for (std::size_t i = 0; i < uses.size(); ++i) blocks += i == 0 || uses[i].block != uses[i - 1].block;
+    const Message summary = Msg(MessageId::kUsesFound, query->shown, uses.size(), blocks);
+    console_.Print(summary, kWhite);
+    // Placed first: the list's columns are sized for its width.
+    usesPanel_->show();
+    FitEditor(txtEditor_);
+    usesPanel_->Show(QString::fromStdString(Render(language_, summary)), rows);
+    usesPanelSeen_ = true;
+    usesPanel_->list()->setFocus(Qt::OtherFocusReason);
+  });
+}
+
+void MainWindow::OpenUse(const QString& block, int operation) {
+  if (!session_.tables().IsReady()) return;
+  MakeBlockChooser();
+  ShowBlock(block);
+  if (blockChooser_->shownBlock() != block || operation < 1) return;
+  // One operation a line: the operation's line is its number.
+  const QTextBlock line = msEditor_->document()->findBlockByNumber(operation - 1);
+  if (!line.isValid()) return;
+  QTextCursor cursor(line);
+  cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  msEditor_->setTextCursor(cursor);
+  msEditor_->centerCursor();
+}
+
+void MainWindow::CompareModules() {
+  if (!session_.tables().IsReady()) {
+    console_.Print(Msg(MessageId::kNoModuleLoaded), kRed);
+    return;
+  }
+  Trap([this] {
+    const std::string folder =
+        services_.browseForFolder(this, tr("比较模组：请选择另一个MOD的文件夹"),
+                                  QString::fromStdString(ModuleRootFolder(services_.programFolder, session_.root())));
+    if (folder.empty()) return;
+    std::unique_ptr<ModuleComparison> comparison = CompareWithLoaded(session_, folder, console_);
+    if (comparison == nullptr) return;
+    if (moduleCompare_ != nullptr) moduleCompare_->close();
+    moduleCompare_ = new ModuleCompare(std::move(comparison), session_.tables(), language_, this);
+    moduleCompare_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(moduleCompare_, &QObject::destroyed, this, [this, shown = moduleCompare_] {
+      if (moduleCompare_ == shown) moduleCompare_ = nullptr;
+    });
+    connect(moduleCompare_, &ModuleCompare::blockChosen, this, [this](const QString& name) { OpenUse(name, 0); });
+    if (const QRect area = services_.availableArea(this); area.isValid()) {
+      moduleCompare_->resize(moduleCompare_->size().boundedTo(area.size() * 0.9));
+      moduleCompare_->move(area.center() - moduleCompare_->rect().center());
+    }
+    moduleCompare_->show();
+    moduleCompare_->raise();
+  });
+}
+
+void MainWindow::KeepUsesPanelPlace() {
+  // Only a panel the user has seen has a place worth keeping.
+  if (!usesPanelSeen_) return;
+  const std::string folder = SettingsFolderToWrite(services_.programFolder, services_.userConfigFolder);
+  Trap([&] { WriteUsesPanelPlace(folder, {!usesPanel_->isHidden(), usesPanel_->wantedHeight()}); });
 }
 
 }  // namespace torvane

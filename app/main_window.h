@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,11 @@ namespace torvane {
 
 class BlockChooser;
 class CodeEditor;
+class ModuleCompare;
+class MsCompletion;
+class OperationLine;
+class UsesPanel;
+struct ModuleIndex;
 class ConsoleView;
 class FindBar;
 class MsHighlighter;
@@ -78,7 +84,10 @@ struct MainWindowServices {
 // translation would not find); a number under the mouse in the TXT editor
 // explains itself; a text file dropped onto an editor becomes its text.
 // Ctrl+Tab and Ctrl+Shift+Tab leave an editor (Tab types a tab there);
-// Alt+1 and Alt+2 go to the MS and the TXT editor.
+// Alt+1 and Alt+2 go to the MS and the TXT editor. After a load, Shift+F12
+// lists the uses of what is under the cursor, Ctrl+F8 compares the module
+// with another, Ctrl+Space completes a name in the MS editor, and a line
+// under it names the operation under the cursor.
 //
 // The editors' texts are kept when the window closes and come back at the
 // next start, as does the block chooser's place.
@@ -106,6 +115,25 @@ class MainWindow : public QWidget {
   Language language() const { return language_; }
   // The chooser of "代码块……"; null until first opened.
   BlockChooser* blockChooser() const { return blockChooser_; }
+
+  // Understanding the whole module: its index, built after each load (null
+  // before one or after a failed one); the 查找引用 panel under the
+  // editors (Shift+F12); the 比较模组… window (null until one is open); the
+  // MS editor's completion and the line under it that names the operation
+  // under the cursor.
+  const ModuleIndex* moduleIndex() const { return moduleIndex_.get(); }
+  UsesPanel* usesPanel() const { return usesPanel_; }
+  ModuleCompare* moduleCompare() const { return moduleCompare_; }
+  MsCompletion* msCompletion() const { return msCompletion_; }
+  OperationLine* operationLine() const { return operationLine_; }
+  // 查找引用 on the name under the MS editor's cursor, or the number under
+  // the TXT editor's, whichever had the focus last.
+  void FindUses();
+  // 比较模组…: the loaded module against a folder the user picks.
+  void CompareModules();
+  // Opens `block` as the chooser does, its operation `operation` (from 1)
+  // selected in the MS editor.
+  void OpenUse(const QString& block, int operation);
 
   // Twips to pixels of this screen, and back.
   double pixelsPerTwip() const { return twips_.pixelsPerTwip(); }
@@ -186,6 +214,12 @@ class MainWindow : public QWidget {
   void FitEditor(CodeEditor* editor);
   void LoadDroppedFile(CodeEditor* editor, const QString& path);
   QString TxtToolTip(int position) const;
+  // The parts of the window that read the module index.
+  void BuildUnderstanding();
+  void IndexLoadedModule();
+  // The chooser, made (hidden) and holding the loaded module's blocks.
+  void MakeBlockChooser();
+  void KeepUsesPanelPlace();
 
   template <typename Body>
   void Trap(Body body);
@@ -251,6 +285,14 @@ class MainWindow : public QWidget {
     QRectF twips;
   };
   std::vector<Placed> placed_;
+
+  std::unique_ptr<ModuleIndex> moduleIndex_;
+  ModuleBlocks indexedBlocks_;  // the blocks the index was built from
+  UsesPanel* usesPanel_ = nullptr;
+  bool usesPanelSeen_ = false;  // shown, or remembered from an earlier run
+  ModuleCompare* moduleCompare_ = nullptr;
+  MsCompletion* msCompletion_ = nullptr;
+  OperationLine* operationLine_ = nullptr;
 };
 
 }  // namespace torvane

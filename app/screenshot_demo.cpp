@@ -2,11 +2,15 @@
 // runs it). It opens the window as torvane does, loads the selected module,
 // compiles a small coloured MS block to TXT code one operation a line, adds a
 // line with a misspelt operation, hovers over a troop number, saves a picture
-// of the window to the file of --demo-screenshot=FILE and quits. Not
+// of the window to the file of --demo-screenshot=FILE and quits. With
+// --understand=PREFIX it shows the uses panel, the completion popup and, with
+// --compare-with=FOLDER, a comparison instead, one picture each. Not
 // installed: it is a tool of the project, not of its users.
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QScreen>
+#include <QTreeWidget>
 #include <QRadioButton>
 #include <QString>
 #include <QTextCursor>
@@ -15,6 +19,9 @@
 #include "app/code_editor.h"
 #include "app/interface_language.h"
 #include "app/main_window.h"
+#include "app/module_compare.h"
+#include "app/ms_completion.h"
+#include "support/console.h"
 #include "app/scripted_run.h"
 #include "app/trapping_application.h"
 
@@ -58,6 +65,58 @@ int main(int argc, char** argv) {
   torvane::TrappingApplication app(argc, argv);
   const std::unique_ptr<torvane::MainWindow> opened = torvane::OpenMainWindow(app);
   torvane::MainWindow& window = *opened;
+
+  // --understand=PREFIX [--compare-with=FOLDER]: the uses panel, completion
+  // and the comparison with FOLDER on the loaded module, as PREFIX-uses.png,
+  // PREFIX-completion.png and PREFIX-compare.png of the whole screen.
+  const QString understand = torvane::SwitchValue(QStringLiteral("understand"));
+  if (!understand.isEmpty()) {
+    QTimer::singleShot(300, &window, [&window, understand] {
+      const auto grab = [](const QString& file) {
+        QApplication::processEvents();
+        QGuiApplication::primaryScreen()->grabWindow(0).save(file, "PNG");
+      };
+      Press(window, "LoadButton");
+      auto* ms = window.findChild<torvane::CodeEditor*>(QStringLiteral("MsEditor"));
+      ms->setPlainText(QStringLiteral("(troop_get_slot, \":rank\", \"trp_player\", slot_troop_renown),\n(troop_"));
+      QTextCursor at(ms->document());
+      at.setPosition(ms->toPlainText().indexOf(QStringLiteral("trp_player")) + 2);
+      ms->setTextCursor(at);
+      ms->setFocus();
+      window.FindUses();
+      QTimer::singleShot(400, &window, [&window, ms, understand, grab] {
+        grab(understand + QStringLiteral("-uses.png"));
+        ms->setFocus();
+        ms->moveCursor(QTextCursor::End);
+        ms->insertPlainText(QStringLiteral("get_slot, \":x\", \"trp_"));
+        window.msCompletion()->Complete(true);
+        QTimer::singleShot(400, &window, [&window, understand, grab] {
+          grab(understand + QStringLiteral("-completion.png"));
+          const QString other = torvane::SwitchValue(QStringLiteral("compare-with"));
+          if (other.isEmpty()) return QApplication::exit(0);
+          torvane::ModuleSession base;
+          base.UseModuleFolder(window.ModPath().substr(0, window.ModPath().size() - 1));
+          torvane::Console console;
+          base.SetFolders({window.programFolder(), {}, {}, {}});
+          if (!base.Load(console)) return QApplication::exit(1);
+          auto comparison = torvane::CompareWithLoaded(base, other.toStdString(), console);
+          if (!comparison) return QApplication::exit(1);
+          auto* compare = new torvane::ModuleCompare(std::move(comparison), base.tables(), window.language(), &window);
+          compare->resize(window.size() * 0.95);
+          compare->move(window.pos());
+          compare->show();
+          if (compare->list()->topLevelItemCount() > 0 && compare->list()->topLevelItem(0)->childCount() > 0) {
+            compare->list()->setCurrentItem(compare->list()->topLevelItem(0)->child(0));
+          }
+          QTimer::singleShot(400, &window, [understand, grab] {
+            grab(understand + QStringLiteral("-compare.png"));
+            QApplication::exit(0);
+          });
+        });
+      });
+    });
+    return app.exec();
+  }
 
   const QString screenshot = torvane::SwitchValue(QStringLiteral("demo-screenshot"));
   if (screenshot.isEmpty()) return 2;

@@ -219,5 +219,186 @@
         <source>MS代码框中没有任何操作。要把块%1写成空块（0条操作）吗？</source>
         <translation>The MS editor holds no operation. Write block %1 back as an empty block (0 operations)?</translation>
     </message>
+    <message>
+        <source>查找引用</source>
+        <translation>Find uses</translation>
+    </message>
+    <message>
+        <source>比较模组…</source>
+        <translation>Compare modules…</translation>
+    </message>
+    <message>
+        <source>比较模组：请选择另一个MOD的文件夹</source>
+        <translation>Compare modules: choose the folder of the other MOD</translation>
+    </message>
+</context>
+<context>
+    <name>torvane::ModuleCompare</name>
+    <message>
+        <source>比较模组：%1 对 %2</source>
+        <translation>Compare modules: %1 against %2</translation>
+    </message>
+    <message>
+        <source>代码块</source>
+        <translation>Block</translation>
+    </message>
+    <message>
+        <source>改动</source>
+        <translation>Changed</translation>
+    </message>
+    <message>
+        <source>新增</source>
+        <translation>Added</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Removed</translation>
+    </message>
+    <message>
+        <source>打开此块</source>
+        <translation>Open this block</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>torvane::OperationLine</name>
+    <message>
+        <source>普通数字</source>
+        <translation>a plain number</translation>
+    </message>
+    <message>
+        <source>寄存器</source>
+        <translation>a register</translation>
+    </message>
+    <message>
+        <source>全局变量</source>
+        <translation>a global variable</translation>
+    </message>
+    <message>
+        <source>字符串</source>
+        <translation>a string</translation>
+    </message>
+    <message>
+        <source>物品</source>
+        <translation>an item</translation>
+    </message>
+    <message>
+        <source>兵种</source>
+        <translation>a troop</translation>
+    </message>
+    <message>
+        <source>阵营</source>
+        <translation>a faction</translation>
+    </message>
+    <message>
+        <source>任务</source>
+        <translation>a quest</translation>
+    </message>
+    <message>
+        <source>部队模板</source>
+        <translation>a party template</translation>
+    </message>
+    <message>
+        <source>部队</source>
+        <translation>a party</translation>
+    </message>
+    <message>
+        <source>场景</source>
+        <translation>a scene</translation>
+    </message>
+    <message>
+        <source>战斗模板</source>
+        <translation>a mission template</translation>
+    </message>
+    <message>
+        <source>菜单</source>
+        <translation>a menu</translation>
+    </message>
+    <message>
+        <source>脚本</source>
+        <translation>a script</translation>
+    </message>
+    <message>
+        <source>粒子系统</source>
+        <translation>a particle system</translation>
+    </message>
+    <message>
+        <source>场景道具</source>
+        <translation>a scene prop</translation>
+    </message>
+    <message>
+        <source>声音</source>
+        <translation>a sound</translation>
+    </message>
+    <message>
+        <source>局部变量</source>
+        <translation>a local variable</translation>
+    </message>
+    <message>
+        <source>地图图标</source>
+        <translation>a map icon</translation>
+    </message>
+    <message>
+        <source>技能</source>
+        <translation>a skill</translation>
+    </message>
+    <message>
+        <source>网格</source>
+        <translation>a mesh</translation>
+    </message>
+    <message>
+        <source>界面</source>
+        <translation>a presentation</translation>
+    </message>
+    <message>
+        <source>快速字符串</source>
+        <translation>a quick string</translation>
+    </message>
+    <message>
+        <source>音乐</source>
+        <translation>a music track</translation>
+    </message>
+    <message>
+        <source>画布材质</source>
+        <translation>a tableau material</translation>
+    </message>
+    <message>
+        <source>动作</source>
+        <translation>an animation</translation>
+    </message>
+    <message>
+        <source>其他</source>
+        <translation>something else</translation>
+    </message>
+    <message>
+        <source>操作数%1：%2，%3/%4次</source>
+        <translation>operand %1: %2 in %3 of %4 uses</translation>
+    </message>
+    <message>
+        <source>操作数%1：模组中未见</source>
+        <translation>operand %1: not seen in the module</translation>
+    </message>
+</context>
+<context>
+    <name>torvane::UsesPanel</name>
+    <message>
+        <source>代码块</source>
+        <translation>Block</translation>
+    </message>
+    <message>
+        <source>第几条</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>MS代码</source>
+        <translation>MS code</translation>
+    </message>
+    <message>
+        <source>（写）</source>
+        <translation> (writes)</translation>
+    </message>
 </context>
 </TS>

@@ -36,6 +36,11 @@
 
 #include "app/code_editor.h"
 #include "app/main_window.h"
+#include "app/ms_completion.h"
+#include "app/uses_panel.h"
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QTreeWidget>
 #endif
 
 #include "moddata/module_load.h"
@@ -280,6 +285,62 @@ void BM_TxtEditorHoverOnOneLongLine(benchmark::State& state) {
   }
 }
 
+// The MS editor of the window with the real module loaded, holding `text`
+// with the cursor `back` characters before its end.
+CodeEditor* MsEditorHolding(LongLineWindow& w, const QString& text, int back = 0) {
+  auto* ms = w.window->findChild<CodeEditor*>(QStringLiteral("MsEditor"));
+  ms->setPlainText(text);
+  QTextCursor cursor(ms->document());
+  cursor.setPosition(static_cast<int>(text.size()) - back);
+  ms->setTextCursor(cursor);
+  ms->setFocus();
+  return ms;
+}
+
+// The completion popup for an operand the user has begun: the names of
+// the module (some 20,000) filtered, ranked for the position and shown.
+// Argument 0: after '"trp' (about 1,000 troops); 1: Ctrl+Space after the
+// bare quote, every quoted name.
+void BM_MsCompletionPopup(benchmark::State& state) {
+  LongLineWindow& w = TheLongLineWindow();
+  if (!w.ok) {
+    state.SkipWithError("the real module is missing (../shared/modules/Native)");
+    return;
+  }
+  const bool all = state.range(0) == 1;
+  MsEditorHolding(w, all ? QStringLiteral("(troop_get_slot, \":x\", \"") : QStringLiteral("(troop_get_slot, \":x\", \"trp"));
+  MsCompletion* completion = w.window->msCompletion();
+  for (auto _ : state) {
+    completion->Complete(true);
+    QCoreApplication::processEvents();
+    if (!completion->completer()->popup()->isVisible()) state.SkipWithError("no popup");
+    state.PauseTiming();
+    completion->completer()->popup()->hide();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.counters["names"] = static_cast<double>(completion->names().size());
+  state.counters["offered"] = static_cast<double>(completion->completer()->model()->rowCount());
+}
+
+// 查找引用 on "trp_player": the index asked, every block with a use
+// translated once for its MS lines, the panel filled.
+void BM_FindUsesOfThePlayer(benchmark::State& state) {
+  LongLineWindow& w = TheLongLineWindow();
+  if (!w.ok) {
+    state.SkipWithError("the real module is missing (../shared/modules/Native)");
+    return;
+  }
+  MsEditorHolding(w, QStringLiteral("(troop_get_slot, \":x\", \"trp_player\", 18),"), 8);
+  for (auto _ : state) {
+    w.window->FindUses();
+    QCoreApplication::processEvents();
+  }
+  state.counters["uses"] = static_cast<double>(w.window->usesPanel()->list()->topLevelItemCount());
+}
+
+BENCHMARK(BM_MsCompletionPopup)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindUsesOfThePlayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TxtEditorKeyOnOneLongLine)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TxtEditorHoverOnOneLongLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
