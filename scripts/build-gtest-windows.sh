@@ -26,27 +26,9 @@ options=(
   -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON
 )
 
-# As for Qt: the stamp records the source, the options and the compilers,
-# without the toolchain file's path, so every checkout shares one build.
-stamp_text="googletest $version
-$(printf '%s\n' "${options[@]}" | grep -v '^-DCMAKE_TOOLCHAIN_FILE=')
-$(x86_64-w64-mingw32-gcc-posix --version 2>/dev/null | head -1)
-$(x86_64-w64-mingw32-g++-posix --version 2>/dev/null | head -1)"
-stamp=$prefix/torvane-build-stamp.txt
-built() { [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$stamp_text" ]; }
-if built; then
-  echo "$prefix"
-  exit 0
-fi
-
-# One build at a time: a second caller waits, then finds the first one's.
-mkdir -p "$cache"
-exec 9>"$cache/googletest-$version-mingw.lock"
-flock 9
-if built; then
-  echo "$prefix"
-  exit 0
-fi
+what="googletest $version"
+lock=googletest-$version-mingw.lock
+. "$here/scripts/cached-build.sh"
 
 log() { echo "build-gtest-windows: $*" >&2; }
 [ -f "$source_dir/CMakeLists.txt" ] || { log "$source_dir is missing: run scripts/install-deps.sh windows"; exit 1; }

@@ -41,28 +41,9 @@ options=(
   -DFEATURE_testlib=ON
 )
 
-# The stamp records what was built: the source, the options and the
-# compilers; a change to any of them builds again. The toolchain file's path
-# is left out, so every checkout of the repository shares one build.
-stamp_text="qtbase $host_src_version
-$(printf '%s\n' "${options[@]}" | grep -v '^-DCMAKE_TOOLCHAIN_FILE=')
-$(x86_64-w64-mingw32-gcc-posix --version 2>/dev/null | head -1)
-$(x86_64-w64-mingw32-g++-posix --version 2>/dev/null | head -1)"
-stamp=$prefix/torvane-build-stamp.txt
-built() { [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$stamp_text" ]; }
-if built; then
-  echo "$prefix"
-  exit 0
-fi
-
-# One build at a time: a second caller waits, then finds the first one's.
-mkdir -p "$cache"
-exec 9>"$cache/qt-$qt_version-mingw.lock"
-flock 9
-if built; then
-  echo "$prefix"
-  exit 0
-fi
+what="qtbase $host_src_version"
+lock=qt-$qt_version-mingw.lock
+. "$here/scripts/cached-build.sh"
 
 log() { echo "build-qt-windows: $*" >&2; }
 for tool in x86_64-w64-mingw32-g++-posix ninja dpkg-source; do
