@@ -9,16 +9,7 @@ emulator=("$@")
 cli_dir=$(dirname "$cli")
 example="$source_dir/examples/modules/Example"
 native="$shared_dir/modules/Native"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-if [ ${#emulator[@]} -gt 0 ]; then
-  # One command that runs the program under its emulator.
-  printf '#!/usr/bin/env bash\nexec %s "$@"\n' "$(printf '%q ' "${emulator[@]}" "$cli")" >"$tmp/cli"
-  chmod +x "$tmp/cli"
-  cli="$tmp/cli"
-fi
-# The user's own configuration stays out of the checks.
-export XDG_CONFIG_HOME="$tmp/config"
+. "$(dirname "$0")/cli_test_env.sh"
 user_config="$XDG_CONFIG_HOME/Torvane"
 if [ ${#emulator[@]} -gt 0 ]; then
   # A Windows build keeps the user's files in its local application data
@@ -27,17 +18,7 @@ if [ ${#emulator[@]} -gt 0 ]; then
   user_config=$("${emulator[@]}" winepath -u "$appdata\\Torvane" | tr -d '\r')
   user_config=${user_config%/}
 fi
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# expect STATUS DESCRIPTION -- COMMAND...: runs COMMAND with stdout and stderr
-# in $tmp/out and $tmp/err and checks its exit status.
-expect() {
-  local want=$1 what=$2; shift 3
-  "$@" >"$tmp/out" 2>"$tmp/err"
-  local got=$?
-  [ "$got" -eq "$want" ] || fail "$what: exit $got, expected $want; stderr: $(head -c 400 "$tmp/err")"
-}
 
 expect 0 "--help" -- "$cli" --help
 grep -q '^Usage: torvane-cli \[--program-dir DIR\] \[--lang LANG\] --module DIR COMMAND \[OPTIONS\] \[FILE\]' "$tmp/out" \

@@ -10,16 +10,7 @@ cli=$1 source_dir=$2
 shift 2
 emulator=("$@")
 example="$source_dir/examples/modules/Example"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-if [ ${#emulator[@]} -gt 0 ]; then
-  printf '#!/usr/bin/env bash\nexec %s "$@"\n' "$(printf '%q ' "${emulator[@]}" "$cli")" >"$tmp/cli"
-  chmod +x "$tmp/cli"
-  cli="$tmp/cli"
-fi
-export XDG_CONFIG_HOME="$tmp/config"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/cli_test_env.sh"
 expect() {
   local want=$1 what=$2; shift 3
   "$@" >"$tmp/out" 2>"$tmp/err"
