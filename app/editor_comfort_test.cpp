@@ -438,7 +438,7 @@ class EditorComfortTest : public QObject {
     QVERIFY(txt->hasFocus());
     QTest::keyClick(txt, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(!txt->hasFocus());
-    QCOMPARE(QApplication::focusWidget(), Child<QWidget>(*window, "TestButton"));
+    QCOMPARE(QApplication::focusWidget(), Child<QWidget>(*window, "ExportSourceButton"));
     for (const torvane::Language language : {torvane::Language::kChinese, torvane::Language::kEnglish}) {
       window->ChooseLanguage(language);
       QCoreApplication::processEvents();

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -124,6 +125,11 @@ class EnglishInterfaceTest : public QObject {
     for (int at : {1, 4, 8, 30, 46, 50}) tips << ToolTipAt(txt, at);
     Child<QPushButton>(*window, "BlocksButton")->click();
     QVERIFY(window->blockChooser() != nullptr);
+    h.chooser = [&] { return torvane::PathUtf8(h.workFolder() / "source"); };
+    Child<QPushButton>(*window, "ExportSourceButton")->click();
+    QVERIFY(fs::exists(h.workFolder() / "source" / "module_troops.py"));
+    QCOMPARE(Child<QPushButton>(*window, "ExportSourceButton")->text(), QStringLiteral("Export source…"));
+    QCOMPARE(Child<QProgressDialog>(*window, "ExportProgress")->labelText(), QStringLiteral("Exporting source…"));
     QTest::keyClick(ms, Qt::Key_F, Qt::ControlModifier);
     Settle();
 

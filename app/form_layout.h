@@ -31,6 +31,8 @@ inline constexpr QRectF kMsToTxtButton(6120, 120, 1215, 495);
 inline constexpr QRectF kTxtToMsButton(7440, 120, 1215, 495);
 inline constexpr QRectF kTestButton(10800, 120, 1335, 495);
 inline constexpr QRectF kLanguageButton(8760, 120, 1935, 495);
+// After the designed controls, in the room the strip had left at its end.
+inline constexpr QRectF kExportSourceButton(12240, 120, 1695, 495);
 
 inline constexpr double kMinOuterWidthTwips = 20000;
 inline constexpr double kMinOuterHeightTwips = 12000;
@@ -39,9 +41,9 @@ inline constexpr double kDesignInnerHeightTwips = 12345;
 
 // The controls of the option strip, left to right as designed: two groups,
 // the options with 清屏 and, after a gap, the buttons that act.
-inline constexpr std::array<QRectF, 8> kStripControls = {
-    kNoLineBreaksOption, kLineBreaksOption, kWithCountOption, kClearConsoleButton,
-    kMsToTxtButton,      kTxtToMsButton,    kLanguageButton,  kTestButton};
+inline constexpr std::array<QRectF, 9> kStripControls = {
+    kNoLineBreaksOption, kLineBreaksOption, kWithCountOption, kClearConsoleButton, kMsToTxtButton,
+    kTxtToMsButton,      kLanguageButton,   kTestButton,      kExportSourceButton};
 inline constexpr std::size_t kStripFirstAction = 4;  // MsToTxtButton starts the second group
 
 // Where the controls stand after a layout of an inner area W x H (twips).
@@ -57,7 +59,7 @@ inline constexpr std::size_t kStripFirstAction = 4;  // MsToTxtButton starts the
 //   buttons stand in a row beneath it, 关于…… at the right edge as ever; the
 //   MS editor starts a row lower.
 // - The option strip: the gap between its two groups closes; narrower still,
-//   the second group (编译MS码 … Test) starts a row of its own under the
+//   the second group (编译MS码 … 导出源码…) starts a row of its own under the
 //   first, and the TXT editor gives up that row's height.
 // A row that cannot hold even one more control goes on in the next, so the
 // window stays usable down to a few hundred pixels.

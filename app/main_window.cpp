@@ -4,9 +4,12 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QIcon>
+#include <QDir>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QMoveEvent>
@@ -56,6 +59,7 @@
 #include "translate/block_patch.h"
 #include "translate/ms_line.h"
 #include "translate/ms_to_txt.h"
+#include "translate/object_decompile.h"
 #include "translate/number_explain.h"
 #include "translate/sample_block.h"
 #include "translate/txt_to_ms.h"
@@ -276,7 +280,8 @@ void MainWindow::BuildControls() {
   QWidget* previous = msEditor_;
   for (QWidget* next :
        std::initializer_list<QWidget*>{noLineBreaksOption_, lineBreaksOption_, withCountOption_, clearConsoleButton_,
-                                       msToTxtButton_, txtToMsButton_, languageButton_, testButton_, txtEditor_}) {
+                                       msToTxtButton_, txtToMsButton_, languageButton_, testButton_, exportSourceButton_,
+                                       txtEditor_}) {
     setTabOrder(previous, next);
     previous = next;
   }
@@ -295,6 +300,7 @@ const MainWindow::ButtonRow MainWindow::kButtons[] = {
     {&MainWindow::msToTxtButton_, "MsToTxtButton", kMsToTxtButton, true, &MainWindow::TranslateMsToTxt, Qt::Key_F7},
     {&MainWindow::txtToMsButton_, "TxtToMsButton", kTxtToMsButton, true, &MainWindow::PressTxtToMs, Qt::Key_F6},
     {&MainWindow::testButton_, "TestButton", kTestButton, true, &MainWindow::ShowTestMessage, {}},
+    {&MainWindow::exportSourceButton_, "ExportSourceButton", kExportSourceButton, true, &MainWindow::ExportSource, {}},
 };
 
 void MainWindow::MakeButtons(QWidget* parent) {
@@ -365,6 +371,7 @@ void MainWindow::SetTexts() {
   msToTxtButton_->setText(tr("编译MS码"));
   txtToMsButton_->setText(tr("编译TXT码"));
   testButton_->setText(QStringLiteral("Test"));
+  exportSourceButton_->setText(tr("导出源码…"));
   for (const ShortcutKey& k : shortcutKeys_) {
     k.button->setToolTip(tr("%1（%2）").arg(k.button->text(), k.key.toString(QKeySequence::NativeText)));
   }
@@ -711,6 +718,63 @@ void MainWindow::WriteBackBlock() {
   });
 }
 
+void MainWindow::ExportSource() {
+  if (!session_.tables().IsReady()) {
+    console_.Print(Msg(MessageId::kNoModuleLoaded), kRed);
+    return;
+  }
+  const std::string moduleFolder = session_.loadedPath();
+  const std::string start = exportFolder_.empty() ? ModuleRootFolder(services_.programFolder, session_.root()) : exportFolder_;
+  const std::string folder =
+      services_.browseForFolder(this, tr("导出源码：请选择文件夹（不能是MOD文件夹）"), QString::fromStdString(start));
+  if (folder.empty()) return;
+  exportFolder_ = folder;
+  // The core refuses a folder that holds files unless told to write over
+  // them; here the user is asked, as the command line's --force asks nothing.
+  // The module's own folder is refused before any question, though the core
+  // checks it again.
+  if (IsFolderOrInside(folder, moduleFolder)) {
+    console_.Print(Msg(MessageId::kExportIntoModule), kRed);
+    return;
+  }
+  const QDir chosen(QString::fromStdString(folder));
+  bool force = false;
+  if (chosen.exists() && !chosen.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+    if (!services_.askYesNo(this, tr("导出源码"),
+                            tr("文件夹%1不是空的。要把源码写进去、替换同名文件吗？").arg(chosen.path()))) {
+      return;
+    }
+    force = true;
+  }
+  // One dialog for the window's life, so it keeps its place between runs.
+  if (exportProgress_ == nullptr) {
+    exportProgress_ = new QProgressDialog(this);
+    exportProgress_->setObjectName(QStringLiteral("ExportProgress"));
+    exportProgress_->setWindowModality(Qt::WindowModal);
+    exportProgress_->setAutoClose(false);
+    exportProgress_->setAutoReset(false);
+  }
+  QProgressDialog& progress = *exportProgress_;
+  progress.setWindowTitle(tr("导出源码"));
+  progress.setLabelText(tr("正在导出源码……"));
+  progress.setCancelButtonText(tr("取消"));
+  progress.reset();
+  progress.setRange(0, 1);
+  progress.show();
+  progress.setValue(0);
+  Trap([&] {
+    DecompileObjectFiles(moduleFolder, folder, force, console_, [&progress](int done, int total) {
+      progress.setMaximum(total);
+      progress.setValue(done);
+      // The window answers between files, the cancel button too; the
+      // dialog's modality keeps every other control out of reach.
+      QCoreApplication::processEvents();
+      return !progress.wasCanceled();
+    });
+  });
+  progress.hide();
+}
+
 void MainWindow::ShowAbout() {
   AboutWindow about(this, twips_.pixelsPerTwip());
   about.exec();
@@ -722,8 +786,9 @@ void MainWindow::LayOut() {
   const double W = twips_.FromPixels(width());
   const double H = twips_.FromPixels(height());
   StripWidths widths = DesignedStripWidths();
-  QWidget* const strip[] = {noLineBreaksOption_, lineBreaksOption_, withCountOption_, clearConsoleButton_,
-                            msToTxtButton_,      txtToMsButton_,    languageButton_,  testButton_};
+  QWidget* const strip[] = {noLineBreaksOption_, lineBreaksOption_, withCountOption_,
+                            clearConsoleButton_, msToTxtButton_,    txtToMsButton_,
+                            languageButton_,     testButton_,       exportSourceButton_};
   static_assert(std::size(strip) == kStripControls.size());
   // The options' captions are longer in English than the designed places.
   for (std::size_t i = 0; i < 3; ++i) {

@@ -25,6 +25,7 @@ class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QProgressDialog;
 class QPushButton;
 class QRadioButton;
 class QShortcut;
@@ -165,6 +166,7 @@ class MainWindow : public QWidget {
   void ClearConsole();
   void PressTxtToMs();
   void ShowTestMessage();
+  void ExportSource();
   struct ButtonRow {
     QPushButton* MainWindow::*button;
     const char* name;  // its objectName
@@ -231,6 +233,7 @@ class MainWindow : public QWidget {
   // The module root, the list, the selection, the load and its tables.
   ModuleSession session_;
   std::string writeBackFolder_; // where the last block was written back
+  std::string exportFolder_;     // where the last source was exported
   bool isCrlf_ = false;
   bool isCodeNum_ = false;
   bool snapping_ = false;
@@ -258,6 +261,8 @@ class MainWindow : public QWidget {
   QPushButton* msToTxtButton_ = nullptr;
   QPushButton* txtToMsButton_ = nullptr;
   QPushButton* testButton_ = nullptr;
+  QPushButton* exportSourceButton_ = nullptr;
+  QProgressDialog* exportProgress_ = nullptr;
   CodeEditor* txtEditor_ = nullptr;
   QToolButton* languageButton_ = nullptr;
   struct ShortcutKey {

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -458,7 +459,7 @@ class MainWindowTest : public QObject {
           QVERIFY2(!r.intersects(controls[j].second), qPrintable(name + " covers " + controls[j].first + at));
         }
       }
-      if (W >= 19215) {  // the strip fits as designed
+      if (W >= 21015) {  // the strip fits as designed
         QCOMPARE(l.frameHeight, 615.0);
         for (std::size_t i = 0; i < torvane::kStripControls.size(); ++i) {
           QCOMPARE(l.strip[i], torvane::kStripControls[i].topLeft());
@@ -850,6 +851,81 @@ class MainWindowTest : public QObject {
     QPlainTextEdit edit;
     edit.setPlainText(QStringLiteral("x\ny\u00A0z\n"));
     QCOMPARE(torvane::EditorTextToCrLf(edit.document()->toRawText()), std::string("x\r\ny\u00A0z\r\n"));
+  }
+
+  // 导出源码… writes the loaded module's source into a folder the user
+  // chooses, with the command line's rules on that folder, and stops where
+  // the progress dialog is cancelled.
+  void exportingSourceFollowsTheFolderRules() {
+    Harness h;
+    if (!h.RememberExampleModule()) QSKIP("the example module is not in this checkout");
+    auto window = h.Open();
+    auto* exportButton = Child<QPushButton>(*window, "ExportSourceButton");
+    exportButton->click();
+    QCOMPARE(window->console().lines(), RedLines({"没有加载任何MOD！"}));
+    QVERIFY(h.chooserTitles.isEmpty());
+
+    Child<QPushButton>(*window, "LoadButton")->click();
+    QVERIFY(window->tables().IsReady());
+    const std::string module = window->ModPath().substr(0, window->ModPath().size() - 1);
+    const auto lastLine = [&] { return QString::fromStdString(window->console().lines().back().text); };
+    const auto countLines = [&](const char* start) {
+      int n = 0;
+      for (const ConsoleLine& line : window->console().lines()) n += line.text.rfind(start, 0) == 0;
+      return n;
+    };
+
+    // Cancelling the chooser does nothing; the module's own folder is refused.
+    const std::size_t before = window->console().lines().size();
+    exportButton->click();
+    QCOMPARE(window->console().lines().size(), before);
+    h.chooser = [&] { return module; };
+    exportButton->click();
+    QVERIFY2(lastLine().startsWith(QStringLiteral("导出源码失败！不能写入MOD文件夹")), qPrintable(lastLine()));
+    QCOMPARE(window->console().lines().back().colour, torvane::kRed);
+
+    // A new folder: a line per file with its records, the bar over the files.
+    const fs::path out = h.workFolder() / "source";
+    h.chooser = [&] { return torvane::PathUtf8(out); };
+    Child<QPushButton>(*window, "ClearConsoleButton")->click();
+    exportButton->click();
+    QVERIFY(fs::exists(out / "module_troops.py"));
+    QVERIFY(fs::exists(out / "variables.txt"));
+    // The example module holds records the decompile refuses; the rest is
+    // in place all the same.
+    QVERIFY2(lastLine().startsWith(QStringLiteral("导出源码完成！")) ||
+                 lastLine().startsWith(QStringLiteral("导出源码未全部完成：")),
+             qPrintable(lastLine()));
+    QVERIFY(countLines("已写出module_") >= 10);
+    auto* bar = Child<QProgressDialog>(*window, "ExportProgress");
+    QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY(bar->maximum() > 10);
+    QVERIFY(h.questions.isEmpty());
+
+    // Again into it: the user is asked first, and No leaves it alone.
+    const std::string troops = torvane::testing::ReadFile(out / "module_troops.py");
+    WriteFile(out / "module_troops.py", "mine");
+    h.answer = [] { return false; };
+    exportButton->click();
+    QCOMPARE(h.questions.size(), 1);
+    QCOMPARE(torvane::testing::ReadFile(out / "module_troops.py"), std::string("mine"));
+    h.answer = [] { return true; };
+    exportButton->click();
+    QCOMPARE(h.questions.size(), 2);
+    QCOMPARE(torvane::testing::ReadFile(out / "module_troops.py"), troops);
+
+    // Cancel at the first file: a new folder is never put in place.
+    const fs::path stopped = h.workFolder() / "stopped";
+    h.chooser = [&] { return torvane::PathUtf8(stopped); };
+    QTimer::singleShot(0, window.get(), [&] {
+      for (auto* dialog : window->findChildren<QProgressDialog*>(QStringLiteral("ExportProgress"))) {
+        if (dialog->isVisible()) dialog->cancel();
+      }
+    });
+    exportButton->click();
+    QVERIFY(!fs::exists(stopped));
+    QVERIFY(lastLine().startsWith(QStringLiteral("导出源码失败！")));
+    QCOMPARE(window->console().lines().back().colour, torvane::kRed);
   }
 
   void endToEndOnTheExampleModule() {

@@ -168,6 +168,30 @@
         <translation>Code blocks…</translation>
     </message>
     <message>
+        <source>导出源码…</source>
+        <translation>Export source…</translation>
+    </message>
+    <message>
+        <source>导出源码：请选择文件夹（不能是MOD文件夹）</source>
+        <translation>Export source: choose a folder (not the MOD's folder)</translation>
+    </message>
+    <message>
+        <source>导出源码</source>
+        <translation>Export source</translation>
+    </message>
+    <message>
+        <source>文件夹%1不是空的。要把源码写进去、替换同名文件吗？</source>
+        <translation>The folder %1 is not empty. Write the source into it, replacing files of the same names?</translation>
+    </message>
+    <message>
+        <source>正在导出源码……</source>
+        <translation>Exporting source…</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
         <source>关于……</source>
         <translation>About…</translation>
     </message>
