@@ -49,6 +49,16 @@ std::optional<std::string> ModuleFolder(const Args& args) {
   return PathUtf8(module);
 }
 
+// A module-system folder given that is no folder is refused before the load,
+// as the module's own folder is: the load would only say it cannot list it.
+bool ModuleSystemFolderFound(const Args& args) {
+  if (args.moduleSystem.empty()) return true;
+  std::error_code ec;
+  if (std::filesystem::is_directory(Utf8Path(args.moduleSystem), ec)) return true;
+  WriteConsoleLine(Render(args.language, Msg(MessageId::kCliNoModuleSystemFolder, args.moduleSystem)), kRed);
+  return false;
+}
+
 void ReportFatal(const std::exception& error, Language language) {
   Console console;
   console.SetLanguage(language);
@@ -87,13 +97,14 @@ int Run(int argc, char** argv, Language& language) {
   }
 
   const std::optional<std::string> folder = ModuleFolder(args);
-  if (!folder) return 1;
+  if (!folder || !ModuleSystemFolderFound(args)) return 1;
   SessionFolders folders;
   folders.programFolder = args.programDir.empty() ? ProgramFolder() : args.programDir;
   folders.dataFolder = InstalledDataFolder(ProgramFolder());
   folders.userConfigFolder = UserConfigFolder();
   ModuleSession session(std::move(folders));
   session.UseModuleFolder(*folder);
+  session.SetModuleSystemFolder(args.moduleSystem);
 
   Console console;
   console.SetLanguage(args.language);

@@ -272,6 +272,7 @@ enum class MessageId : std::uint16_t {
   kWhyLocalsRenumbered,
   kWhySharedName,
   kCliNoModuleFolder,
+  kCliNoModuleSystemFolder,
   kCliTooLarge,
   kCliNoBlockFiles,
   kCliNoBlock,
