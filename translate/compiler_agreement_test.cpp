@@ -159,7 +159,7 @@ void SourceOfEveryBlockGivesTheCompilersNumbers(const CompiledModule& m) {
   std::cout << "\n";
   for (const std::string& d : differing) std::cout << "  " << d << "\n";
   EXPECT_EQ(nonEmpty, 3847u);
-  EXPECT_GE(identical, 3841u);
+  EXPECT_EQ(identical, 3847u);
 }
 
 // Every compiled block written in the module-system form, compiled again by

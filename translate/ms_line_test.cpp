@@ -122,6 +122,23 @@ TEST(MsLineReaderTest, ReadsRandomLinesAsThePlainDeletionsDo) {
   }
 }
 
+TEST(MsLineReaderTest, TellsACallTheDeletionsRunTogether) {
+  const std::pair<const char*, bool> cases[] = {
+      {"(val_mul,reg(4), 1),", true},
+      {"(ge,reg(2),0),", true},
+      {"(assign,reg(1),\t(5)),", true},
+      // The call's ")" stays where no comma follows it, or the comma ends the line.
+      {"(eq, 1, reg(1)),", false},
+      {"(eq, reg(1) , 1),", false},
+      {"(eq, reg(1),),", false},
+      // The dialect's own lines: no name directly before a "(".
+      {"(try_begin),(eq,1,1),", false},
+      {"(eq, 1, 2),", false},
+      {"(eq, 1, 2), # reg(4), 1", false},
+  };
+  for (const auto& [line, joins] : cases) EXPECT_EQ(DeletionsJoinACall(line), joins) << line;
+}
+
 TEST(MsLineReaderTest, EmptyMeansNothingLeftCommentIncluded) {
   MsLineReader reader;
   reader.Read(" \t(),");

@@ -41,6 +41,9 @@ const std::vector<MsSpan>& MsLineScanner::Scan(std::string_view line) {
     }
   }
   const std::size_t hash = reader_.commentStart();
+  // As the translator does: a call the deletions run together is read as
+  // the compiler reads it.
+  refused_ = refused_ || (!reader_.readInPlace() && DeletionsJoinACall(line));
   readAsSource_ = refused_ && !stops_ && names_ != nullptr && ScanAsSource(line);
   if (hash != std::string_view::npos) spans_.push_back({hash, line.size() - hash, MsPiece::kComment, false});
   return spans_;
