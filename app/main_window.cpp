@@ -38,6 +38,7 @@
 #include "app/find_bar.h"
 #include "app/interface_language.h"
 #include "moddata/module_list.h"
+#include "app/module_system_ini.h"
 #include "app/ms_highlighter.h"
 #include "app/standard_dialogs.h"
 #include "app/window_fonts.h"
@@ -204,6 +205,14 @@ void MainWindow::BuildControls() {
   Place(withCountOption_, kWithCountOption);
   connect(withCountOption_, &QCheckBox::clicked, this, [this](bool ticked) { isCodeNum_ = ticked; });
 
+  sourceFormOption_ = new QCheckBox(optionStrip_);
+  sourceFormOption_->setObjectName(QStringLiteral("SourceFormOption"));
+  Place(sourceFormOption_, kSourceFormOption);
+  connect(sourceFormOption_, &QCheckBox::clicked, this, [this](bool ticked) {
+    isSourceForm_ = ticked;
+    KeepModuleSystemChoice();
+  });
+
   MakeButtons(optionStrip_);
 
   // Named in both languages, so a reader of either finds it; each entry
@@ -247,6 +256,9 @@ void MainWindow::BuildControls() {
   FollowLanguage(this, [this] { SetTexts(); });
 
   setTabOrder(moduleList_, chooseRootButton_);
+  setTabOrder(moduleList_, moduleSystemButton_);
+  setTabOrder(moduleSystemButton_, clearModuleSystemButton_);
+  setTabOrder(clearModuleSystemButton_, chooseRootButton_);
   setTabOrder(chooseRootButton_, loadButton_);
   setTabOrder(loadButton_, blocksButton_);
   setTabOrder(blocksButton_, aboutButton_);
@@ -256,7 +268,8 @@ void MainWindow::BuildControls() {
   QWidget* previous = msEditor_;
   for (QWidget* next :
        std::initializer_list<QWidget*>{noLineBreaksOption_, lineBreaksOption_, withCountOption_, clearConsoleButton_,
-                                       msToTxtButton_, txtToMsButton_, languageButton_, testButton_, txtEditor_}) {
+                                       msToTxtButton_, txtToMsButton_, languageButton_, testButton_, sourceFormOption_,
+                                       txtEditor_}) {
     setTabOrder(previous, next);
     previous = next;
   }
@@ -266,6 +279,10 @@ void MainWindow::BuildControls() {
 // that presses it from anywhere in the window. Those of the option strip
 // are made with the strip, after its options, in this order.
 const MainWindow::ButtonRow MainWindow::kButtons[] = {
+    {&MainWindow::moduleSystemButton_, "ModuleSystemButton", kModuleSystemButton, false,
+     &MainWindow::ChooseModuleSystemFolder, {}},
+    {&MainWindow::clearModuleSystemButton_, "ClearModuleSystemButton", kClearModuleSystemButton, false,
+     &MainWindow::ClearModuleSystemFolder, {}},
     {&MainWindow::chooseRootButton_, "ChooseRootButton", kChooseRootButton, false, &MainWindow::ChooseModuleRoot, {}},
     {&MainWindow::loadButton_, "LoadButton", kLoadButton, false, &MainWindow::LoadModule, Qt::Key_F5},
     {&MainWindow::blocksButton_, "BlocksButton", kBlocksButton, false, &MainWindow::OpenBlockChooser, Qt::Key_F8},
@@ -310,7 +327,8 @@ void MainWindow::BuildShortcuts() {
   new QShortcut(QKeySequence::Find, this, this, [this] { OpenFindBar(); });
   for (const auto& [option, key] : {std::pair<QAbstractButton*, int>{noLineBreaksOption_, Qt::Key_N},
                                     {lineBreaksOption_, Qt::Key_O},
-                                    {withCountOption_, Qt::Key_W}}) {
+                                    {withCountOption_, Qt::Key_W},
+                                    {sourceFormOption_, Qt::Key_M}}) {
     auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | key), this, option, [option] {
       option->setFocus(Qt::ShortcutFocusReason);
       option->click();
@@ -334,6 +352,7 @@ void MainWindow::SetTexts() {
   noLineBreaksOption_->setText(tr("不换行"));
   lineBreaksOption_->setText(tr("换行"));
   withCountOption_->setText(tr("显示数字"));
+  sourceFormOption_->setText(tr("源码格式"));
   for (const OptionKey& k : optionKeys_) {
     const bool access = k.option->text().contains(QLatin1Char('&'));
     k.shortcut->setEnabled(!access);
@@ -345,11 +364,22 @@ void MainWindow::SetTexts() {
   msToTxtButton_->setText(tr("编译MS码"));
   txtToMsButton_->setText(tr("编译TXT码"));
   testButton_->setText(QStringLiteral("Test"));
+  moduleSystemButton_->setText(tr("选择模块系统文件夹…"));
+  clearModuleSystemButton_->setText(QStringLiteral("×"));  // both languages
+  clearModuleSystemButton_->setToolTip(tr("不用模块系统文件夹"));
+  ShowModuleSystemChoice();
   for (const ShortcutKey& k : shortcutKeys_) {
     k.button->setToolTip(tr("%1（%2）").arg(k.button->text(), k.key.toString(QKeySequence::NativeText)));
   }
   // The options are as wide as their captions in this language.
   if (!placed_.empty() && !(windowState() & Qt::WindowMinimized)) LayOut();
+}
+
+void MainWindow::ShowModuleSystemChoice() {
+  moduleSystemButton_->setToolTip(ModuleSystemFolder().empty()
+                                      ? tr("未选择模块系统文件夹")
+                                      : tr("模块系统文件夹：%1").arg(QString::fromStdString(ModuleSystemFolder())));
+  clearModuleSystemButton_->setEnabled(!ModuleSystemFolder().empty());
 }
 
 void MainWindow::ShowLanguageChoice() {
@@ -445,6 +475,12 @@ void MainWindow::StartUp() {
   noLineBreaksOption_->setChecked(true);
   isCrlf_ = false;
   isCodeNum_ = false;
+  const ModuleSystemChoice choice =
+      ReadModuleSystemIni(SettingsFolderToRead(services_.programFolder, services_.userConfigFolder, kModuleSystemIniFile));
+  session_.SetModuleSystemFolder(choice.folder);
+  isSourceForm_ = choice.sourceForm;
+  sourceFormOption_->setChecked(isSourceForm_);
+  ShowModuleSystemChoice();
   msPrompt_ = tr("#请在此输入MS代码");
   msEditor_->setPlainText(msPrompt_);
   txtEditor_->clear();
@@ -512,6 +548,34 @@ void MainWindow::ChooseModuleRoot() {
   });
 }
 
+void MainWindow::ChooseModuleSystemFolder() {
+  Trap([this] {
+    const std::string start = ModuleSystemFolder().empty() ? ModuleRootFolder(services_.programFolder, session_.root())
+                                                           : ModuleSystemFolder();
+    const std::string chosen = services_.browseForFolder(this, tr("请选择模块系统文件夹"), QString::fromStdString(start));
+    if (!chosen.empty()) UseModuleSystemFolder(chosen);
+  });
+}
+
+void MainWindow::ClearModuleSystemFolder() {
+  if (!ModuleSystemFolder().empty()) UseModuleSystemFolder({});
+}
+
+void MainWindow::UseModuleSystemFolder(const std::string& folder) {
+  session_.SetModuleSystemFolder(folder);
+  KeepModuleSystemChoice();
+  ShowModuleSystemChoice();
+  // The tables hold the folder's constants only after a load.
+  if (session_.tables().IsReady() && !session_.loadedPath().empty()) LoadModule();
+}
+
+void MainWindow::KeepModuleSystemChoice() {
+  Trap([this] {
+    WriteModuleSystemIni(SettingsFolderToWrite(services_.programFolder, services_.userConfigFolder),
+                         ModuleSystemChoice{ModuleSystemFolder(), isSourceForm_});
+  });
+}
+
 void MainWindow::LoadModule() {
   // Without a module there is nothing to load; the user is told the way to
   // one instead of the error of a missing troops.txt.
@@ -543,6 +607,7 @@ TranslateOptions MainWindow::CurrentOptions() {
   TranslateOptions options;
   options.IsCrlf = isCrlf_;
   options.IsCodeNum = isCodeNum_;
+  options.sourceForm = isSourceForm_;
   options.clock = services_.clock;
   options.messageBox = [this](const Message& title, const Message& text) {
     services_.messageBox(this, QString::fromStdString(torvane::Render(language_, title)),
@@ -685,13 +750,17 @@ void MainWindow::LayOut() {
   const double H = twips_.FromPixels(height());
   StripWidths widths = DesignedStripWidths();
   QWidget* const strip[] = {noLineBreaksOption_, lineBreaksOption_, withCountOption_, clearConsoleButton_,
-                            msToTxtButton_,      txtToMsButton_,    languageButton_,  testButton_};
+                            msToTxtButton_,      txtToMsButton_,    languageButton_,  testButton_,
+                            sourceFormOption_};
   static_assert(std::size(strip) == kStripControls.size());
   // The options' captions are longer in English than the designed places.
-  for (std::size_t i = 0; i < 3; ++i) {
+  for (const std::size_t i : kStripOptions) {
     widths[i] = std::max(widths[i], std::ceil(twips_.FromPixels(strip[i]->sizeHint().width())));
   }
-  const FormLayout l = ComputeLayout(W, H, widths);
+  // "Choose module-system folder…" is wider than the Chinese caption's place.
+  const double chooser = std::ceil(twips_.FromPixels(moduleSystemButton_->fontMetrics().horizontalAdvance(
+                                       moduleSystemButton_->text()) + ToPixels(240)));
+  const FormLayout l = ComputeLayout(W, H, widths, chooser);
 
   Place(moduleList_, QRectF(kModuleList.left(), kModuleList.top(), l.moduleListWidth, kModuleList.height()));
   const struct {
@@ -699,7 +768,10 @@ void MainWindow::LayOut() {
     QRectF designed;
     double left;
     double top;
-  } row[] = {{chooseRootButton_, kChooseRootButton, l.chooseRootLeft, l.chooseRootTop},
+  } row[] = {{moduleSystemButton_, QRectF(0, 0, l.moduleSystemWidth, kModuleSystemButton.height()), l.moduleSystemLeft,
+              l.moduleSystemTop},
+             {clearModuleSystemButton_, kClearModuleSystemButton, l.clearModuleSystemLeft, l.clearModuleSystemTop},
+             {chooseRootButton_, kChooseRootButton, l.chooseRootLeft, l.chooseRootTop},
              {loadButton_, kLoadButton, l.loadLeft, l.loadTop},
              {blocksButton_, kBlocksButton, l.blocksLeft, l.blocksTop},
              {aboutButton_, kAboutButton, l.aboutLeft, l.aboutTop}};

@@ -397,7 +397,9 @@ class MainWindowTest : public QObject {
   void layoutFiguresAtTheDesignSize() {
     const torvane::FormLayout l = torvane::ComputeLayout(21105, 12345);
     QCOMPARE(l.aboutLeft, 19290.0);
-    QCOMPARE(l.moduleListWidth, 6015.0);
+    QCOMPARE(l.moduleListWidth, 3405.0);
+    QCOMPARE(l.moduleSystemLeft, 10350.0);
+    QCOMPARE(l.clearModuleSystemLeft, 12555.0);
     QCOMPARE(l.chooseRootLeft, 12960.0);
     QCOMPARE(l.loadLeft, 14640.0);
     QCOMPARE(l.blocksLeft, 16320.0);
@@ -411,7 +413,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(l.msgLineMax, 65);
     QCOMPARE(l.txtCodeTop + l.txtCodeHeight, 12345.0 - 130);
     QCOMPARE(l.msCodeTop, 720.0);
-    for (double top : {l.chooseRootTop, l.loadTop, l.blocksTop, l.aboutTop}) QCOMPARE(top, 120.0);
+    for (double top : {l.moduleSystemTop, l.chooseRootTop, l.loadTop, l.blocksTop, l.aboutTop}) QCOMPARE(top, 120.0);
     QCOMPARE(l.frameWidth, 14055.0);
     QCOMPARE(l.frameHeight, 615.0);
     for (std::size_t i = 0; i < torvane::kStripControls.size(); ++i) {
@@ -435,6 +437,8 @@ class MainWindowTest : public QObject {
       std::vector<std::pair<QString, QRectF>> controls = {
           {"ConsoleView", {120, 120, 6615, l.consoleHeight}},
           {"ModuleList", {6840, 120, l.moduleListWidth, 435}},
+          {"ModuleSystemButton", {l.moduleSystemLeft, l.moduleSystemTop, l.moduleSystemWidth, 495}},
+          {"ClearModuleSystemButton", {l.clearModuleSystemLeft, l.clearModuleSystemTop, 300, 495}},
           {"ChooseRootButton", {l.chooseRootLeft, l.chooseRootTop, 1575, 495}},
           {"LoadButton", {l.loadLeft, l.loadTop, 1575, 495}},
           {"BlocksButton", {l.blocksLeft, l.blocksTop, 1575, 495}},
@@ -458,13 +462,13 @@ class MainWindowTest : public QObject {
           QVERIFY2(!r.intersects(controls[j].second), qPrintable(name + " covers " + controls[j].first + at));
         }
       }
-      if (W >= 19215) {  // the strip fits as designed
+      if (W >= 20415) {  // the strip fits as designed
         QCOMPARE(l.frameHeight, 615.0);
         for (std::size_t i = 0; i < torvane::kStripControls.size(); ++i) {
           QCOMPARE(l.strip[i], torvane::kStripControls[i].topLeft());
         }
       }
-      if (W >= 15600) {  // the top row shrinks its list but stays one row
+      if (W >= 18210) {  // the top row shrinks its list but stays one row
         QCOMPARE(l.msCodeTop, 720.0);
         QCOMPARE(l.aboutTop, 120.0);
       }
@@ -474,10 +478,12 @@ class MainWindowTest : public QObject {
       QCOMPARE(l.txtCodeTop + l.txtCodeHeight, H - 130);
     }
 
-    // At 1024 pixels the module list has the top row to itself and the
-    // strip's second group a row of its own.
+    // At 1024 pixels the module list shares the top row with the
+    // module-system pair only, and the strip's second group has a row of its own.
     const torvane::FormLayout l = torvane::ComputeLayout(1024 * 15, H);
-    QCOMPARE(l.moduleListWidth, 1024 * 15 - 120 - 6840.0);
+    QCOMPARE(l.moduleListWidth, 1024 * 15 - 120 - 6840.0 - 105 - 2505);
+    QCOMPARE(l.clearModuleSystemLeft + 300, 1024 * 15 - 120.0);
+    QCOMPARE(l.moduleSystemTop, 120.0);
     QCOMPARE(l.chooseRootTop, 720.0);
     QCOMPARE(l.aboutTop, 720.0);
     QCOMPARE(l.aboutLeft, 1024 * 15 - 120 - 1695.0);
@@ -497,7 +503,9 @@ class MainWindowTest : public QObject {
       QRectF twips;
     } expected[] = {
         {"ConsoleView", {120, 120, 6615, l.consoleHeight}},
-        {"ModuleList", {6840, 120, 6015, 435}},
+        {"ModuleList", {6840, 120, 3405, 435}},
+        {"ModuleSystemButton", {10350, 120, 2100, 495}},
+        {"ClearModuleSystemButton", {12555, 120, 300, 495}},
         {"ChooseRootButton", {12960, 120, 1575, 495}},
         {"LoadButton", {14640, 120, 1575, 495}},
         {"AboutButton", {l.aboutLeft, 120, 1695, 495}},
@@ -658,7 +666,8 @@ class MainWindowTest : public QObject {
     h.screenArea = area;
     auto window = h.Open();
     QTRY_VERIFY(area.contains(window->frameGeometry()));
-    const char* names[] = {"ConsoleView",       "ModuleList", "ChooseRootButton", "LoadButton",  "BlocksButton",
+    const char* names[] = {"ConsoleView",       "ModuleList", "ModuleSystemButton", "ClearModuleSystemButton",
+                           "ChooseRootButton", "LoadButton",  "BlocksButton", "SourceFormOption",
                            "AboutButton",    "MsEditor",       "NoLineBreaksOption",   "LineBreaksOption", "WithCountOption",
                            "ClearConsoleButton",   "MsToTxtButton",   "TxtToMsButton",    "LanguageButton", "TestButton",
                            "TxtEditor"};
@@ -697,7 +706,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(about.right(), W - 120);
     if (W >= 19815) {  // 关于…… fits at its designed place: the whole row is as designed
       QCOMPARE(window->TwipsRect(Child<QWidget>(*window, "BlocksButton")), QRectF(16320, 120, 1575, 495));
-      QCOMPARE(window->TwipsRect(Child<QWidget>(*window, "ModuleList")), QRectF(6840, 120, 6015, 435));
+      QCOMPARE(window->TwipsRect(Child<QWidget>(*window, "ModuleList")), QRectF(6840, 120, 3405, 435));
     }
   }
 

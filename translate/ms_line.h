@@ -47,7 +47,7 @@ class MsLineReader {
   const std::vector<std::string_view>& fields() const { return fields_; }
 
   // Whether the line's code was one stretch of it (the usual line, with no
-  // "(" or ")" inside, which DeletionsJoinACall never finds in).
+  // "(" or ")" inside, in which JoinedCallOperand never finds one).
   bool readInPlace() const { return inPlace_; }
 
   // Where byte `at` of code() stood in the line (needs `positions`).
@@ -123,15 +123,17 @@ void ForEachSumPiece(std::string_view field, F&& piece) {
 // vocabulary value with a decimal point) ends the run with an error.
 bool IsAddable(std::string_view code);
 
-// Whether the deletions run together two tokens of a line that calls a
-// function the way module-system source does ("reg(4), 1" becomes "reg41"):
-// the line holds a name directly followed by "(", and a ")," that goes
-// stands between two characters that stay, neither a comma. Such a line
-// means something else than the dialect's reading, which would give a
-// result quietly wrong, so the translator reads it as the compiler does.
-// Only the code before the comment counts; a line with no "(" after a name
-// (all of the dialect's own) never does.
-bool DeletionsJoinACall(std::string_view line);
+// Where the deletions run together two tokens of an operand, in a line that
+// calls a function the way module-system source does ("reg(4), 1" becomes
+// "reg41"): the line holds a name directly followed by "(", and a ")," that
+// goes stands between two characters that stay, neither a comma nor ")".
+// Such a line means something else than the dialect's reading, whose
+// result would be quietly wrong, so the translator reads it as the compiler
+// does. Returns the index of the first such operand among the fields the
+// dialect reads (1 or more), or npos. Only the code before the comment
+// counts; a line with no "(" after a name (all of the dialect's own) never
+// has one.
+std::size_t JoinedCallOperand(std::string_view line);
 
 // Whether MS code holds no operation: every line blank or a comment, as the
 // translator reads lines.

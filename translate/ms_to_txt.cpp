@@ -214,10 +214,14 @@ Translation MsToTxt(std::string_view source, const SymbolTables& tables,
         LineFault fault = translator.Line(line.fields(), writer, badField);
         // A call whose operands the deletions run together is no result of
         // the dialect's: it is read as the compiler reads it, and when that
-        // refuses it, what it refuses is reported.
-        if (fault == LineFault::kNone && !line.readInPlace() && DeletionsJoinACall(rawLine)) {
-          fault = LineFault::kData;
-          badField = rawLine;
+        // refuses it, what it refuses is reported (the operand run together
+        // where the compiler reads no statement).
+        if (fault == LineFault::kNone && !line.readInPlace()) {
+          const std::size_t joined = JoinedCallOperand(rawLine);
+          if (joined < line.fields().size()) {
+            fault = LineFault::kData;
+            badField = line.fields()[joined];
+          }
         }
         std::string sourceBadField;
         if (fault != LineFault::kNone) {
