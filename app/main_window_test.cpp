@@ -861,6 +861,53 @@ class MainWindowTest : public QObject {
     QCOMPARE(torvane::EditorTextToCrLf(edit.document()->toRawText()), std::string("x\r\ny\u00A0z\r\n"));
   }
 
+  // The module-system folder and the form are the user's until changed:
+  // chosen, a loaded module is loaded again with the folder's constants;
+  // both come back at the next start; the × drops the folder at once.
+  void theModuleSystemChoicesAreRememberedAndCleared() {
+    Harness h;
+    if (!h.RememberExampleModule()) QSKIP("the example module is not in this checkout");
+    const fs::path folder = h.workFolder() / "ms";
+    fs::create_directories(folder);
+    WriteFile(folder / "module_constants.py", "my_speed = 7 * 24\n");
+    const std::string chosen = torvane::PathUtf8(folder);
+    h.chooser = [&] { return chosen; };
+    auto speed = [](const MainWindow& w) { return std::string(torvane::Lookup(*w.tables().dicNameToCode, "my_speed")); };
+    {
+      auto window = h.Open();
+      auto* clear = Child<QPushButton>(*window, "ClearModuleSystemButton");
+      QVERIFY(!clear->isEnabled());
+      Child<QPushButton>(*window, "LoadButton")->click();
+      QVERIFY(window->tables().IsReady());
+      QCOMPARE(speed(*window), "");
+      Child<QPushButton>(*window, "ModuleSystemButton")->click();
+      QCOMPARE(window->ModuleSystemFolder(), chosen);
+      QCOMPARE(speed(*window), "168");
+      QVERIFY(clear->isEnabled());
+      QVERIFY(Child<QPushButton>(*window, "ModuleSystemButton")->toolTip().contains(QString::fromStdString(chosen)));
+      Child<QCheckBox>(*window, "SourceFormOption")->click();
+      QVERIFY(window->IsSourceForm());
+      // In the module-system form a quick string is its text.
+      Child<QPlainTextEdit>(*window, "TxtEditor")->setPlainText(QStringLiteral("1106 2 1585267068834414592 0 "));
+      Child<QPushButton>(*window, "TxtToMsButton")->click();
+      QCOMPARE(Child<QPlainTextEdit>(*window, "MsEditor")->toPlainText(),
+               QStringLiteral("(display_message,\"@Next_Page\",0x0),\n"));
+      window->close();
+    }
+    QCOMPARE(torvane::testing::ReadFile(h.programFolder() / "Module_system.ini"), chosen + "\r\n1\r\n");
+    auto window = h.Open();
+    QCOMPARE(window->ModuleSystemFolder(), chosen);
+    QVERIFY(window->IsSourceForm());
+    QVERIFY(Child<QCheckBox>(*window, "SourceFormOption")->isChecked());
+    Child<QPushButton>(*window, "LoadButton")->click();
+    QCOMPARE(speed(*window), "168");
+    Child<QPushButton>(*window, "ClearModuleSystemButton")->click();
+    QVERIFY(window->ModuleSystemFolder().empty());
+    QCOMPARE(speed(*window), "");
+    QVERIFY(!Child<QPushButton>(*window, "ClearModuleSystemButton")->isEnabled());
+    QCOMPARE(torvane::testing::ReadFile(h.programFolder() / "Module_system.ini"), std::string("\r\n1\r\n"));
+  }
+
   void endToEndOnTheExampleModule() {
     const fs::path root = fs::path(TORVANE_SOURCE_DIR) / "examples" / "modules";
     Harness h;
