@@ -424,7 +424,16 @@ QString MainWindow::TxtToolTip(int position) const {
   }
   const std::size_t offset = CrLfOffset(tipText_, position);
   const auto meaning = ExplainTxtToken(tipSource_, offset, session_.tables(), isCodeNum_);
-  return meaning ? QString::fromStdString(torvane::Translate(language_, meaning->text)) : QString();
+  if (!meaning) return {};
+  QString tip = QString::fromStdString(torvane::Translate(language_, meaning->text));
+  // In the module-system form the operand is written otherwise: say how.
+  if (isSourceForm_ && meaning->opcode >= 0 && session_.tables().IsReady()) {
+    tip += QLatin1Char('\n') +
+           tr("源码格式写作：%1")
+               .arg(QString::fromStdString(
+                   SourceFormOperand(session_.tables(), meaning->opcode, meaning->operand, meaning->token)));
+  }
+  return tip;
 }
 
 void MainWindow::LoadDroppedFile(CodeEditor* editor, const QString& path) {

@@ -892,6 +892,12 @@ class MainWindowTest : public QObject {
       Child<QPushButton>(*window, "TxtToMsButton")->click();
       QCOMPARE(Child<QPlainTextEdit>(*window, "MsEditor")->toPlainText(),
                QStringLiteral("(display_message,\"@Next_Page\",0x0),\n"));
+      // The tooltip says what that form writes; the default form's does not.
+      auto* txt = Child<torvane::CodeEditor>(*window, "TxtEditor");
+      QVERIFY(txt->toolTipText(8).endsWith(QStringLiteral("\n源码格式写作：\"@Next_Page\"")));
+      Child<QCheckBox>(*window, "SourceFormOption")->click();
+      QVERIFY(!txt->toolTipText(8).contains(QStringLiteral("源码格式")));
+      Child<QCheckBox>(*window, "SourceFormOption")->click();
       window->close();
     }
     QCOMPARE(torvane::testing::ReadFile(h.programFolder() / "Module_system.ini"), chosen + "\r\n1\r\n");

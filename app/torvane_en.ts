@@ -180,6 +180,10 @@
         <translation>&amp;One operation a line</translation>
     </message>
     <message>
+        <source>源码格式写作：%1</source>
+        <translation>Module-system form writes: %1</translation>
+    </message>
+    <message>
         <source>源码格式</source>
         <translation>&amp;Module-system form</translation>
     </message>

@@ -236,7 +236,11 @@ Translation MsToTxt(std::string_view source, const SymbolTables& tables,
             for (const MsSourceStatement& s : statements.statements()) {
               writer.Mark();
               sourceFault = translator.Statement(s, writer, sourceBadField);
-              if (sourceFault != LineFault::kNone) break;
+              if (sourceFault != LineFault::kNone) {
+                // The error names the line the failing statement begins on.
+                lineNumber = static_cast<int>(s.line);
+                break;
+              }
               translator.CommitLocals();
               if (options.IsCrlf) writer += "\r\n";
               ++outputLines;

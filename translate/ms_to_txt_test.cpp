@@ -112,6 +112,8 @@ TEST(MsToTxtTest, FailuresNameTheFieldAndTheLine) {
       {"(try_begin),\n(eq, slot_troop_y +, 1),", {kStart, data("slot_troop_y +"), line(2), kCheck}, 2},
       {"(try_begin),\n(eq,\n  \"trp_nobody\",\n 1),", {kStart, data("\"trp_nobody\""), line(2), kCheck}, 2},
       {"(try_begin),\n[eq, 1, 2", {kStart, op("[eq"), line(2)}, 2},
+      // The second statement read with the first begins on the next line.
+      {"(eq,\n 1, 2), (eq, \"trp_nobody\",\n 3),", {kStart, data("\"trp_nobody\""), line(2), kCheck}, 2},
       {"# c\r\n\r\n(try_begin),\r\n\r\n(nope),\r\n(try_end),", {kStart, op("nope"), line(5)}, 5},
       {"(try_begin),\n#\n(eq, slot_troop_z, 1),", {kStart, data("slot_troop_z"), line(3), kCheck}, 3},
       {"(try_begin),\r#\r\n(nope),", {kStart, op("nope"), line(3)}, 3},

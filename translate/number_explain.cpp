@@ -229,8 +229,11 @@ std::optional<TxtTokenMeaning> Explain(std::string_view text, std::size_t at, co
     std::string_view token;
     for (std::size_t k = 1; k <= op.wanted && reader.NextOperand(token); ++k) {
       if (on(token)) {
-        return meaning(token, Role::kOperand,
+        TxtTokenMeaning m = meaning(token, Role::kOperand,
                        label + tip::kOperandOf + std::to_string(k) + tip::kOperandOfEnd + "\n" + DescribeOperand(token, op.opcode.number, k, tables));
+        m.opcode = op.opcode.number;
+        m.operand = k;
+        return m;
       }
     }
   }
