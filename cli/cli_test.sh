@@ -40,7 +40,7 @@ expect() {
 }
 
 expect 0 "--help" -- "$cli" --help
-grep -q '^Usage: torvane-cli \[--program-dir DIR\] \[--lang LANG\] \[--module-system DIR\] --module DIR$' "$tmp/out" \
+grep -q '^Usage: torvane-cli \[--program-dir DIR\] \[--lang LANG\] \[--module-system DIR\]$' "$tmp/out" \
   || fail "--help prints the interface"
 grep -q '^  --module-system DIR ' "$tmp/out" || fail "--help names --module-system"
 for args in "" "--module $tmp" "--module $tmp frobnicate" "--module $tmp to-ms --crlf" \

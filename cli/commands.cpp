@@ -118,8 +118,8 @@ const Command kCommands[] = {
 };
 
 constexpr const char* kHelpHead =
-    "Usage: torvane-cli [--program-dir DIR] [--lang LANG] [--module-system DIR] --module DIR\n"
-    "                   COMMAND [OPTIONS] [FILE]\n"
+    "Usage: torvane-cli [--program-dir DIR] [--lang LANG] [--module-system DIR]\n"
+    "                   --module DIR COMMAND [OPTIONS] [FILE]\n"
     "\n"
     "Loads the module's data (the operation vocabulary, the companion files and\n"
     "the module's object files), then runs COMMAND.\n"
