@@ -419,8 +419,8 @@ class EditorComfortTest : public QObject {
   }
 
   // Tab types a tab in an editor; Ctrl+Tab and Ctrl+Shift+Tab leave it,
-  // Alt+1 and Alt+2 come back, and the options answer Alt+N, Alt+O, Alt+W
-  // in either language.
+  // Alt+1 and Alt+2 come back, and the options answer Alt+N, Alt+O, Alt+W,
+  // Alt+M in either language.
   void theKeyboardReachesEveryControl() {
     Harness h;
     auto window = h.Open();
@@ -438,7 +438,7 @@ class EditorComfortTest : public QObject {
     QVERIFY(txt->hasFocus());
     QTest::keyClick(txt, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(!txt->hasFocus());
-    QCOMPARE(QApplication::focusWidget(), Child<QWidget>(*window, "ExportSourceButton"));
+    QCOMPARE(QApplication::focusWidget(), Child<QWidget>(*window, "SourceFormOption"));
     for (const torvane::Language language : {torvane::Language::kChinese, torvane::Language::kEnglish}) {
       window->ChooseLanguage(language);
       QCoreApplication::processEvents();
@@ -451,6 +451,10 @@ class EditorComfortTest : public QObject {
       QTRY_VERIFY(window->IsCodeNum());
       QTest::keyClick(window.get(), Qt::Key_W, Qt::AltModifier);
       QTRY_VERIFY(!window->IsCodeNum());
+      QTest::keyClick(window.get(), Qt::Key_M, Qt::AltModifier);
+      QTRY_VERIFY(window->IsSourceForm());
+      QTest::keyClick(window.get(), Qt::Key_M, Qt::AltModifier);
+      QTRY_VERIFY(!window->IsSourceForm());
     }
     window->ChooseLanguage(torvane::Language::kChinese);
   }

@@ -4,6 +4,7 @@
 // Chinese every caption is the Chinese one again.
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -126,9 +127,9 @@ class EnglishInterfaceTest : public QObject {
     Child<QPushButton>(*window, "BlocksButton")->click();
     QVERIFY(window->blockChooser() != nullptr);
     h.chooser = [&] { return torvane::PathUtf8(h.workFolder() / "source"); };
-    Child<QPushButton>(*window, "ExportSourceButton")->click();
+    window->findChild<QAction*>(QStringLiteral("ExportSourceAction"))->trigger();
     QVERIFY(fs::exists(h.workFolder() / "source" / "module_troops.py"));
-    QCOMPARE(Child<QPushButton>(*window, "ExportSourceButton")->text(), QStringLiteral("Export source…"));
+    QCOMPARE(window->findChild<QAction*>(QStringLiteral("ExportSourceAction"))->text(), QStringLiteral("Export source…"));
     QCOMPARE(Child<QProgressDialog>(*window, "ExportProgress")->labelText(), QStringLiteral("Exporting source…"));
     QTest::keyClick(ms, Qt::Key_F, Qt::ControlModifier);
     Settle();

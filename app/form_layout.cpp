@@ -21,25 +21,46 @@ double Flow(double width, double start, double right, double& x, int& row) {
   return left;
 }
 
-void LayOutTopRow(double W, FormLayout& l) {
+void LayOutTopRow(double W, double moduleSystemWidth, FormLayout& l) {
   const double right = W - kRightMarginTwips;
+  l.moduleSystemWidth = moduleSystemWidth;
+  // The clear button keeps its designed distance from the chooser's right.
+  const double gained = std::max(moduleSystemWidth - kModuleSystemButton.width(), 0.0);
+  const double clearOffset = kClearModuleSystemButton.left() - kModuleSystemButton.left() + gained;
+  const double pairWidth = clearOffset + kClearModuleSystemButton.width();
   l.aboutLeft = right - kAboutButton.width();
-  const double missing = (kBlocksButton.right() + kTopRowGapTwips) - l.aboutLeft;
+  const double missing = (kBlocksButton.right() + kTopRowGapTwips) - l.aboutLeft + gained;
   const double shrinkable = kModuleList.width() - kModuleListMinWidth;
   if (missing <= shrinkable) {
     const double shrink = std::max(missing, 0.0);
     l.moduleListWidth = kModuleList.width() - shrink;
-    l.chooseRootLeft = kChooseRootButton.left() - shrink;
-    l.loadLeft = kLoadButton.left() - shrink;
-    l.blocksLeft = kBlocksButton.left() - shrink;
+    l.moduleSystemLeft = kModuleSystemButton.left() - shrink;
+    l.clearModuleSystemLeft = l.moduleSystemLeft + clearOffset;
+    l.chooseRootLeft = kChooseRootButton.left() - shrink + gained;
+    l.loadLeft = kLoadButton.left() - shrink + gained;
+    l.blocksLeft = kBlocksButton.left() - shrink + gained;
     return;
   }
-  // The list has the first row to itself, the buttons the rows beneath.
+  // The list has the first row, with the module-system pair at its end
+  // while the list keeps its least width; the buttons the rows beneath.
   const double start = kModuleList.left();
-  l.moduleListWidth = std::max(right - start, 0.0);
+  const double beside = right - start - kTopRowGapTwips - pairWidth;
+  const bool pairBeside = beside >= kModuleListMinWidth;
+  l.moduleListWidth = std::max(pairBeside ? beside : right - start, 0.0);
   double x = start;
   int row = 1;
   const auto top = [&] { return kChooseRootButton.top() + row * kRowPitchTwips; };
+  if (pairBeside) {
+    l.moduleSystemLeft = right - pairWidth;
+    l.clearModuleSystemLeft = l.moduleSystemLeft + clearOffset;
+  } else {
+    // The two lead the rows beneath.
+    l.moduleSystemWidth = std::max(std::min(moduleSystemWidth, right - start), 0.0);
+    l.moduleSystemLeft = Flow(l.moduleSystemWidth, start, right, x, row);
+    l.moduleSystemTop = top();
+    l.clearModuleSystemLeft = Flow(kClearModuleSystemButton.width(), start, right, x, row);
+    l.clearModuleSystemTop = top();
+  }
   l.chooseRootLeft = Flow(kChooseRootButton.width(), start, right, x, row);
   l.chooseRootTop = top();
   l.loadLeft = Flow(kLoadButton.width(), start, right, x, row);
@@ -95,11 +116,11 @@ int LayOutStrip(double W, const StripWidths& widths, FormLayout& l) {
 
 }  // namespace
 
-FormLayout ComputeLayout(double W, double H, const StripWidths& stripWidths) {
+FormLayout ComputeLayout(double W, double H, const StripWidths& stripWidths, double moduleSystemWidth) {
   FormLayout l;
   W = std::round(W);
   H = std::round(H);
-  LayOutTopRow(W, l);
+  LayOutTopRow(W, std::max(moduleSystemWidth, kModuleSystemButton.width()), l);
   const int stripRows = LayOutStrip(W, stripWidths, l);
   const double topExtra = l.msCodeTop - kMsEditor.top();
   const double stripExtra = (stripRows - 1) * kRowPitchTwips;

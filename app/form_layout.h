@@ -15,7 +15,11 @@ namespace torvane {
 // The designed places, twips from the top left of the inner area (of OptionStrip
 // for the controls inside it).
 inline constexpr QRectF kConsoleView(120, 120, 6615, 10335);
-inline constexpr QRectF kModuleList(6840, 120, 6015, 435);
+inline constexpr QRectF kModuleList(6840, 120, 3405, 435);
+// The module-system folder's chooser and the button that clears it stand
+// between the list and 选择MOD文件夹, in room the list gave up.
+inline constexpr QRectF kModuleSystemButton(10350, 120, 2100, 495);
+inline constexpr QRectF kClearModuleSystemButton(12555, 120, 300, 495);
 inline constexpr QRectF kChooseRootButton(12960, 120, 1575, 495);
 inline constexpr QRectF kLoadButton(14640, 120, 1575, 495);
 inline constexpr QRectF kAboutButton(19320, 120, 1695, 495);
@@ -31,8 +35,8 @@ inline constexpr QRectF kMsToTxtButton(6120, 120, 1215, 495);
 inline constexpr QRectF kTxtToMsButton(7440, 120, 1215, 495);
 inline constexpr QRectF kTestButton(10800, 120, 1335, 495);
 inline constexpr QRectF kLanguageButton(8760, 120, 1935, 495);
-// After the designed controls, in the room the strip had left at its end.
-inline constexpr QRectF kExportSourceButton(12240, 120, 1695, 495);
+// "源码格式" at the strip's right end, in room the designed strip left there.
+inline constexpr QRectF kSourceFormOption(12240, 240, 1095, 255);
 
 inline constexpr double kMinOuterWidthTwips = 20000;
 inline constexpr double kMinOuterHeightTwips = 12000;
@@ -43,8 +47,10 @@ inline constexpr double kDesignInnerHeightTwips = 12345;
 // the options with 清屏 and, after a gap, the buttons that act.
 inline constexpr std::array<QRectF, 9> kStripControls = {
     kNoLineBreaksOption, kLineBreaksOption, kWithCountOption, kClearConsoleButton, kMsToTxtButton,
-    kTxtToMsButton,      kLanguageButton,   kTestButton,      kExportSourceButton};
+    kTxtToMsButton,      kLanguageButton,   kTestButton,      kSourceFormOption};
 inline constexpr std::size_t kStripFirstAction = 4;  // MsToTxtButton starts the second group
+// The options, whose captions may ask for more than their designed width.
+inline constexpr std::array<std::size_t, 4> kStripOptions = {0, 1, 2, 8};
 
 // Where the controls stand after a layout of an inner area W x H (twips).
 // Negative sizes mean the layout stops at that step, as on a minimized
@@ -55,11 +61,12 @@ inline constexpr std::size_t kStripFirstAction = 4;  // MsToTxtButton starts the
 // ever covers another or leaves the window:
 // - The top row: the module list gives up the missing width, down to
 //   `kModuleListMinWidth`, and the buttons move left together. Narrower
-//   still (below about 1040 pixels), the list takes the whole row and the
-//   buttons stand in a row beneath it, 关于…… at the right edge as ever; the
-//   MS editor starts a row lower.
+//   still (below about 1210 pixels), the list and the module-system pair
+//   take the whole row and the other buttons stand in a row beneath it,
+//   关于…… at the right edge as ever; the MS editor starts a row lower. Where
+//   the pair leaves the list too little, it leads the rows beneath.
 // - The option strip: the gap between its two groups closes; narrower still,
-//   the second group (编译MS码 … 导出源码…) starts a row of its own under the
+//   the second group (编译MS码 … Test) starts a row of its own under the
 //   first, and the TXT editor gives up that row's height.
 // A row that cannot hold even one more control goes on in the next, so the
 // window stays usable down to a few hundred pixels.
@@ -76,6 +83,11 @@ inline constexpr int kConsoleLineTwips = 185;
 
 struct FormLayout {
   double moduleListWidth = 0;
+  double moduleSystemLeft = 0;
+  double clearModuleSystemLeft = 0;
+  double moduleSystemWidth = kModuleSystemButton.width();  // no wider than a row
+  double moduleSystemTop = kModuleSystemButton.top();
+  double clearModuleSystemTop = kClearModuleSystemButton.top();
   double chooseRootLeft = 0;
   double loadLeft = 0;
   double blocksLeft = 0;
@@ -108,8 +120,11 @@ constexpr StripWidths DesignedStripWidths() {
   for (std::size_t i = 0; i < kStripControls.size(); ++i) widths[i] = kStripControls[i].width();
   return widths;
 }
+// `moduleSystemWidth`: the chooser's, wider than designed where its caption
+// needs it (English); the list gives up what it gains.
 FormLayout ComputeLayout(double innerWidthTwips, double innerHeightTwips,
-                         const StripWidths& stripWidths = DesignedStripWidths());
+                         const StripWidths& stripWidths = DesignedStripWidths(),
+                         double moduleSystemWidth = kModuleSystemButton.width());
 
 }  // namespace torvane
 

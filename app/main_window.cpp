@@ -47,6 +47,7 @@
 #include "app/operation_line.h"
 #include "app/uses_panel.h"
 #include "moddata/module_list.h"
+#include "app/module_system_ini.h"
 #include "app/ms_highlighter.h"
 #include "app/standard_dialogs.h"
 #include "app/window_fonts.h"
@@ -227,6 +228,14 @@ void MainWindow::BuildControls() {
   Place(withCountOption_, kWithCountOption);
   connect(withCountOption_, &QCheckBox::clicked, this, [this](bool ticked) { isCodeNum_ = ticked; });
 
+  sourceFormOption_ = new QCheckBox(optionStrip_);
+  sourceFormOption_->setObjectName(QStringLiteral("SourceFormOption"));
+  Place(sourceFormOption_, kSourceFormOption);
+  connect(sourceFormOption_, &QCheckBox::clicked, this, [this](bool ticked) {
+    isSourceForm_ = ticked;
+    KeepModuleSystemChoice();
+  });
+
   MakeButtons(optionStrip_);
 
   // Named in both languages, so a reader of either finds it; each entry
@@ -271,6 +280,9 @@ void MainWindow::BuildControls() {
   FollowLanguage(this, [this] { SetTexts(); });
 
   setTabOrder(moduleList_, chooseRootButton_);
+  setTabOrder(moduleList_, moduleSystemButton_);
+  setTabOrder(moduleSystemButton_, clearModuleSystemButton_);
+  setTabOrder(clearModuleSystemButton_, chooseRootButton_);
   setTabOrder(chooseRootButton_, loadButton_);
   setTabOrder(loadButton_, blocksButton_);
   setTabOrder(blocksButton_, aboutButton_);
@@ -280,7 +292,7 @@ void MainWindow::BuildControls() {
   QWidget* previous = msEditor_;
   for (QWidget* next :
        std::initializer_list<QWidget*>{noLineBreaksOption_, lineBreaksOption_, withCountOption_, clearConsoleButton_,
-                                       msToTxtButton_, txtToMsButton_, languageButton_, testButton_, exportSourceButton_,
+                                       msToTxtButton_, txtToMsButton_, languageButton_, testButton_, sourceFormOption_,
                                        txtEditor_}) {
     setTabOrder(previous, next);
     previous = next;
@@ -291,6 +303,10 @@ void MainWindow::BuildControls() {
 // that presses it from anywhere in the window. Those of the option strip
 // are made with the strip, after its options, in this order.
 const MainWindow::ButtonRow MainWindow::kButtons[] = {
+    {&MainWindow::moduleSystemButton_, "ModuleSystemButton", kModuleSystemButton, false,
+     &MainWindow::ChooseModuleSystemFolder, {}},
+    {&MainWindow::clearModuleSystemButton_, "ClearModuleSystemButton", kClearModuleSystemButton, false,
+     &MainWindow::ClearModuleSystemFolder, {}},
     {&MainWindow::chooseRootButton_, "ChooseRootButton", kChooseRootButton, false, &MainWindow::ChooseModuleRoot, {}},
     {&MainWindow::loadButton_, "LoadButton", kLoadButton, false, &MainWindow::LoadModule, Qt::Key_F5},
     {&MainWindow::blocksButton_, "BlocksButton", kBlocksButton, false, &MainWindow::OpenBlockChooser, Qt::Key_F8},
@@ -300,7 +316,6 @@ const MainWindow::ButtonRow MainWindow::kButtons[] = {
     {&MainWindow::msToTxtButton_, "MsToTxtButton", kMsToTxtButton, true, &MainWindow::TranslateMsToTxt, Qt::Key_F7},
     {&MainWindow::txtToMsButton_, "TxtToMsButton", kTxtToMsButton, true, &MainWindow::PressTxtToMs, Qt::Key_F6},
     {&MainWindow::testButton_, "TestButton", kTestButton, true, &MainWindow::ShowTestMessage, {}},
-    {&MainWindow::exportSourceButton_, "ExportSourceButton", kExportSourceButton, true, &MainWindow::ExportSource, {}},
 };
 
 void MainWindow::MakeButtons(QWidget* parent) {
@@ -336,7 +351,8 @@ void MainWindow::BuildShortcuts() {
   new QShortcut(QKeySequence::Find, this, this, [this] { OpenFindBar(); });
   for (const auto& [option, key] : {std::pair<QAbstractButton*, int>{noLineBreaksOption_, Qt::Key_N},
                                     {lineBreaksOption_, Qt::Key_O},
-                                    {withCountOption_, Qt::Key_W}}) {
+                                    {withCountOption_, Qt::Key_W},
+                                    {sourceFormOption_, Qt::Key_M}}) {
     auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | key), this, option, [option] {
       option->setFocus(Qt::ShortcutFocusReason);
       option->click();
@@ -360,6 +376,7 @@ void MainWindow::SetTexts() {
   noLineBreaksOption_->setText(tr("不换行"));
   lineBreaksOption_->setText(tr("换行"));
   withCountOption_->setText(tr("显示数字"));
+  sourceFormOption_->setText(tr("源码格式"));
   for (const OptionKey& k : optionKeys_) {
     const bool access = k.option->text().contains(QLatin1Char('&'));
     k.shortcut->setEnabled(!access);
@@ -371,12 +388,23 @@ void MainWindow::SetTexts() {
   msToTxtButton_->setText(tr("编译MS码"));
   txtToMsButton_->setText(tr("编译TXT码"));
   testButton_->setText(QStringLiteral("Test"));
-  exportSourceButton_->setText(tr("导出源码…"));
+  exportSourceAction_->setText(tr("导出源码…"));
+  moduleSystemButton_->setText(tr("选择模块系统文件夹…"));
+  clearModuleSystemButton_->setText(QStringLiteral("×"));  // both languages
+  clearModuleSystemButton_->setToolTip(tr("不用模块系统文件夹"));
+  ShowModuleSystemChoice();
   for (const ShortcutKey& k : shortcutKeys_) {
     k.button->setToolTip(tr("%1（%2）").arg(k.button->text(), k.key.toString(QKeySequence::NativeText)));
   }
   // The options are as wide as their captions in this language.
   if (!placed_.empty() && !(windowState() & Qt::WindowMinimized)) LayOut();
+}
+
+void MainWindow::ShowModuleSystemChoice() {
+  moduleSystemButton_->setToolTip(ModuleSystemFolder().empty()
+                                      ? tr("未选择模块系统文件夹")
+                                      : tr("模块系统文件夹：%1").arg(QString::fromStdString(ModuleSystemFolder())));
+  clearModuleSystemButton_->setEnabled(!ModuleSystemFolder().empty());
 }
 
 void MainWindow::ShowLanguageChoice() {
@@ -421,7 +449,16 @@ QString MainWindow::TxtToolTip(int position) const {
   }
   const std::size_t offset = CrLfOffset(tipText_, position);
   const auto meaning = ExplainTxtToken(tipSource_, offset, session_.tables(), isCodeNum_);
-  return meaning ? QString::fromStdString(meaning->message.Render(language_)) : QString();
+  if (!meaning) return {};
+  QString tip = QString::fromStdString(meaning->message.Render(language_));
+  // In the module-system form the operand is written otherwise: say how.
+  if (isSourceForm_ && meaning->opcode >= 0 && session_.tables().IsReady()) {
+    tip += QLatin1Char('\n') +
+           tr("源码格式写作：%1")
+               .arg(QString::fromStdString(
+                   SourceFormOperand(session_.tables(), meaning->opcode, meaning->operand, meaning->token)));
+  }
+  return tip;
 }
 
 void MainWindow::LoadDroppedFile(CodeEditor* editor, const QString& path) {
@@ -472,6 +509,12 @@ void MainWindow::StartUp() {
   noLineBreaksOption_->setChecked(true);
   isCrlf_ = false;
   isCodeNum_ = false;
+  const ModuleSystemChoice choice =
+      ReadModuleSystemIni(SettingsFolderToRead(services_.programFolder, services_.userConfigFolder, kModuleSystemIniFile));
+  session_.SetModuleSystemFolder(choice.folder);
+  isSourceForm_ = choice.sourceForm;
+  sourceFormOption_->setChecked(isSourceForm_);
+  ShowModuleSystemChoice();
   msPrompt_ = tr("#请在此输入MS代码");
   msEditor_->setPlainText(msPrompt_);
   txtEditor_->clear();
@@ -547,6 +590,34 @@ void MainWindow::ChooseModuleRoot() {
   });
 }
 
+void MainWindow::ChooseModuleSystemFolder() {
+  Trap([this] {
+    const std::string start = ModuleSystemFolder().empty() ? ModuleRootFolder(services_.programFolder, session_.root())
+                                                           : ModuleSystemFolder();
+    const std::string chosen = services_.browseForFolder(this, tr("请选择模块系统文件夹"), QString::fromStdString(start));
+    if (!chosen.empty()) UseModuleSystemFolder(chosen);
+  });
+}
+
+void MainWindow::ClearModuleSystemFolder() {
+  if (!ModuleSystemFolder().empty()) UseModuleSystemFolder({});
+}
+
+void MainWindow::UseModuleSystemFolder(const std::string& folder) {
+  session_.SetModuleSystemFolder(folder);
+  KeepModuleSystemChoice();
+  ShowModuleSystemChoice();
+  // The tables hold the folder's constants only after a load.
+  if (session_.tables().IsReady() && !session_.loadedPath().empty()) LoadModule();
+}
+
+void MainWindow::KeepModuleSystemChoice() {
+  Trap([this] {
+    WriteModuleSystemIni(SettingsFolderToWrite(services_.programFolder, services_.userConfigFolder),
+                         ModuleSystemChoice{ModuleSystemFolder(), isSourceForm_});
+  });
+}
+
 void MainWindow::LoadModule() {
   // Without a module there is nothing to load; the user is told the way to
   // one instead of the error of a missing troops.txt.
@@ -584,6 +655,7 @@ TranslateOptions MainWindow::CurrentOptions() {
   TranslateOptions options;
   options.IsCrlf = isCrlf_;
   options.IsCodeNum = isCodeNum_;
+  options.sourceForm = isSourceForm_;
   options.clock = services_.clock;
   options.messageBox = [this](const Message& title, const Message& text) {
     services_.messageBox(this, QString::fromStdString(torvane::Render(language_, title)),
@@ -786,15 +858,18 @@ void MainWindow::LayOut() {
   const double W = twips_.FromPixels(width());
   const double H = twips_.FromPixels(height());
   StripWidths widths = DesignedStripWidths();
-  QWidget* const strip[] = {noLineBreaksOption_, lineBreaksOption_, withCountOption_,
-                            clearConsoleButton_, msToTxtButton_,    txtToMsButton_,
-                            languageButton_,     testButton_,       exportSourceButton_};
+  QWidget* const strip[] = {noLineBreaksOption_, lineBreaksOption_, withCountOption_, clearConsoleButton_,
+                            msToTxtButton_,      txtToMsButton_,    languageButton_,  testButton_,
+                            sourceFormOption_};
   static_assert(std::size(strip) == kStripControls.size());
   // The options' captions are longer in English than the designed places.
-  for (std::size_t i = 0; i < 3; ++i) {
+  for (const std::size_t i : kStripOptions) {
     widths[i] = std::max(widths[i], std::ceil(twips_.FromPixels(strip[i]->sizeHint().width())));
   }
-  const FormLayout l = ComputeLayout(W, H, widths);
+  // "Choose module-system folder…" is wider than the Chinese caption's place.
+  const double chooser = std::ceil(twips_.FromPixels(moduleSystemButton_->fontMetrics().horizontalAdvance(
+                                       moduleSystemButton_->text()) + ToPixels(240)));
+  const FormLayout l = ComputeLayout(W, H, widths, chooser);
 
   Place(moduleList_, QRectF(kModuleList.left(), kModuleList.top(), l.moduleListWidth, kModuleList.height()));
   const struct {
@@ -802,7 +877,10 @@ void MainWindow::LayOut() {
     QRectF designed;
     double left;
     double top;
-  } row[] = {{chooseRootButton_, kChooseRootButton, l.chooseRootLeft, l.chooseRootTop},
+  } row[] = {{moduleSystemButton_, QRectF(0, 0, l.moduleSystemWidth, kModuleSystemButton.height()), l.moduleSystemLeft,
+              l.moduleSystemTop},
+             {clearModuleSystemButton_, kClearModuleSystemButton, l.clearModuleSystemLeft, l.clearModuleSystemTop},
+             {chooseRootButton_, kChooseRootButton, l.chooseRootLeft, l.chooseRootTop},
              {loadButton_, kLoadButton, l.loadLeft, l.loadTop},
              {blocksButton_, kBlocksButton, l.blocksLeft, l.blocksTop},
              {aboutButton_, kAboutButton, l.aboutLeft, l.aboutTop}};
@@ -951,6 +1029,16 @@ void MainWindow::BuildUnderstanding() {
 
   new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F12), this, this, [this] { FindUses(); });
   new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F8), this, this, [this] { CompareModules(); });
+  // The strip has no room left for another button: exporting the source is
+  // an action of the window, on its key and in the editors' menus, as the
+  // other whole-module tools are.
+  exportSourceAction_ = new QAction(this);
+  exportSourceAction_->setObjectName(QStringLiteral("ExportSourceAction"));
+  exportSourceAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+  exportSourceAction_->setShortcutContext(Qt::WindowShortcut);
+  exportSourceAction_->setText(tr("导出源码…"));
+  connect(exportSourceAction_, &QAction::triggered, this, [this] { ExportSource(); });
+  addAction(exportSourceAction_);
   for (CodeEditor* editor : {msEditor_, txtEditor_}) {
     editor->extendMenu = [this, editor](QMenu* menu) {
       menu->addSeparator();
@@ -960,6 +1048,7 @@ void MainWindow::BuildUnderstanding() {
       });
       uses->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F12));
       menu->addAction(tr("比较模组…"), QKeySequence(Qt::CTRL | Qt::Key_F8), this, [this] { CompareModules(); });
+      menu->addAction(exportSourceAction_);
     };
   }
 }

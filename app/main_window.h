@@ -22,6 +22,7 @@
 #include "translate/translation.h"
 
 class QAbstractButton;
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -105,6 +106,10 @@ class MainWindow : public QWidget {
   const std::string& ModPath() const { return session_.selectedPath(); }
   bool IsCrlf() const { return isCrlf_; }
   bool IsCodeNum() const { return isCodeNum_; }
+  // "源码格式": TXT to MS writes the module-system form.
+  bool IsSourceForm() const { return isSourceForm_; }
+  // The module-system folder every load also reads; empty: none.
+  const std::string& ModuleSystemFolder() const { return session_.moduleSystemFolder(); }
   const Console& console() const { return console_; }
   Console& console() { return console_; }
   const SymbolTables& tables() const { return session_.tables(); }
@@ -183,6 +188,13 @@ class MainWindow : public QWidget {
   void StartUp();
   void SelectModule(int index);
   void ChooseModuleRoot();
+  // "选择模块系统文件夹…" and the × beside it: the folder every load also
+  // reads, remembered; a loaded module is loaded again with it.
+  void ChooseModuleSystemFolder();
+  void ClearModuleSystemFolder();
+  void UseModuleSystemFolder(const std::string& folder);
+  // The module-system choices, for the next start.
+  void KeepModuleSystemChoice();
   void LoadModule();
   // The option strip and the outside world a translation touches.
   TranslateOptions CurrentOptions();
@@ -205,6 +217,9 @@ class MainWindow : public QWidget {
   void BuildShortcuts();
   // Every caption of the window in its language.
   void SetTexts();
+  // The module-system folder in its chooser's tooltip, and the × usable
+  // while there is one.
+  void ShowModuleSystemChoice();
   // Ticks the current language in the 语言 / Language menu.
   void ShowLanguageChoice();
   // Keeps the editors' texts and the chooser's place for the next start.
@@ -236,6 +251,7 @@ class MainWindow : public QWidget {
   std::string exportFolder_;     // where the last source was exported
   bool isCrlf_ = false;
   bool isCodeNum_ = false;
+  bool isSourceForm_ = false;
   bool snapping_ = false;
   Language language_ = Language::kChinese;
   bool shownOnce_ = false;
@@ -251,17 +267,20 @@ class MainWindow : public QWidget {
   QPushButton* loadButton_ = nullptr;
   QPushButton* aboutButton_ = nullptr;
   QPushButton* blocksButton_ = nullptr;
+  QPushButton* moduleSystemButton_ = nullptr;
+  QPushButton* clearModuleSystemButton_ = nullptr;
   BlockChooser* blockChooser_ = nullptr;
   CodeEditor* msEditor_ = nullptr;
   QFrame* optionStrip_ = nullptr;
   QRadioButton* noLineBreaksOption_ = nullptr;
   QRadioButton* lineBreaksOption_ = nullptr;
   QCheckBox* withCountOption_ = nullptr;
+  QCheckBox* sourceFormOption_ = nullptr;
   QPushButton* clearConsoleButton_ = nullptr;
   QPushButton* msToTxtButton_ = nullptr;
   QPushButton* txtToMsButton_ = nullptr;
   QPushButton* testButton_ = nullptr;
-  QPushButton* exportSourceButton_ = nullptr;
+  QAction* exportSourceAction_ = nullptr;
   QProgressDialog* exportProgress_ = nullptr;
   CodeEditor* txtEditor_ = nullptr;
   QToolButton* languageButton_ = nullptr;

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -398,7 +399,9 @@ class MainWindowTest : public QObject {
   void layoutFiguresAtTheDesignSize() {
     const torvane::FormLayout l = torvane::ComputeLayout(21105, 12345);
     QCOMPARE(l.aboutLeft, 19290.0);
-    QCOMPARE(l.moduleListWidth, 6015.0);
+    QCOMPARE(l.moduleListWidth, 3405.0);
+    QCOMPARE(l.moduleSystemLeft, 10350.0);
+    QCOMPARE(l.clearModuleSystemLeft, 12555.0);
     QCOMPARE(l.chooseRootLeft, 12960.0);
     QCOMPARE(l.loadLeft, 14640.0);
     QCOMPARE(l.blocksLeft, 16320.0);
@@ -412,7 +415,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(l.msgLineMax, 65);
     QCOMPARE(l.txtCodeTop + l.txtCodeHeight, 12345.0 - 130);
     QCOMPARE(l.msCodeTop, 720.0);
-    for (double top : {l.chooseRootTop, l.loadTop, l.blocksTop, l.aboutTop}) QCOMPARE(top, 120.0);
+    for (double top : {l.moduleSystemTop, l.chooseRootTop, l.loadTop, l.blocksTop, l.aboutTop}) QCOMPARE(top, 120.0);
     QCOMPARE(l.frameWidth, 14055.0);
     QCOMPARE(l.frameHeight, 615.0);
     for (std::size_t i = 0; i < torvane::kStripControls.size(); ++i) {
@@ -436,6 +439,8 @@ class MainWindowTest : public QObject {
       std::vector<std::pair<QString, QRectF>> controls = {
           {"ConsoleView", {120, 120, 6615, l.consoleHeight}},
           {"ModuleList", {6840, 120, l.moduleListWidth, 435}},
+          {"ModuleSystemButton", {l.moduleSystemLeft, l.moduleSystemTop, l.moduleSystemWidth, 495}},
+          {"ClearModuleSystemButton", {l.clearModuleSystemLeft, l.clearModuleSystemTop, 300, 495}},
           {"ChooseRootButton", {l.chooseRootLeft, l.chooseRootTop, 1575, 495}},
           {"LoadButton", {l.loadLeft, l.loadTop, 1575, 495}},
           {"BlocksButton", {l.blocksLeft, l.blocksTop, 1575, 495}},
@@ -459,13 +464,13 @@ class MainWindowTest : public QObject {
           QVERIFY2(!r.intersects(controls[j].second), qPrintable(name + " covers " + controls[j].first + at));
         }
       }
-      if (W >= 21015) {  // the strip fits as designed
+      if (W >= 20415) {  // the strip fits as designed
         QCOMPARE(l.frameHeight, 615.0);
         for (std::size_t i = 0; i < torvane::kStripControls.size(); ++i) {
           QCOMPARE(l.strip[i], torvane::kStripControls[i].topLeft());
         }
       }
-      if (W >= 15600) {  // the top row shrinks its list but stays one row
+      if (W >= 18210) {  // the top row shrinks its list but stays one row
         QCOMPARE(l.msCodeTop, 720.0);
         QCOMPARE(l.aboutTop, 120.0);
       }
@@ -475,10 +480,12 @@ class MainWindowTest : public QObject {
       QCOMPARE(l.txtCodeTop + l.txtCodeHeight, H - 130);
     }
 
-    // At 1024 pixels the module list has the top row to itself and the
-    // strip's second group a row of its own.
+    // At 1024 pixels the module list shares the top row with the
+    // module-system pair only, and the strip's second group has a row of its own.
     const torvane::FormLayout l = torvane::ComputeLayout(1024 * 15, H);
-    QCOMPARE(l.moduleListWidth, 1024 * 15 - 120 - 6840.0);
+    QCOMPARE(l.moduleListWidth, 1024 * 15 - 120 - 6840.0 - 105 - 2505);
+    QCOMPARE(l.clearModuleSystemLeft + 300, 1024 * 15 - 120.0);
+    QCOMPARE(l.moduleSystemTop, 120.0);
     QCOMPARE(l.chooseRootTop, 720.0);
     QCOMPARE(l.aboutTop, 720.0);
     QCOMPARE(l.aboutLeft, 1024 * 15 - 120 - 1695.0);
@@ -498,7 +505,9 @@ class MainWindowTest : public QObject {
       QRectF twips;
     } expected[] = {
         {"ConsoleView", {120, 120, 6615, l.consoleHeight}},
-        {"ModuleList", {6840, 120, 6015, 435}},
+        {"ModuleList", {6840, 120, 3405, 435}},
+        {"ModuleSystemButton", {10350, 120, 2100, 495}},
+        {"ClearModuleSystemButton", {12555, 120, 300, 495}},
         {"ChooseRootButton", {12960, 120, 1575, 495}},
         {"LoadButton", {14640, 120, 1575, 495}},
         {"AboutButton", {l.aboutLeft, 120, 1695, 495}},
@@ -659,7 +668,8 @@ class MainWindowTest : public QObject {
     h.screenArea = area;
     auto window = h.Open();
     QTRY_VERIFY(area.contains(window->frameGeometry()));
-    const char* names[] = {"ConsoleView",       "ModuleList", "ChooseRootButton", "LoadButton",  "BlocksButton",
+    const char* names[] = {"ConsoleView",       "ModuleList", "ModuleSystemButton", "ClearModuleSystemButton",
+                           "ChooseRootButton", "LoadButton",  "BlocksButton", "SourceFormOption",
                            "AboutButton",    "MsEditor",       "NoLineBreaksOption",   "LineBreaksOption", "WithCountOption",
                            "ClearConsoleButton",   "MsToTxtButton",   "TxtToMsButton",    "LanguageButton", "TestButton",
                            "TxtEditor"};
@@ -698,7 +708,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(about.right(), W - 120);
     if (W >= 19815) {  // 关于…… fits at its designed place: the whole row is as designed
       QCOMPARE(window->TwipsRect(Child<QWidget>(*window, "BlocksButton")), QRectF(16320, 120, 1575, 495));
-      QCOMPARE(window->TwipsRect(Child<QWidget>(*window, "ModuleList")), QRectF(6840, 120, 6015, 435));
+      QCOMPARE(window->TwipsRect(Child<QWidget>(*window, "ModuleList")), QRectF(6840, 120, 3405, 435));
     }
   }
 
@@ -860,8 +870,9 @@ class MainWindowTest : public QObject {
     Harness h;
     if (!h.RememberExampleModule()) QSKIP("the example module is not in this checkout");
     auto window = h.Open();
-    auto* exportButton = Child<QPushButton>(*window, "ExportSourceButton");
-    exportButton->click();
+    auto* exportButton = window->findChild<QAction*>(QStringLiteral("ExportSourceAction"));
+    QVERIFY(exportButton != nullptr);
+    exportButton->trigger();
     QCOMPARE(window->console().lines(), RedLines({"没有加载任何MOD！"}));
     QVERIFY(h.chooserTitles.isEmpty());
 
@@ -877,10 +888,10 @@ class MainWindowTest : public QObject {
 
     // Cancelling the chooser does nothing; the module's own folder is refused.
     const std::size_t before = window->console().lines().size();
-    exportButton->click();
+    exportButton->trigger();
     QCOMPARE(window->console().lines().size(), before);
     h.chooser = [&] { return module; };
-    exportButton->click();
+    exportButton->trigger();
     QVERIFY2(lastLine().startsWith(QStringLiteral("导出源码失败！不能写入MOD文件夹")), qPrintable(lastLine()));
     QCOMPARE(window->console().lines().back().colour, torvane::kRed);
 
@@ -888,7 +899,7 @@ class MainWindowTest : public QObject {
     const fs::path out = h.workFolder() / "source";
     h.chooser = [&] { return torvane::PathUtf8(out); };
     Child<QPushButton>(*window, "ClearConsoleButton")->click();
-    exportButton->click();
+    exportButton->trigger();
     QVERIFY(fs::exists(out / "module_troops.py"));
     QVERIFY(fs::exists(out / "variables.txt"));
     // The example module holds records the decompile refuses; the rest is
@@ -906,11 +917,11 @@ class MainWindowTest : public QObject {
     const std::string troops = torvane::testing::ReadFile(out / "module_troops.py");
     WriteFile(out / "module_troops.py", "mine");
     h.answer = [] { return false; };
-    exportButton->click();
+    exportButton->trigger();
     QCOMPARE(h.questions.size(), 1);
     QCOMPARE(torvane::testing::ReadFile(out / "module_troops.py"), std::string("mine"));
     h.answer = [] { return true; };
-    exportButton->click();
+    exportButton->trigger();
     QCOMPARE(h.questions.size(), 2);
     QCOMPARE(torvane::testing::ReadFile(out / "module_troops.py"), troops);
 
@@ -922,10 +933,63 @@ class MainWindowTest : public QObject {
         if (dialog->isVisible()) dialog->cancel();
       }
     });
-    exportButton->click();
+    exportButton->trigger();
     QVERIFY(!fs::exists(stopped));
     QVERIFY(lastLine().startsWith(QStringLiteral("导出源码失败！")));
     QCOMPARE(window->console().lines().back().colour, torvane::kRed);
+  }
+
+  // The module-system folder and the form are the user's until changed:
+  // chosen, a loaded module is loaded again with the folder's constants;
+  // both come back at the next start; the × drops the folder at once.
+  void theModuleSystemChoicesAreRememberedAndCleared() {
+    Harness h;
+    if (!h.RememberExampleModule()) QSKIP("the example module is not in this checkout");
+    const fs::path folder = h.workFolder() / "ms";
+    fs::create_directories(folder);
+    WriteFile(folder / "module_constants.py", "my_speed = 7 * 24\n");
+    const std::string chosen = torvane::PathUtf8(folder);
+    h.chooser = [&] { return chosen; };
+    auto speed = [](const MainWindow& w) { return std::string(torvane::Lookup(*w.tables().dicNameToCode, "my_speed")); };
+    {
+      auto window = h.Open();
+      auto* clear = Child<QPushButton>(*window, "ClearModuleSystemButton");
+      QVERIFY(!clear->isEnabled());
+      Child<QPushButton>(*window, "LoadButton")->click();
+      QVERIFY(window->tables().IsReady());
+      QCOMPARE(speed(*window), "");
+      Child<QPushButton>(*window, "ModuleSystemButton")->click();
+      QCOMPARE(window->ModuleSystemFolder(), chosen);
+      QCOMPARE(speed(*window), "168");
+      QVERIFY(clear->isEnabled());
+      QVERIFY(Child<QPushButton>(*window, "ModuleSystemButton")->toolTip().contains(QString::fromStdString(chosen)));
+      Child<QCheckBox>(*window, "SourceFormOption")->click();
+      QVERIFY(window->IsSourceForm());
+      // In the module-system form a quick string is its text.
+      Child<QPlainTextEdit>(*window, "TxtEditor")->setPlainText(QStringLiteral("1106 2 1585267068834414592 0 "));
+      Child<QPushButton>(*window, "TxtToMsButton")->click();
+      QCOMPARE(Child<QPlainTextEdit>(*window, "MsEditor")->toPlainText(),
+               QStringLiteral("(display_message,\"@Next_Page\",0x0),\n"));
+      // The tooltip says what that form writes; the default form's does not.
+      auto* txt = Child<torvane::CodeEditor>(*window, "TxtEditor");
+      QVERIFY(txt->toolTipText(8).endsWith(QStringLiteral("\n源码格式写作：\"@Next_Page\"")));
+      Child<QCheckBox>(*window, "SourceFormOption")->click();
+      QVERIFY(!txt->toolTipText(8).contains(QStringLiteral("源码格式")));
+      Child<QCheckBox>(*window, "SourceFormOption")->click();
+      window->close();
+    }
+    QCOMPARE(torvane::testing::ReadFile(h.programFolder() / "Module_system.ini"), chosen + "\r\n1\r\n");
+    auto window = h.Open();
+    QCOMPARE(window->ModuleSystemFolder(), chosen);
+    QVERIFY(window->IsSourceForm());
+    QVERIFY(Child<QCheckBox>(*window, "SourceFormOption")->isChecked());
+    Child<QPushButton>(*window, "LoadButton")->click();
+    QCOMPARE(speed(*window), "168");
+    Child<QPushButton>(*window, "ClearModuleSystemButton")->click();
+    QVERIFY(window->ModuleSystemFolder().empty());
+    QCOMPARE(speed(*window), "");
+    QVERIFY(!Child<QPushButton>(*window, "ClearModuleSystemButton")->isEnabled());
+    QCOMPARE(torvane::testing::ReadFile(h.programFolder() / "Module_system.ini"), std::string("\r\n1\r\n"));
   }
 
   void endToEndOnTheExampleModule() {

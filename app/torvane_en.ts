@@ -204,6 +204,34 @@
         <translation>&amp;One operation a line</translation>
     </message>
     <message>
+        <source>源码格式写作：%1</source>
+        <translation>Module-system form writes: %1</translation>
+    </message>
+    <message>
+        <source>源码格式</source>
+        <translation>&amp;Module-system form</translation>
+    </message>
+    <message>
+        <source>选择模块系统文件夹…</source>
+        <translation>Choose module-system folder…</translation>
+    </message>
+    <message>
+        <source>未选择模块系统文件夹</source>
+        <translation>No module-system folder chosen</translation>
+    </message>
+    <message>
+        <source>模块系统文件夹：%1</source>
+        <translation>Module-system folder: %1</translation>
+    </message>
+    <message>
+        <source>不用模块系统文件夹</source>
+        <translation>Use no module-system folder</translation>
+    </message>
+    <message>
+        <source>请选择模块系统文件夹</source>
+        <translation>Choose the module-system folder</translation>
+    </message>
+    <message>
         <source>显示数字</source>
         <translation>&amp;With count</translation>
     </message>

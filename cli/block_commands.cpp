@@ -24,11 +24,12 @@ namespace {
 // why, where the tables tell; counted, for the totals.
 class RoundTripReport {
  public:
-  RoundTripReport(const SymbolTables& tables, Language language) : tables_(tables), language_(language) {}
+  RoundTripReport(const SymbolTables& tables, Language language, bool sourceForm)
+      : tables_(tables), language_(language), sourceForm_(sourceForm) {}
 
   void Check(const std::string& name, std::string_view text) {
     ++checked_;
-    const RoundTrip r = CheckRoundTrip(text, tables_, MessageBoxIn(language_));
+    const RoundTrip r = CheckRoundTrip(text, tables_, MessageBoxIn(language_), sourceForm_);
     if (r.identical) {
       ++identical_;
       return;
@@ -50,6 +51,7 @@ class RoundTripReport {
 
   const SymbolTables& tables_;
   Language language_;
+  bool sourceForm_;
   std::size_t checked_ = 0;
   std::size_t identical_ = 0;
 };
@@ -82,10 +84,11 @@ bool WriteBlockAsMs(const std::string& name, const OperationBlock& block, std::s
   return translated;
 }
 
-TranslateOptions BlockOptions(Language language) {
+TranslateOptions BlockOptions(const Args& args) {
   TranslateOptions options;
   options.IsCodeNum = true;
-  options.messageBox = MessageBoxIn(language);
+  options.sourceForm = args.Flag("--source-form");
+  options.messageBox = MessageBoxIn(args.language);
   return options;
 }
 
@@ -195,8 +198,8 @@ int RunScripts(const CommandContext& context) {
     WriteConsoleLine(Render(args.language, file.error->Describe()), kRed);
     return 1;
   }
-  const TranslateOptions options = BlockOptions(args.language);
-  RoundTripReport report(tables, args.language);
+  const TranslateOptions options = BlockOptions(args);
+  RoundTripReport report(tables, args.language, options.sourceForm);
   bool allTranslated = true;
   std::string out;
   const std::size_t total = file.blocks.size();
@@ -244,8 +247,8 @@ int RunBlocks(const CommandContext& context) {
   for (const BlockFile& file : module.files) {
     if (chosen(file)) total += file.blocks.size();
   }
-  const TranslateOptions options = BlockOptions(args.language);
-  RoundTripReport report(tables, args.language);
+  const TranslateOptions options = BlockOptions(args);
+  RoundTripReport report(tables, args.language, options.sourceForm);
   bool allGood = filesOk;
   std::string summary;
   for (const BlockFile& file : module.files) {
@@ -296,8 +299,15 @@ int RunBlock(const CommandContext& context) {
     ReportUnknownBlock(module, typed, args.language);
     return 1;
   }
-  WriteStdout(std::string(file->Text(*block)) + "\n");
-  return 0;
+  if (!args.Flag("--source-form")) {
+    WriteStdout(std::string(file->Text(*block)) + "\n");
+    return 0;
+  }
+  std::string out;
+  return WriteBlockAsMs(block->name, *block, file->Text(*block), context.session.tables(), BlockOptions(args),
+                        args.language, out)
+             ? 0
+             : 1;
 }
 
 int RunPatch(const CommandContext& context) {

@@ -31,7 +31,9 @@ Args ParseArgs(int argc, char** argv) {
   };
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (is(arg, "--module")) {
+    if (is(arg, "--module-system")) {
+      args.moduleSystem = value(i, arg, "--module-system");
+    } else if (is(arg, "--module")) {
       args.module = value(i, arg, "--module");
     } else if (is(arg, "--program-dir")) {
       args.programDir = value(i, arg, "--program-dir");

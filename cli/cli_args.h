@@ -21,6 +21,7 @@ struct Args {
   std::string programDir;
   Language language = LanguageFromEnvironment().value_or(Language::kChinese);
   std::string module;
+  std::string moduleSystem;  // --module-system: a module-system folder, or empty
   std::string command;
   std::set<std::string, std::less<>> flags;                   // "--count"
   std::map<std::string, std::string, std::less<>> values;     // "--out" → DIR

@@ -21,12 +21,15 @@ fi
 
 
 expect 0 "--help" -- "$cli" --help
-grep -q '^Usage: torvane-cli \[--program-dir DIR\] \[--lang LANG\] --module DIR COMMAND \[OPTIONS\] \[FILE\]' "$tmp/out" \
+grep -q '^Usage: torvane-cli \[--program-dir DIR\] \[--lang LANG\] \[--module-system DIR\]$' "$tmp/out" \
   || fail "--help prints the interface"
+grep -q '^  --module-system DIR ' "$tmp/out" || fail "--help names --module-system"
 for args in "" "--module $tmp" "--module $tmp frobnicate" "--module $tmp to-ms --crlf" \
             "--module $tmp scripts extra" "to-txt" "--module $tmp to-ms a b" "--module $tmp to-ms $tmp/missing" \
             "--module $tmp blocks --list --check" "--module $tmp blocks --file troops.txt" "--module $tmp block" \
-            "--module $tmp patch x" "--module $tmp patch x $tmp/missing --out $tmp" "--module $tmp blocks extra"; do
+            "--module $tmp patch x" "--module $tmp patch x $tmp/missing --out $tmp" "--module $tmp blocks extra" \
+            "--module $tmp load --module-system" "--module $tmp blocks --list --source-form" \
+            "--module $tmp to-txt --source-form" "--module $tmp --module-system"; do
   # shellcheck disable=SC2086
   expect 2 "usage error for '$args'" -- "$cli" $args
   [ "$(wc -l <"$tmp/err")" -eq 1 ] || fail "usage error for '$args' gives one line"
@@ -44,6 +47,34 @@ if [ -d "$native" ]; then
   expect 0 "scripts --check on the real module" -- "$cli" --program-dir "$prog" --module "$native" scripts --check
   grep -qx '610个脚本译回后不变（共610个）' "$tmp/out" || fail "summary line: $(tail -n 1 "$tmp/out")"
   [ -e "$prog/Module_path.ini" ] && fail "the command line never writes Module_path.ini"
+
+  # In the module-system form too.
+  expect 0 "scripts --check --source-form" -- "$cli" --program-dir "$prog" --module "$native" scripts --check --source-form
+  grep -qx '610个脚本译回后不变（共610个）' "$tmp/out" || fail "source form summary: $(tail -n 1 "$tmp/out")"
+  expect 0 "blocks --check --source-form" -- "$cli" --program-dir "$prog" --module "$native" blocks --check --source-form
+  grep -qx '4839个块译回后不变（共4839个）' "$tmp/out" || fail "source form blocks: $(tail -n 1 "$tmp/out")"
+  # A quick string is its text there, a qstr_ id in the default form.
+  expect 0 "scripts --source-form" -- "$cli" --program-dir "$prog" --module "$native" scripts --source-form
+  grep -q '"@' "$tmp/out" || fail "scripts --source-form writes quick strings by their text"
+  grep -q '"qstr_' "$tmp/out" && fail "scripts --source-form writes no qstr_ ids"
+  name='scripts.txt/script_game_start[0]'
+  expect 0 "block --source-form" -- "$cli" --program-dir "$prog" --module "$native" block "$name" --source-form
+  [ "$(head -n 1 "$tmp/out")" = "#$name"$'\r' ] || fail "block --source-form begins with its name: $(head -n 1 "$tmp/out")"
+  grep -q '^(try_begin' "$tmp/out" || fail "block --source-form gives MS code: $(head -c 300 "$tmp/out")"
+  compiler_ms="$shared_dir/compiler/ms"
+  if [ -d "$compiler_ms" ]; then
+    expect 0 "--module-system" -- "$cli" --program-dir "$prog" --module-system "$compiler_ms" --module "$native" load
+    grep -q '成功读取模块系统文件夹的常量共[1-9][0-9]*个' "$tmp/err" || fail "the load reads the folder: $(cat "$tmp/err")"
+    # The folder's value wins over the vocabulary's (8 there).
+    printf '(assign, reg0, multiplayer_num_game_types),\r\n' >"$tmp/game-types.ms"
+    expect 0 "to-txt with the folder's constant" -- "$cli" --program-dir "$prog" --module-system="$compiler_ms" \
+      --module "$native" to-txt "$tmp/game-types.ms"
+    [ "$(cat "$tmp/out")" = "2133 2 72057594037927936 9 " ] || fail "the folder's value: $(cat -A "$tmp/out")"
+  else
+    echo "skipped: no compiler in $shared_dir"
+  fi
+  expect 1 "--module-system no folder" -- "$cli" --program-dir "$prog" --module-system "$tmp/missing" --module "$native" load
+  grep -qF "torvane-cli：没有模块系统文件夹$tmp/missing" "$tmp/err" || fail "a missing folder says so: $(cat "$tmp/err")"
 
   # Every non-empty block of the eleven files comes back.
   expect 0 "blocks --check on the real module" -- "$cli" --program-dir "$prog" --module "$native" blocks --check

@@ -13,16 +13,18 @@ namespace torvane {
 
 namespace {
 
-constexpr CommandOption kToMsOptions[] = {{"--count"}};
+constexpr CommandOption kToMsOptions[] = {{"--count"}, {"--source-form"}};
 constexpr CommandOption kToTxtOptions[] = {{"--count"}, {"--crlf"}};
-constexpr CommandOption kScriptsOptions[] = {{"--check"}};
+constexpr CommandOption kScriptsOptions[] = {{"--check"}, {"--source-form"}};
+constexpr CommandOption kBlockOptions[] = {{"--source-form"}};
 
 void CheckBlockFileName(const std::string& name) {
   if (std::find(kBlockFileNames.begin(), kBlockFileNames.end(), name) == kBlockFileNames.end()) {
     throw UsageError{"--file " + name + " is none of the block files (" + BlockFileList() + ")"};
   }
 }
-constexpr CommandOption kBlocksOptions[] = {{"--check"}, {"--list"}, {"--file", "a file name", CheckBlockFileName}};
+constexpr CommandOption kBlocksOptions[] = {
+    {"--check"}, {"--list"}, {"--file", "a file name", CheckBlockFileName}, {"--source-form"}};
 constexpr CommandOption kPatchOptions[] = {{"--out", "a folder"}, {"--allow-empty"}};
 
 constexpr CommandOption kDecompileOptions[] = {{"--out", "a folder"}, {"--force"}};
@@ -33,6 +35,7 @@ void CheckDecompile(const Args& args) {
 
 void CheckBlocks(const Args& args) {
   if (args.Flag("--list") && args.Flag("--check")) throw UsageError{"blocks takes --list or --check, not both"};
+  if (args.Flag("--list") && args.Flag("--source-form")) throw UsageError{"blocks --list writes no MS code (no --source-form)"};
 }
 
 void NeedBlockName(const Args& args) {
@@ -46,6 +49,8 @@ void CheckPatch(const Args& args) {
 
 // Listing blocks and showing one needs no tables.
 bool BlocksNeedTables(const Args& args) { return !args.Flag("--list"); }
+// The TXT code of a block needs none; its MS code does.
+bool BlockNeedsTables(const Args& args) { return args.Flag("--source-form"); }
 bool Never(const Args&) { return false; }
 
 const Command kCommands[] = {
@@ -54,9 +59,10 @@ const Command kCommands[] = {
      .description = "run the load and print its console lines",
      .run = RunLoad},
     {.name = "to-ms",
-     .synopsis = "to-ms [--count] [FILE]",
+     .synopsis = "to-ms [--count] [--source-form] [FILE]",
      .description = "TXT code of FILE (or standard input) to MS code;\n"
-                    "--count: the block begins with its operation count",
+                    "--count: the block begins with its operation count,\n"
+                    "--source-form: in the module-system form (see below)",
      .options = kToMsOptions,
      .operands = 1,
      .inputOperand = 0,
@@ -71,14 +77,15 @@ const Command kCommands[] = {
      .inputOperand = 0,
      .run = RunToTxt},
     {.name = "scripts",
-     .synopsis = "scripts [--check]",
+     .synopsis = "scripts [--check] [--source-form]",
      .description = "every script of the module's scripts.txt as MS code;\n"
                     "--check: translate each one to MS code and back and\n"
-                    "report every script that does not come back the same",
+                    "report every script that does not come back the same;\n"
+                    "--source-form: the MS code in the module-system form",
      .options = kScriptsOptions,
      .run = RunScripts},
     {.name = "blocks",
-     .synopsis = "blocks [--file NAME] [--list | --check]",
+     .synopsis = "blocks [--file NAME] [--list | --check] [--source-form]",
      .description = "every operation block of the module's eleven block\n"
                     "files (or of file NAME, e.g. menus.txt) as MS code,\n"
                     "each after a comment line with its name;\n"
@@ -86,19 +93,23 @@ const Command kCommands[] = {
                     "operation count (no load needed);\n"
                     "--check: translate each non-empty block to MS code\n"
                     "and back, report every block that does not come back\n"
-                    "the same, and end with a line per file and a total",
+                    "the same, and end with a line per file and a total;\n"
+                    "--source-form: the MS code in the module-system form",
      .options = kBlocksOptions,
      .check = CheckBlocks,
      .needsTables = BlocksNeedTables,
      .run = RunBlocks},
     {.name = "block",
-     .synopsis = "block NAME",
+     .synopsis = "block NAME [--source-form]",
      .description = "the TXT code of block NAME (as blocks --list names\n"
                     "it; a whole copied list line does too), with its\n"
-                    "operation count, for to-ms --count",
+                    "operation count, for to-ms --count;\n"
+                    "--source-form: the block as MS code in the\n"
+                    "module-system form instead, to paste into the source",
+     .options = kBlockOptions,
      .operands = 1,
      .check = NeedBlockName,
-     .needsTables = Never,
+     .needsTables = BlockNeedsTables,
      .run = RunBlock},
     {.name = "patch",
      .synopsis = "patch NAME FILE --out DIR",
@@ -191,7 +202,8 @@ const Command kCommands[] = {
 };
 
 constexpr const char* kHelpHead =
-    "Usage: torvane-cli [--program-dir DIR] [--lang LANG] --module DIR COMMAND [OPTIONS] [FILE]\n"
+    "Usage: torvane-cli [--program-dir DIR] [--lang LANG] [--module-system DIR]\n"
+    "                   --module DIR COMMAND [OPTIONS] [FILE]\n"
     "\n"
     "Loads the module's data (the operation vocabulary, the companion files and\n"
     "the module's object files), then runs COMMAND.\n"
@@ -203,6 +215,11 @@ constexpr const char* kHelpTail =
     "Options:\n"
     "  --module DIR                   the module's folder (it holds module.ini)\n"
     "                                 (diff names its two folders as operands instead)\n"
+    "  --module-system DIR            a module-system folder: the load also reads the\n"
+    "                                 constants of its header_*.py and module_constants.py\n"
+    "                                 and the operations of header_operations.py, which\n"
+    "                                 win over the built-in vocabulary, as for the game's\n"
+    "                                 compiler\n"
     "  --program-dir DIR              where slot_code.py, header_operations_dic.py and\n"
     "                                 Module_constants.py are looked for first (default:\n"
     "                                 the folder of this program); then in the installed\n"
@@ -211,6 +228,10 @@ constexpr const char* kHelpTail =
     "  --lang LANG                    the language of the console lines: zh_CN (the\n"
     "                                 default) or en; without it, TORVANE_LANG decides\n"
     "  --help                         show this text\n"
+    "\n"
+    "The module-system form (--source-form) is MS code the game's compiler reads\n"
+    "back to the same numbers: quick strings as \"@text\", plain object and track\n"
+    "numbers as numbers; the default is Torvane's own form.\n"
     "\n"
     "The result goes to standard output as UTF-8, console lines to standard error.\n"
     "FILE or standard input is read up to 1 GiB (a larger input is refused), in\n"

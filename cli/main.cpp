@@ -50,6 +50,16 @@ std::optional<std::string> ModuleFolder(const Args& args) {
   return PathUtf8(module);
 }
 
+// A module-system folder given that is no folder is refused before the load,
+// as the module's own folder is: the load would only say it cannot list it.
+bool ModuleSystemFolderFound(const Args& args) {
+  if (args.moduleSystem.empty()) return true;
+  std::error_code ec;
+  if (std::filesystem::is_directory(Utf8Path(args.moduleSystem), ec)) return true;
+  WriteConsoleLine(Render(args.language, Msg(MessageId::kCliNoModuleSystemFolder, args.moduleSystem)), kRed);
+  return false;
+}
+
 void ReportFatal(const std::exception& error, Language language) {
   Console console;
   console.SetLanguage(language);
@@ -87,6 +97,7 @@ int Run(int argc, char** argv, Language& language) {
     return 1;
   }
 
+  if (!ModuleSystemFolderFound(args)) return 1;
   SessionFolders folders;
   folders.programFolder = args.programDir.empty() ? ProgramFolder() : args.programDir;
   folders.dataFolder = InstalledDataFolder(ProgramFolder());
@@ -98,6 +109,7 @@ int Run(int argc, char** argv, Language& language) {
     if (!folder) return 1;
     session.UseModuleFolder(*folder);
   }
+  session.SetModuleSystemFolder(args.moduleSystem);
 
   Console console;
   console.SetLanguage(args.language);

@@ -22,6 +22,7 @@ int TranslateInput(const CommandContext& context, Translator translator) {
   options.IsCodeNum = args.Flag("--count");
   options.countSwitchHint = MessageId::kCountHintCli;
   options.IsCrlf = args.Flag("--crlf");
+  options.sourceForm = args.Flag("--source-form");
   options.messageBox = MessageBoxIn(args.language);
   OutputWriter output;
   options.spillOutput = output.Spill();

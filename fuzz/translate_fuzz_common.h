@@ -35,7 +35,7 @@ inline torvane::TranslateOptions OptionsFrom(unsigned char flags) {
   options.IsCrlf = flags & 1;
   options.IsCodeNum = flags & 2;
   options.clock = [] { return 0u; };
-  options.messageBox = [](const std::string&, const std::string&) {};
+  options.messageBox = [](const torvane::Message&, const torvane::Message&) {};
   return options;
 }
 

@@ -9,6 +9,7 @@
 #include "moddata/module_path_ini.h"
 #include "moddata/module_system_folder.h"
 #include "moddata/object_files.h"
+#include "moddata/operand_tags.h"
 #include "moddata/slot_names.h"
 #include "moddata/symbol_tables.h"
 #include "moddata/vocabulary.h"
@@ -98,6 +99,18 @@ void LoadModuleSystemFolder(const std::string& folder, SymbolTables& tables, Con
       code = Lookup(old, quoted);
     }
     if (!code.empty()) AddIfAbsent(names, name, code);
+  }
+  // The names the build gave the tracks (ID_music.py, from module_music.py)
+  // are those the compiler reads; this module names them after their music
+  // files, which are often others ("track_captured" plays capture.ogg).
+  const std::string idMusic = JoinPath(folder, "ID_music.py");
+  if (const std::string text = ReadTextUtf8(idMusic); !text.empty()) {
+    ModuleSystemConstants music;
+    ReadPythonConstants(text, 0, /*operations=*/false, {}, music);
+    for (const auto& [name, value] : music.values) {
+      if (!name.starts_with("track_") || value < 0) continue;
+      AddIfAbsent(names, '"' + name + '"', MakeCodeString(kTagTrack, static_cast<std::size_t>(value)));
+    }
   }
   for (const auto& [name, code] : old) AddIfAbsent(names, name, code);
   *tables.dicNameToCode = std::move(names);

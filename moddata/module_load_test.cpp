@@ -15,6 +15,7 @@
 #include "moddata/load_test_support.h"
 #include "moddata/module_path_ini.h"
 #include "moddata/object_files.h"
+#include "moddata/operand_tags.h"
 #include "moddata/symbol_tables.h"
 #include "moddata/vocabulary.h"
 #include "support/console.h"
@@ -171,6 +172,9 @@ TEST_F(ModuleLoad, AModuleSystemFolderWinsOverTheVocabulary) {
   ms.Write("header_operations.py", "set_spawn_position = 1971\nbrand_new_op = 2999\nlhs_operations = [1, 2]\n");
   ms.Write("header_common.py", "slot_troop_age = 18 + 1\nmy_guard = trp_guard + 10\n");
   ms.Write("module_constants.py", "from ID_troops import *\ndef f():\n  return 1\nspeed = 7 * 24\n");
+  // The build's names of the tracks, which the module names after their
+  // files (title.ogg is track 0, "track_title").
+  ms.Write("ID_music.py", "track_bogus = 0\ntrack_title_screen = 0\n");
   request_.moduleSystemFolder = ms.str();
   ASSERT_TRUE(Load()) << ::testing::PrintToString(load_test::Texts(console_));
   const TextMap& names = *tables_.dicNameToCode;
@@ -179,6 +183,8 @@ TEST_F(ModuleLoad, AModuleSystemFolderWinsOverTheVocabulary) {
   EXPECT_EQ(Lookup(names, "my_guard"), "11");
   EXPECT_EQ(Lookup(names, "speed"), "168");
   EXPECT_EQ(Lookup(names, "\"trp_guard\""), "360287970189639681");  // the rest stays
+  EXPECT_EQ(Lookup(names, "\"track_title_screen\""), MakeCodeString(kTagTrack, 0));
+  EXPECT_EQ(Lookup(names, "\"track_title\""), MakeCodeString(kTagTrack, 0));
   EXPECT_EQ(tables_.OpNames[2999], "brand_new_op");
   EXPECT_EQ(tables_.OpNames[1970], "set_spawn_position");
   const std::vector<ConsoleLine>& lines = console_.lines();

@@ -48,6 +48,7 @@ LoadRequest ModuleSession::Request() const {
   request.modulePathIniFolder = folders_.modulePathIniFolder;
   request.modRootPath = root_;
   request.moduleListText = selectedName();
+  request.moduleSystemFolder = moduleSystemFolder_;
   return request;
 }
 

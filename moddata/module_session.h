@@ -22,6 +22,7 @@ struct SessionFolders {
   std::string modulePathIniFolder;
 };
 
+
 // One user's work with modules, whatever the front end: the module root, the
 // modules found under it, the one selected, the load of its data and the
 // tables it filled, and its block files. The window keeps one for its life;
@@ -61,6 +62,11 @@ class ModuleSession {
   // The selected module's name as the list shows it; empty when none is.
   std::string selectedName() const;
 
+  // The module-system folder every load reads beside the module (its
+  // constants win over the vocabulary); empty: none.
+  const std::string& moduleSystemFolder() const { return moduleSystemFolder_; }
+  void SetModuleSystemFolder(std::string folder) { moduleSystemFolder_ = std::move(folder); }
+
   // What a load of the selected module asks for.
   LoadRequest Request() const;
   // The load of the selected module into the tables (see LoadModuleData).
@@ -81,6 +87,7 @@ class ModuleSession {
   ModuleScan scan_;
   int selected_ = -1;
   std::string modPath_;
+  std::string moduleSystemFolder_;
   SymbolTables tables_;
   std::string loadedPath_;
 };

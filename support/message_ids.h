@@ -281,6 +281,7 @@ enum class MessageId : std::uint16_t {
   kWhyLocalsRenumbered,
   kWhySharedName,
   kCliNoModuleFolder,
+  kCliNoModuleSystemFolder,
   kCliTooLarge,
   kCliNoBlockFiles,
   kCliNoBlock,

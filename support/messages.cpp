@@ -325,6 +325,7 @@ constexpr MessageText kMessages[] = {
 
     // torvane-cli's own lines.
     {Id::kCliNoModuleFolder, "torvane-cli：没有MOD文件夹{}", "torvane-cli: no module folder {}"},
+    {Id::kCliNoModuleSystemFolder, "torvane-cli：没有模块系统文件夹{}", "torvane-cli: no module-system folder {}"},
     {Id::kCliTooLarge, "torvane-cli：{}超过1 GiB，比任何代码块都大，不予编译",
      "torvane-cli: {} holds more than 1 GiB, more than any code block; not translated"},
     {Id::kCliNoBlockFiles, "torvane-cli：{}中没有任何代码块文件（{}）", "torvane-cli: {} holds none of the block files ({})"},

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "moddata/block_files.h"
 #include "moddata/module_load.h"
 #include "moddata/symbol_tables.h"
 #include "support/console.h"
@@ -159,7 +160,7 @@ void SourceOfEveryBlockGivesTheCompilersNumbers(const CompiledModule& m) {
   std::cout << "\n";
   for (const std::string& d : differing) std::cout << "  " << d << "\n";
   EXPECT_EQ(nonEmpty, 3847u);
-  EXPECT_GE(identical, 3841u);
+  EXPECT_EQ(identical, 3847u);
 }
 
 // Every compiled block written in the module-system form, compiled again by
@@ -204,6 +205,63 @@ void EveryBlockInTheModuleSystemFormCompilesBack(const CompiledModule& m) {
   }
 }
 
+// The whole scripts.txt in the module-system form, as `scripts --source-form`
+// writes it, made the scripts of module_scripts.py (in place of the source's
+// own, in the copy) and compiled by the compiler's scripts step: the very
+// bytes of the module's scripts.txt come back. The step runs last, in a copy
+// of the build's output, so the build the other checks read stays as it is.
+void ScriptsInTheModuleSystemFormCompileBackWhole(const CompiledModule& m) {
+  SymbolTables tables;
+  std::string why;
+  ASSERT_TRUE(LoadCompiled(m, tables, why, /*withFolder=*/false)) << why;
+  const std::string scriptsTxt = Bytes(m.out() / "scripts.txt");
+  const BlockFile file = ReadBlockFile("scripts.txt", scriptsTxt, {});
+  ASSERT_FALSE(file.error.has_value());
+  ASSERT_EQ(file.blocks.size(), 610u);
+
+  TranslateOptions options;
+  options.IsCodeNum = true;
+  options.sourceForm = true;
+  const fs::path source = m.compiler() / "ms" / "module_scripts.py";
+  const std::string original = Bytes(source);
+  // The source's imports, then the scripts as Torvane writes them.
+  std::string python = original.substr(0, original.find("\nscripts = ["));
+  python += "\nscripts = [\n";
+  for (const OperationBlock& block : file.blocks) {
+    std::string name = block.name.substr(block.name.find("/script_") + 8);
+    name = name.substr(0, name.rfind('['));
+    python += "(\"" + name + "\", [\n";
+    if (block.operations > 0) {
+      Console console;
+      console.MsgLineMax = 1000;
+      const Translation t = TxtToMs(file.Text(block), tables, options, console);
+      ASSERT_TRUE(t.text.has_value()) << name << ": " << (console.lines().empty() ? "" : console.lines().back().text);
+      python += *t.text;
+    }
+    python += "\n]),\n";
+  }
+  python += "]\n";
+  const fs::path out = m.out().parent_path() / "out_scripts";
+  fs::remove_all(out);
+  fs::copy(m.out(), out, fs::copy_options::recursive);
+  std::ofstream(source, std::ios::binary) << python;
+  const bool ran = m.RunInMs("MS_EXPORT_DIR='" + out.string() + "/' python3 ../py2run.py process_scripts.py");
+  std::ofstream(source, std::ios::binary) << original;
+  ASSERT_TRUE(ran) << m.LastLog().substr(0, 4000);
+  // The build writes its text files with CRLF, as the game's own did.
+  std::string back;
+  for (char c : Bytes(out / "scripts.txt")) {
+    if (c == '\n') back += '\r';
+    back += c;
+  }
+  EXPECT_EQ(back.size(), scriptsTxt.size());
+  EXPECT_TRUE(back == scriptsTxt) << "scripts.txt compiled back differs first at byte "
+                                   << std::distance(back.begin(), std::mismatch(back.begin(), back.end(),
+                                                                                 scriptsTxt.begin(), scriptsTxt.end()).first);
+  const fs::path native = fs::path(TORVANE_SHARED_DIR) / "modules" / "Native" / "scripts.txt";
+  if (fs::is_regular_file(native)) EXPECT_TRUE(Bytes(native) == back) << "Native's scripts.txt";
+}
+
 // Both directions share one build of the compiler, which the run makes once.
 TEST(CompilerAgreement, BothDirectionsAgreeWithTheGamesCompiler) {
   const CompiledModule& m = CompiledModule::Get();
@@ -215,6 +273,10 @@ TEST(CompilerAgreement, BothDirectionsAgreeWithTheGamesCompiler) {
   {
     SCOPED_TRACE("TXT to MS in the module-system form, compiled back");
     EveryBlockInTheModuleSystemFormCompilesBack(m);
+  }
+  {
+    SCOPED_TRACE("scripts.txt in the module-system form, built back whole");
+    ScriptsInTheModuleSystemFormCompileBackWhole(m);
   }
 }
 

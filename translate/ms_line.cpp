@@ -1,5 +1,7 @@
 #include "translate/ms_line.h"
 
+#include <algorithm>
+
 #include "support/byte_words.h"
 #include "support/decimal_text.h"
 #include "support/text_util.h"
@@ -169,6 +171,36 @@ MsOperandForm ReadOperandForm(std::string_view field, const TextMap* names, std:
 }
 
 bool IsAddable(std::string_view code) { return code.empty() || IsAllDigits(code); }
+
+std::size_t JoinedCallOperand(std::string_view line) {
+  const std::string_view code = line.substr(0, std::min(line.size(), CommentStart(line)));
+  auto nameChar = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  auto deleted = [](char c) { return c == '(' || c == ' ' || c == '\t'; };
+  bool call = false;
+  for (std::size_t i = 1; i < code.size() && !call; ++i) call = code[i] == '(' && nameChar(code[i - 1]);
+  if (!call) return std::string_view::npos;
+  // The field each byte falls in: every comma that stays ends one.
+  std::size_t field = 0;
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    if (code[i] == ',') ++field;
+    if (code[i] != ')') continue;
+    std::size_t j = i + 1;
+    while (j < code.size() && code[j] == '(') ++j;
+    if (j >= code.size() || code[j] != ',') continue;
+    std::size_t before = i;
+    while (before > 0 && deleted(code[before - 1])) --before;
+    std::size_t after = j + 1;
+    while (after < code.size() && deleted(code[after])) ++after;
+    if (field > 0 && before > 0 && after < code.size() && code[before - 1] != ',' && code[before - 1] != ')' &&
+        code[after] != ',' && code[after] != ')') {
+      return field;
+    }
+    i = j;  // the comma goes with the ")"
+  }
+  return std::string_view::npos;
+}
 
 bool HasNoOperation(std::string_view ms) {
   MsLineReader reader;

@@ -46,6 +46,10 @@ class MsLineReader {
   // The fields of the code, views into code(); none when the code is empty.
   const std::vector<std::string_view>& fields() const { return fields_; }
 
+  // Whether the line's code was one stretch of it (the usual line, with no
+  // "(" or ")" inside, in which JoinedCallOperand never finds one).
+  bool readInPlace() const { return inPlace_; }
+
   // Where byte `at` of code() stood in the line (needs `positions`).
   std::size_t LineOffset(std::size_t at) const { return inPlace_ ? codeAt_ + at : at_[at]; }
 
@@ -118,6 +122,18 @@ void ForEachSumPiece(std::string_view field, F&& piece) {
 // that names nothing adds nothing) or digits only. Any other code string (a
 // vocabulary value with a decimal point) ends the run with an error.
 bool IsAddable(std::string_view code);
+
+// Where the deletions run together two tokens of an operand, in a line that
+// calls a function the way module-system source does ("reg(4), 1" becomes
+// "reg41"): the line holds a name directly followed by "(", and a ")," that
+// goes stands between two characters that stay, neither a comma nor ")".
+// Such a line means something else than the dialect's reading, whose
+// result would be quietly wrong, so the translator reads it as the compiler
+// does. Returns the index of the first such operand among the fields the
+// dialect reads (1 or more), or npos. Only the code before the comment
+// counts; a line with no "(" after a name (all of the dialect's own) never
+// has one.
+std::size_t JoinedCallOperand(std::string_view line);
 
 // Whether MS code holds no operation: every line blank or a comment, as the
 // translator reads lines.

@@ -122,6 +122,27 @@ TEST(MsLineReaderTest, ReadsRandomLinesAsThePlainDeletionsDo) {
   }
 }
 
+TEST(MsLineReaderTest, TellsACallTheDeletionsRunTogether) {
+  constexpr std::size_t kNone = std::string_view::npos;
+  const std::pair<const char*, std::size_t> cases[] = {
+      {"(val_mul,reg(4), 1),", 1},
+      {"(ge,reg(2),0),", 1},
+      {"(assign, reg0, reg(1),\t(5)),", 2},
+      // The call's ")" stays where no comma follows it, or the comma ends the line.
+      {"(eq, 1, reg(1)),", kNone},
+      {"(eq, reg(1) , 1),", kNone},
+      {"(eq, reg(1),),", kNone},
+      // An operation the deletions run together is no name the dialect knows anyway.
+      {"(f(1),eq),", kNone},
+      {"(try_begin),(eq, reg(1), 1)", 1},
+      // The dialect's own lines: no name directly before a "(".
+      {"(try_begin),(eq,1,1),", kNone},
+      {"(eq, 1, 2),", kNone},
+      {"(eq, 1, 2), # reg(4), 1", kNone},
+  };
+  for (const auto& [line, operand] : cases) EXPECT_EQ(JoinedCallOperand(line), operand) << line;
+}
+
 TEST(MsLineReaderTest, EmptyMeansNothingLeftCommentIncluded) {
   MsLineReader reader;
   reader.Read(" \t(),");

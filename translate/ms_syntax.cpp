@@ -31,7 +31,12 @@ const std::vector<MsSpan>& MsLineScanner::Scan(std::string_view line) {
   stops_ = false;
   reader_.Read(line, /*positions=*/true);
   const std::vector<std::string_view>& fields = reader_.fields();
+  // As the translator does: a call the deletions run together is read as
+  // the compiler reads it, and marked where the compiler reads no statement.
+  const std::size_t joined = reader_.readInPlace() ? std::string_view::npos : JoinedCallOperand(line);
+  std::size_t joinedFrom = 0, joinedTo = 0;
   for (std::size_t k = 0; k < fields.size(); ++k) {
+    if (k == joined) joinedFrom = spans_.size();
     if (fields[k].empty()) {
       Missing(k, fields[k]);
     } else if (k == 0) {
@@ -39,9 +44,15 @@ const std::vector<MsSpan>& MsLineScanner::Scan(std::string_view line) {
     } else {
       Operand(fields[k]);
     }
+    if (k == joined) joinedTo = spans_.size();
   }
   const std::size_t hash = reader_.commentStart();
+  const bool joins = joined < fields.size() && !refused_ && !stops_ && names_ != nullptr;
+  refused_ = refused_ || joins;
   readAsSource_ = refused_ && !stops_ && names_ != nullptr && ScanAsSource(line);
+  if (joins && !readAsSource_) {
+    for (std::size_t k = joinedFrom; k < joinedTo; ++k) spans_[k].unknown = true;
+  }
   if (hash != std::string_view::npos) spans_.push_back({hash, line.size() - hash, MsPiece::kComment, false});
   return spans_;
 }

@@ -69,6 +69,10 @@ TEST(MsLineScannerTest, ReadsLinesAsTheTranslatorDoes) {
       // "half" is 0.5: a sum cannot add it, and the translation fails.
       {"a piece that cannot be added", "(half|eq, 1, 1),", "op:half! op:eq number:1 number:1",
        "op:half op:eq number:1 number:1"},
+      // The deletions would run "reg(1)" and "5" together into reg15: the
+      // line is read as the compiler reads it, as the translator reads it.
+      {"a call the deletions run together", "(eq,reg(1),5),", "op:eq const:reg(1) number:5",
+       "op:eq register:reg(1),5"},
       {"numeric operation", "(31, 1, 1),", "number:31 number:1 number:1", "number:31 number:1 number:1"},
       {"comment only", "#请在此输入MS代码", "comment:#请在此输入MS代码", "comment:#请在此输入MS代码"},
       {"a hash inside quotes is part of the name", "(eq, \"a#b\", 1), #c", "op:eq object:\"a#b\"! number:1 comment:#c",
@@ -79,7 +83,9 @@ TEST(MsLineScannerTest, ReadsLinesAsTheTranslatorDoes) {
        "op:eq object:\"甲\" number:1"},
       {"nothing", "  \t ", "", ""},
   };
-  const SymbolTables tables = SmallTables();
+  SymbolTables tables = SmallTables();
+  // What the deletions would make of "reg(1),5", known as the vocabulary knows it.
+  AddIfAbsent(*tables.dicNameToCode, "reg15", "72057594037927951");
   MsLineScanner loaded(&*tables.dicNameToCode);
   MsLineScanner before;
   for (const Case& c : cases) {

@@ -190,7 +190,7 @@ Translation MsToTxt(std::string_view source, const SymbolTables& tables,
     MsLineReader line;
     std::size_t pos = 0;
     // Only the first line is tested here; later empty lines are skipped.
-    line.ReadNext(source, pos);
+    std::string_view rawLine = line.ReadNext(source, pos);
     if (line.IsEmpty()) {
       console.Print(Msg(MessageId::kNoMsToCompileUpper), kRed);
       return;
@@ -212,6 +212,17 @@ Translation MsToTxt(std::string_view source, const SymbolTables& tables,
         std::string_view badField;
         writer.Mark();
         LineFault fault = translator.Line(line.fields(), writer, badField);
+        // A call whose operands the deletions run together is no result of
+        // the dialect's: it is read as the compiler reads it, and when that
+        // refuses it, what it refuses is reported (the operand run together
+        // where the compiler reads no statement).
+        if (fault == LineFault::kNone && !line.readInPlace()) {
+          const std::size_t joined = JoinedCallOperand(rawLine);
+          if (joined < line.fields().size()) {
+            fault = LineFault::kData;
+            badField = line.fields()[joined];
+          }
+        }
         std::string sourceBadField;
         if (fault != LineFault::kNone) {
           // What the dialect refuses is read again as the game's compiler
@@ -225,7 +236,11 @@ Translation MsToTxt(std::string_view source, const SymbolTables& tables,
             for (const MsSourceStatement& s : statements.statements()) {
               writer.Mark();
               sourceFault = translator.Statement(s, writer, sourceBadField);
-              if (sourceFault != LineFault::kNone) break;
+              if (sourceFault != LineFault::kNone) {
+                // The error names the line the failing statement begins on.
+                lineNumber = static_cast<int>(s.line);
+                break;
+              }
               translator.CommitLocals();
               if (options.IsCrlf) writer += "\r\n";
               ++outputLines;
@@ -264,7 +279,7 @@ Translation MsToTxt(std::string_view source, const SymbolTables& tables,
       }
       if (pos > source.size()) break;
       lineAt = pos;
-      line.ReadNext(source, pos);
+      rawLine = line.ReadNext(source, pos);
       ++lineNumber;
     }
 

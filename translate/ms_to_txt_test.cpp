@@ -5,6 +5,7 @@
 #include "moddata/symbol_tables.h"
 #include "support/console.h"
 #include "support/decimal_text.h"
+#include "translate/ms_syntax.h"
 #include "translate/sample_block.h"
 #include "translate/test_tables.h"
 
@@ -111,6 +112,8 @@ TEST(MsToTxtTest, FailuresNameTheFieldAndTheLine) {
       {"(try_begin),\n(eq, slot_troop_y +, 1),", {kStart, data("slot_troop_y +"), line(2), kCheck}, 2},
       {"(try_begin),\n(eq,\n  \"trp_nobody\",\n 1),", {kStart, data("\"trp_nobody\""), line(2), kCheck}, 2},
       {"(try_begin),\n[eq, 1, 2", {kStart, op("[eq"), line(2)}, 2},
+      // The second statement read with the first begins on the next line.
+      {"(eq,\n 1, 2), (eq, \"trp_nobody\",\n 3),", {kStart, data("\"trp_nobody\""), line(2), kCheck}, 2},
       {"# c\r\n\r\n(try_begin),\r\n\r\n(nope),\r\n(try_end),", {kStart, op("nope"), line(5)}, 5},
       {"(try_begin),\n#\n(eq, slot_troop_z, 1),", {kStart, data("slot_troop_z"), line(3), kCheck}, 3},
       {"(try_begin),\r#\r\n(nope),", {kStart, op("nope"), line(3)}, 3},
@@ -156,12 +159,19 @@ TEST(MsToTxtTest, ReadsModuleSystemSourceWhereTheDialectRefuses) {
        "(assign, \":a\", 1),\n(assign, ':b', \":a\", ),\n(assign, ':b', 1),", "2133 2 1224979098644774912 1 2133 2 1224979098644774913 1224979098644774912 2133 2 1224979098644774913 1 "},
       {"a quick string by the id its text gives",
        "(str_store_string, s1, \"@Hello there\"),", "2320 2 1 1585267068834414595 "},
+      // The dialect's deletions would make reg41 and reg20 of these.
+      {"a call the deletions run together", "(eq,reg(4), 1),\n(eq,reg(2),0),",
+       "31 2 72057594037927940 1 31 2 72057594037927938 0 "},
       // 010 is 8 in Python 2, but the dialect copies it as written.
       {"what the dialect translates stays", "(eq, 010, 1),", "31 2 010 1 "},
   };
   SymbolTables tables = SmallTables();
   AddIfAbsent(tables.quickStringTexts, "qstr_Hello_there", "Hello_there");
   AddIfAbsent(*tables.dicNameToCode, "\"qstr_Hello_there\"", MakeCodeString(kTagQuickString, 3));
+  // What the deletions would make of "reg(4), 1" and "reg(2),0", known as
+  // the vocabulary knows them.
+  AddIfAbsent(*tables.dicNameToCode, "reg41", "72057594037927977");
+  AddIfAbsent(*tables.dicNameToCode, "reg20", "72057594037927956");
   for (const Case& c : cases) {
     Console console = RoomyConsole();
     const Translation t = MsToTxt(c.input, tables, FixedClockOptions(), console);
@@ -174,6 +184,37 @@ TEST(MsToTxtTest, ReadsModuleSystemSourceWhereTheDialectRefuses) {
 // A global or quick string the module lacks gets the number the compiler
 // would append it with: the same one each time it occurs, the next for the
 // next new one, and one yellow line each.
+// Nesting far deeper than any source is refused with the line it begins
+// on, by the translator and the colouring alike, without recursing into it:
+// a statement's brackets, a field's parentheses, the calls of reg(N).
+TEST(MsToTxtTest, NestingTooDeepIsRefusedWithoutRecursing) {
+  constexpr std::size_t kDeep = 100000;
+  auto nested = [](std::string_view open, std::string_view inner, std::string_view close) {
+    std::string text;
+    for (std::size_t k = 0; k < kDeep; ++k) text += open;
+    text += inner;
+    for (std::size_t k = 0; k < kDeep; ++k) text += close;
+    return text;
+  };
+  const std::string inputs[] = {
+      "(try_begin),\n" + nested("(", "eq, \"$g\"", ""),
+      "(try_begin),\n" + nested("[", "eq", "]") + ",",
+      "(try_begin),\n(eq, " + nested("(", "1", ")") + ", 1),",
+      "(try_begin),\n(eq, " + nested("reg(", "1", ")") + ", 1),",
+      "(try_begin),\n(eq, 1, " + nested("-", "1", "") + "),",
+  };
+  const SymbolTables tables = SmallTables();
+  MsLineScanner colouring(&*tables.dicNameToCode);
+  for (const std::string& input : inputs) {
+    Console console = RoomyConsole();
+    const Translation t = MsToTxt(input, tables, FixedClockOptions(), console);
+    EXPECT_FALSE(t.text.has_value()) << input.substr(0, 40);
+    EXPECT_EQ(t.faultLine, 2) << input.substr(0, 40);
+    // The colouring reads the same line as the compiler would, and stops as early.
+    (void)colouring.Scan(std::string_view(input).substr(input.find('\n') + 1));
+  }
+}
+
 TEST(MsToTxtTest, GlobalsAndQuickStringsTheModuleLacksAreNumberedAsAppended) {
   SymbolTables tables = SmallTables();
   tables.variableCount = 3;

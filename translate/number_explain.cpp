@@ -197,7 +197,10 @@ std::optional<TxtTokenMeaning> Explain(std::string_view text, std::size_t at, co
       if (on(token)) {
         std::vector<Message> what{Msg(Id::kTipOperand, label, k)};
         for (Message& line : DescribeOperand(token, op.opcode.number, k, tables)) what.push_back(std::move(line));
-        return meaning(token, Role::kOperand, std::move(what));
+        TxtTokenMeaning m = meaning(token, Role::kOperand, std::move(what));
+        m.opcode = op.opcode.number;
+        m.operand = k;
+        return m;
       }
     }
   }

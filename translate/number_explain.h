@@ -32,6 +32,10 @@ struct TxtTokenMeaning {
   enum class Role : std::uint8_t { kLeadingCount, kOpcode, kCount, kOperand, kNotRead, kUndecoded };
   Role role = Role::kOperand;
   bool stops = false;
+  // For an operand: its operation's number and its place (1-based), so a
+  // front end can ask what a translator writes there (SourceFormOperand).
+  int opcode = -1;
+  std::size_t operand = 0;
 };
 
 // The meaning of the token on byte `offset` of `source` (the editor's text

@@ -115,22 +115,23 @@ class Translator {
           fault = {MessageId::kOperandCountExceedsTokensLeft, op.countToken, op.countPosition};
           return false;
         }
-        std::string_view operand = token;
-        if (const std::string_view name = names_.Find(token); name.data() != nullptr) operand = name;
         out += ',';
-        if (options_.sourceForm) {
-          AppendSourceForm(k <= 3 ? rules.at[k] : OperandRule::kNone, rules.slotKind, token, operand, out);
-        } else if (k <= 3 && rules.at[k] != OperandRule::kNone) {
-          namer_.Append(rules.at[k], rules.slotKind, operand, out);
-        } else {
-          out += operand;
-        }
+        AppendOperand(rules, k, token, out);
       }
       out += "),\r\n";
       ++lines;
       if (IsBlockOpen(number)) ++level;
     }
     return true;
+  }
+
+  // What operand `k` of operation `opcode` is written as.
+  std::string OperandText(int opcode, std::size_t k, std::string_view token) {
+    std::string text;
+    TextWriter out(text, token.size() + 64);
+    AppendOperand(rules_[opcode], k, token, out);
+    out.Finish();
+    return text;
   }
 
  private:
@@ -175,6 +176,19 @@ class Translator {
       return;
     }
     namer_.Append(rule, slotKind, operand, out);
+  }
+
+  // Operand `k` (1-based) of an operation whose rules are `rules`.
+  void AppendOperand(const OperationRules& rules, std::size_t k, std::string_view token, TextWriter& out) {
+    std::string_view operand = token;
+    if (const std::string_view name = names_.Find(token); name.data() != nullptr) operand = name;
+    if (options_.sourceForm) {
+      AppendSourceForm(k <= 3 ? rules.at[k] : OperandRule::kNone, rules.slotKind, token, operand, out);
+    } else if (k <= 3 && rules.at[k] != OperandRule::kNone) {
+      namer_.Append(rules.at[k], rules.slotKind, operand, out);
+    } else {
+      out += operand;
+    }
   }
 
   std::string_view OpName(int op) const {
@@ -259,6 +273,20 @@ Translation TxtToMs(std::string_view source, const SymbolTables& tables,
     PrintCompileSuccess(static_cast<std::size_t>(lines), MessageId::kTxtCompiled, start, options, console);
     result.text = std::move(out);
   });
+}
+
+std::string SourceFormOperand(const SymbolTables& tables, int opcode, std::size_t k, std::string_view token) {
+  if (!tables.dicCodeToName || opcode < 0 || opcode > kMaxOpcode || k == 0) return std::string(token);
+  TranslateOptions options;
+  options.sourceForm = true;
+  try {
+    Translator translator(tables, options, token.size());
+    return translator.OperandText(opcode, k, token);
+  } catch (const std::exception&) {
+    // A rule that cannot write the token (a number too long to convert)
+    // fails the translation there; the tooltip shows the token.
+    return std::string(token);
+  }
 }
 
 }  // namespace torvane

@@ -322,6 +322,20 @@ TEST(TxtToMsTest, TheModuleSystemFormCompilesBackToTheSameNumbers) {
     const Translation t = TxtToMs(c.input, tables, options, console);
     ASSERT_TRUE(t.text.has_value()) << c.name;
     EXPECT_EQ(*t.text, c.expected) << c.name;
+    // What the tooltip names for each operand is what the block shows.
+    std::string_view body = c.input;
+    if (c.codeNum) body.remove_prefix(body.find(' ') + 1);
+    std::vector<std::string> tokens;
+    for (std::size_t at = 0; at < body.size();) {
+      const std::size_t end = std::min(body.find(' ', at), body.size());
+      tokens.emplace_back(body.substr(at, end - at));
+      at = end + 1;
+    }
+    std::string line = "(" + std::string(tables.OpNames[static_cast<std::size_t>(std::stoi(tokens[0]))]);
+    for (std::size_t k = 2; k < tokens.size(); ++k) {
+      line += "," + SourceFormOperand(tables, std::stoi(tokens[0]), k - 1, tokens[k]);
+    }
+    EXPECT_EQ(line + "),\r\n", c.expected) << c.name;
   }
   // The default form is unchanged.
   Console console = RoomyConsole();
