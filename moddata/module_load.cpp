@@ -59,20 +59,6 @@ void RememberModule(const LoadRequest& request, Console& console) {
   }
 }
 
-// A code string or vocabulary value as an integer: an optional "-" and
-// decimal digits; a value with a decimal point is none.
-std::optional<ConstantInt> IntegerValue(std::string_view text) {
-  const bool negative = !text.empty() && text[0] == '-';
-  if (negative) text.remove_prefix(1);
-  if (text.empty() || text.size() > 20) return std::nullopt;
-  ConstantInt v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + (c - '0');
-  }
-  return negative ? -v : v;
-}
-
 // The constants of the module-system folder put in front of everything the
 // load has read: the map is made again with them first, since its first
 // writer wins. The names the folder's files use without defining them (the
@@ -80,7 +66,7 @@ std::optional<ConstantInt> IntegerValue(std::string_view text) {
 void LoadModuleSystemFolder(const std::string& folder, SymbolTables& tables, Console& console) {
   TextMap& old = *tables.dicNameToCode;
   const ModuleSystemConstants constants = ReadModuleSystemConstants(
-      folder, [&old](std::string_view name) { return IntegerValue(Lookup(old, name)); });
+      folder, [&old](std::string_view name) { return DecimalConstant(Lookup(old, name)); });
   std::size_t differ = 0;
   TextMap names(old.size() + constants.values.size() + constants.texts.size());
   for (const auto& [name, value] : constants.values) {

@@ -400,6 +400,18 @@ bool FitsSixtyFourBits(ConstantInt value) {
          value <= static_cast<ConstantInt>(std::numeric_limits<std::uint64_t>::max());
 }
 
+std::optional<ConstantInt> DecimalConstant(std::string_view text) {
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) text.remove_prefix(1);
+  if (text.empty() || text.size() > 20) return std::nullopt;
+  ConstantInt v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + (c - '0');
+  }
+  return negative ? -v : v;
+}
+
 std::string ConstantText(ConstantInt value) {
   char digits[48];
   std::size_t n = 0;

@@ -75,6 +75,11 @@ bool FitsSixtyFourBits(ConstantInt value);
 // "18446744073709551615".
 std::string ConstantText(ConstantInt value);
 
+// The other way: a code string or a vocabulary value (an optional "-" and
+// up to 20 decimal digits) as a value; anything else, such as a value with a
+// decimal point, is none.
+std::optional<ConstantInt> DecimalConstant(std::string_view text);
+
 // Whether `name` is a helper EvaluateConstantExpression calls: reg, other,
 // menu_text_color, ti_val. A name and a helper never clash, since only a
 // name followed by "(" is called.

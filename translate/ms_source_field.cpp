@@ -11,20 +11,6 @@ namespace {
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// A code string or a vocabulary value as an integer: an optional "-" and
-// decimal digits. Anything else (a value with a decimal point) is no integer.
-std::optional<ConstantInt> DecimalValue(std::string_view text) {
-  const bool negative = !text.empty() && text[0] == '-';
-  if (negative) text.remove_prefix(1);
-  if (text.empty() || text.size() > 20) return std::nullopt;
-  ConstantInt v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + (c - '0');
-  }
-  return negative ? -v : v;
-}
-
 }  // namespace
 
 std::optional<std::string> PythonStringLiteral(std::string_view field) {
@@ -89,7 +75,7 @@ MsSourceFieldReader::MsSourceFieldReader(const SymbolTables& tables)
 std::optional<ConstantInt> MsSourceFieldReader::NameValue(std::string_view name) const {
   const std::string_view code = Lookup(names_, name);
   if (code.empty()) return std::nullopt;
-  return DecimalValue(code);
+  return DecimalConstant(code);
 }
 
 MsSourceFieldReader::Field MsSourceFieldReader::Read(std::string_view field, bool operation) {
