@@ -1060,7 +1060,7 @@ void MainWindow::IndexLoadedModule() {
   });
   if (moduleIndex_ == nullptr) return;
   const SymbolTables& tables = session_.tables();
-  operationLine_->SetKinds(&moduleIndex_->operandKinds, &*tables.dicNameToCode);
+  operationLine_->SetKinds(&moduleIndex_->operandKinds, &*tables.dicNameToCode, &tables.operandNames);
   msCompletion_->SetNames(&tables, &moduleIndex_->operandKinds);
   operationLine_->show();
   FitEditor(msEditor_);

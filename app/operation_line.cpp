@@ -80,7 +80,12 @@ QString OperandKindName(int kind) {
   }
 }
 
-QString DescribeOperation(const MsCursorPlace& place, const OperandKinds& kinds) {
+QString DescribeOperation(const MsCursorPlace& place, const OperandKinds& kinds,
+                          const std::vector<std::vector<std::string>>* operandNames) {
+  const std::vector<std::string>* named =
+      operandNames != nullptr && place.opcode >= 0 && static_cast<std::size_t>(place.opcode) < operandNames->size()
+          ? &(*operandNames)[static_cast<std::size_t>(place.opcode)]
+          : nullptr;
   if (!place.onCode || place.operation.empty()) return {};
   const std::span<const PositionKinds> positions =
       place.opcode >= 0 ? KindsOf(kinds, place.opcode) : std::span<const PositionKinds>();
@@ -98,6 +103,9 @@ QString DescribeOperation(const MsCursorPlace& place, const OperandKinds& kinds)
     } else {
       part = OperationLine::tr("操作数%1：模组中未见").arg(k);
     }
+    if (named != nullptr && k <= named->size() && !(*named)[k - 1].empty()) {
+      part = QString::fromStdString((*named)[k - 1]) + QLatin1Char(' ') + part;
+    }
     part = part.toHtmlEscaped();
     if (k == place.field) part = QStringLiteral("<b>▶%1</b>").arg(part);
     text += QStringLiteral("&nbsp;&nbsp; ") + part;
@@ -113,15 +121,17 @@ OperationLine::OperationLine(QWidget* parent) : QLabel(parent) {
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 }
 
-void OperationLine::SetKinds(const OperandKinds* kinds, const TextMap* names) {
+void OperationLine::SetKinds(const OperandKinds* kinds, const TextMap* names,
+                             const std::vector<std::vector<std::string>>* operandNames) {
   kinds_ = kinds;
   names_ = names;
+  operandNames_ = operandNames;
   clear();
 }
 
 void OperationLine::Follow(std::string_view line, std::size_t cursorByte) {
   if (kinds_ == nullptr) return;
-  const QString text = DescribeOperation(PlaceInMsLine(line, cursorByte, names_), *kinds_);
+  const QString text = DescribeOperation(PlaceInMsLine(line, cursorByte, names_), *kinds_, operandNames_);
   if (text != this->text()) setText(text);
 }
 

@@ -35,7 +35,11 @@ QString OperandKindName(int kind);
 // 1,210)] …": every operand the operation takes in the module's code or in
 // this line, each with the kind its position holds most, the one under the
 // cursor marked; rich text. Empty off an operation.
-QString DescribeOperation(const MsCursorPlace& place, const OperandKinds& kinds);
+// Where a module-system folder named the operands in its
+// header_operations.py (`operandNames`, by opcode), each position also shows
+// that name.
+QString DescribeOperation(const MsCursorPlace& place, const OperandKinds& kinds,
+                          const std::vector<std::vector<std::string>>* operandNames = nullptr);
 
 // The line under the MS editor that names the operation under the cursor.
 class OperationLine : public QLabel {
@@ -45,13 +49,15 @@ class OperationLine : public QLabel {
   explicit OperationLine(QWidget* parent = nullptr);
   // What the module's code says of each position; null: nothing to say
   // (no module loaded), and the line stays empty.
-  void SetKinds(const OperandKinds* kinds, const TextMap* names);
+  void SetKinds(const OperandKinds* kinds, const TextMap* names,
+                const std::vector<std::vector<std::string>>* operandNames = nullptr);
   // Follows the cursor: `line` is its line's text, `cursorByte` its place.
   void Follow(std::string_view line, std::size_t cursorByte);
 
  private:
   const OperandKinds* kinds_ = nullptr;
   const TextMap* names_ = nullptr;
+  const std::vector<std::vector<std::string>>* operandNames_ = nullptr;
 };
 
 }  // namespace torvane

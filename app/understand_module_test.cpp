@@ -320,6 +320,17 @@ class UnderstandModuleTest : public QObject {
     QVERIFY(line->text().contains(QStringLiteral("操作数3：普通数字，1/1次")));
     PutCursor(ms, QStringLiteral("troop_get"));
     QVERIFY(line->text().startsWith(QStringLiteral("▶<b>troop_get_slot</b>")));
+    // A module-system folder's header_operations.py names the operands too.
+    std::vector<std::vector<std::string>> named(521);
+    named[520] = {"<destination>", "<troop_id>", "<slot_no>"};
+    torvane::MsCursorPlace place;
+    place.onCode = true;
+    place.operation = "troop_get_slot";
+    place.opcode = 520;
+    place.operands = {"\":x\"", "\"trp_player\"", "18"};
+    place.field = 2;
+    const QString withNames = torvane::DescribeOperation(place, torvane::OperandKinds{}, &named);
+    QVERIFY2(withNames.contains(QStringLiteral("&lt;troop_id&gt; 操作数2")), qPrintable(withNames));
     // Under the MS editor, above the option strip.
     QVERIFY(InWindow(*window, line));
     QVERIFY(ms->geometry().bottom() < line->geometry().top());

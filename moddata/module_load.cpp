@@ -67,6 +67,12 @@ void LoadModuleSystemFolder(const std::string& folder, SymbolTables& tables, Con
   TextMap& old = *tables.dicNameToCode;
   const ModuleSystemConstants constants = ReadModuleSystemConstants(
       folder, [&old](std::string_view name) { return DecimalConstant(Lookup(old, name)); });
+  tables.operandNames.assign(kMaxOpcode + 1, {});
+  for (const auto& [name, operands] : constants.operandNames) {
+    const auto op = constants.operations.find(name);
+    if (op == constants.operations.end() || op->second < 0 || op->second > kMaxOpcode) continue;
+    tables.operandNames[static_cast<std::size_t>(op->second)] = operands;
+  }
   std::size_t differ = 0;
   TextMap names(old.size() + constants.values.size() + constants.texts.size());
   for (const auto& [name, value] : constants.values) {
@@ -113,6 +119,7 @@ void RunLoad(const LoadRequest& request, SymbolTables& tables, Console& console)
   // Names of a module loaded earlier must never show in this one's output,
   // also where this module's file yields no records.
   tables.ClearObjectNames();
+  tables.operandNames.clear();
 
   // The vocabulary is read where the program carries it. Nothing is written
   // beside the program, so a read-only install loads and two loads from one

@@ -332,6 +332,43 @@ void ReadPythonConstants(std::string_view text, std::size_t fileIndex, bool oper
   FileReader(fileIndex, operations, outside, into, none).Read(text);
 }
 
+void ReadOperandNames(std::string_view text,
+                      std::unordered_map<std::string, std::vector<std::string>, TextHash, std::equal_to<>>& into) {
+  const auto trim = [](std::string_view t) {
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r')) t.remove_suffix(1);
+    return t;
+  };
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    const std::size_t equals = line.find('=');
+    const std::size_t hash = line.find('#');
+    if (equals == std::string_view::npos || hash == std::string_view::npos || hash < equals) continue;
+    const std::string_view name = trim(line.substr(0, equals));
+    std::string_view comment = trim(line.substr(hash + 1));
+    if (name.empty() || comment.empty() || comment.front() != '(') continue;
+    const std::size_t close = comment.find(')');
+    if (close == std::string_view::npos) continue;
+    comment = comment.substr(1, close - 1);
+    std::vector<std::string> fields;
+    for (std::size_t from = 0; from <= comment.size();) {
+      std::size_t comma = comment.find(',', from);
+      if (comma == std::string_view::npos) comma = comment.size();
+      fields.emplace_back(trim(comment.substr(from, comma - from)));
+      from = comma + 1;
+    }
+    // Only a comment that names the operation it stands beside.
+    if (fields.empty() || fields.front() != name) continue;
+    fields.erase(fields.begin());
+    while (!fields.empty() && fields.back().empty()) fields.pop_back();
+    into.insert_or_assign(std::string(name), std::move(fields));
+  }
+}
+
 ModuleSystemConstants ReadModuleSystemConstants(const std::string& folder, const ConstantLookup& outside) {
   std::vector<std::string> names;
   for (const platform::FolderEntry& entry : platform::ListFolder(folder)) {
@@ -363,6 +400,7 @@ ModuleSystemConstants ReadModuleSystemConstants(const std::string& folder, const
       }
     };
     FileReader(fileIndex, names[i] == "header_operations.py", outside, result, onImport).Read(text);
+    if (names[i] == "header_operations.py") ReadOperandNames(text, result.operandNames);
   };
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (!started[i]) readFile(i);

@@ -41,11 +41,19 @@ struct ModuleSystemConstants {
     std::string name;
     ExpressionFault fault = ExpressionFault::kNone;  // the evaluator's: a list, say, is kExpectedOperand
   };
+  // The operands header_operations.py names in the comment of an operation,
+  // "(troop_get_slot,<destination>,<troop_id>,<slot_no>)", by the operation.
+  std::unordered_map<std::string, std::vector<std::string>, TextHash, std::equal_to<>> operandNames;
   std::vector<std::string> files;  // the file names read, in the order read
   std::vector<Unevaluated> unevaluated;
   std::size_t read = 0;     // assignments that stored a value or a text
   std::size_t skipped = 0;  // every other top-level statement
 };
+
+// The operand names of every "name = value # (name, <a>, <b>, …)" line of a
+// header_operations.py text, by the operation's name.
+void ReadOperandNames(std::string_view text,
+                      std::unordered_map<std::string, std::vector<std::string>, TextHash, std::equal_to<>>& into);
 
 // Reads one file's text into `into` as `fileIndex` of into.files; with
 // `operations` its names go to into.operations as well. An import of another

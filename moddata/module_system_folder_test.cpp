@@ -194,6 +194,10 @@ TEST(ModuleSystemFolder, TheCompilersOwnFolder) {
   EXPECT_EQ(ValueText(c.operations, "neq"), "2147483679");
   EXPECT_FALSE(ValueText(c.operations, "multiplayer_num_game_types"));
   EXPECT_EQ(c.texts.at("tutorial_fighters_begin"), "trp_tutorial_fighter_1");
+  // The operands header_operations.py names in its comments.
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(c.operandNames.at("troop_get_slot"), (Names{"<destination>", "<troop_id>", "<slot_no>"}));
+  EXPECT_EQ(c.operandNames.at("try_end"), Names{});
   EXPECT_FALSE(ValueText(c.values, "ti_on_agent_hit"));  // -28.0
   EXPECT_FALSE(ValueText(c.values, "bignum"));           // 2^126
   EXPECT_FALSE(ValueText(c.values, "num_trade_goods"));  // itm_ names of the build's ID_items.py
@@ -212,3 +216,23 @@ TEST(ModuleSystemFolder, TheCompilersOwnFolder) {
 
 }  // namespace
 }  // namespace torvane
+
+// Only a comment that names the operation beside it gives operand names.
+TEST(ModuleSystemFolder, OperandNamesFromTheComments) {
+  std::unordered_map<std::string, std::vector<std::string>, torvane::TextHash, std::equal_to<>> names;
+  torvane::ReadOperandNames("troop_get_slot   = 520 # (troop_get_slot,<destination>,<troop_id>,<slot_no>),\r\n"
+                   "call_script = 1 # (call_script,<script_id>,<arg1>,...),\n"
+                   "try_end = 3 # (try_end),\n"
+                   "neg = 0x80000000 # (neg|<operation>),\n"
+                   "eq = 31 # (eq,<value>,<value>),  both equal\n"
+                   "# (store_add,<destination>,<value>,<value>),\n"
+                   "ge = 30 # (lt,<value>,<value>),\n"
+                   "gt = 32 # no tuple here\n",
+                   names);
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(names.at("troop_get_slot"), (Names{"<destination>", "<troop_id>", "<slot_no>"}));
+  EXPECT_EQ(names.at("call_script"), (Names{"<script_id>", "<arg1>", "..."}));
+  EXPECT_EQ(names.at("try_end"), Names{});
+  EXPECT_EQ(names.at("eq"), (Names{"<value>", "<value>"}));
+  for (const char* none : {"neg", "store_add", "ge", "gt"}) EXPECT_FALSE(names.contains(none)) << none;
+}

@@ -151,6 +151,11 @@ struct SymbolTables {
   std::size_t quickStringCount = 0;
   std::size_t variableCount = 0;
 
+  // The operands' names by opcode, as a module-system folder's
+  // header_operations.py gives them in the comment of each operation
+  // ("<destination>", "<troop_id>", …); empty without such a folder.
+  std::vector<std::vector<std::string>> operandNames;
+
   int IsDataLoaded = 0;  // count of successful loads
 
   // Whether the maps are there; a failed load discards them while
