@@ -101,6 +101,8 @@ enum class MessageId : std::uint16_t {
   kExportDoneRefused,
   kExportDiscarded,
   kExportStoppedInPlace,
+  kExportNoModuleData,
+  kExportBlockLine,
   kPatchIntoModule,
   kPatchNoFile,
   kPatchNotFolder,

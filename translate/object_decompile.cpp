@@ -5,11 +5,15 @@
 #include <optional>
 #include <unordered_map>
 
+#include "moddata/module_load.h"
+#include "moddata/symbol_tables.h"
 #include "moddata/vocabulary.h"
 #include "support/console.h"
 #include "support/errors.h"
 #include "support/tick_clock.h"
+#include "support/program_folder.h"
 #include "support/text_files.h"
+#include "translate/block_decompile.h"
 #include "translate/python_source.h"
 #include "translate/source_folder.h"
 
@@ -815,6 +819,7 @@ const std::array<ObjectDecompileRow, kObjectDecompileCount>& ObjectDecompileRows
       {"party_templates.txt", "module_party_templates.py", PartyTemplates},
       {"parties.txt", "module_parties.py", Parties},
       {"quests.txt", "module_quests.py", Quests},
+      {"scripts.txt", "module_scripts.py", DecompileScripts},
   }};
   return rows;
 }
@@ -828,7 +833,6 @@ const std::array<PendingSourceRow, kPendingSourceCount>& PendingSourceRows() {
       {"presentations.txt", "module_presentations.py"},
       {"mission_templates.txt", "module_mission_templates.py"},
       {"menus.txt", "module_game_menus.py"},
-      {"scripts.txt", "module_scripts.py"},
       {"simple_triggers.txt", "module_simple_triggers.py"},
       {"triggers.txt", "module_triggers.py"},
       {"conversation.txt", "module_dialogs.py"},
@@ -850,6 +854,17 @@ DecompileOutcome DecompileObjectFiles(const std::string& moduleFolder, SourceFol
     } catch (const std::exception&) {
       // Named again when troops.txt itself is decompiled.
     }
+  }
+  // The blocks are written through TXT to MS, which reads the module's
+  // data; its own lines would only repeat what the load of the window says.
+  SymbolTables tables;
+  {
+    Console quiet;
+    LoadRequest request;
+    request.modPath = moduleFolder + "/";
+    request.programFolder = ProgramFolder();
+    request.dataFolder = InstalledDataFolder(request.programFolder);
+    if (LoadModuleData(request, tables, quiet)) context.tables = &tables;
   }
   std::vector<Message> lacking, leftToUser;
   const int total = static_cast<int>(kObjectDecompileCount) + 1;

@@ -11,6 +11,7 @@ namespace torvane {
 
 class Console;
 class SourceFolder;
+struct SymbolTables;
 
 // Compiled object files turned back into the module-system source that the
 // game's compiler builds into the same bytes: one module_*.py a file, in the
@@ -30,6 +31,9 @@ class SourceFolder;
 // What the decompile knows of the module across files.
 struct DecompileContext {
   std::vector<std::string> troopIds;  // troops.txt's ids without "trp_", in file order
+  // The module's data, for the files with operation blocks; null when it
+  // could not be loaded.
+  const SymbolTables* tables = nullptr;
 };
 
 // The ids of troops.txt's records, for the files that name troops (scene
@@ -43,7 +47,7 @@ struct ObjectDecompileRow {
                            int& records);
 };
 
-inline constexpr std::size_t kObjectDecompileCount = 13;
+inline constexpr std::size_t kObjectDecompileCount = 14;
 // The files in the order of the compiler's build.
 const std::array<ObjectDecompileRow, kObjectDecompileCount>& ObjectDecompileRows();
 
@@ -54,13 +58,13 @@ std::string DecompileVariableSeed(std::string_view text, int& records);
 inline constexpr char kEmptyModuleVariables[] = "reserved_variables = []\n";
 
 // The files the compiler writes from module-system source with operation
-// blocks: not decompiled yet, so their module_*.py are left to the user's
+// blocks not decompiled yet: so their module_*.py are left to the user's
 // module system and named in the console.
 struct PendingSourceRow {
   const char* compiledFile;  // "scripts.txt"
   const char* sourceFile;    // "module_scripts.py"
 };
-inline constexpr std::size_t kPendingSourceCount = 14;
+inline constexpr std::size_t kPendingSourceCount = 13;
 const std::array<PendingSourceRow, kPendingSourceCount>& PendingSourceRows();
 
 // Called after each file with the files done and the files in all; false

@@ -1,0 +1,139 @@
+#include "translate/block_decompile.h"
+
+#include "support/console.h"
+#include "support/decimal_text.h"
+#include "support/errors.h"
+#include "translate/python_source.h"
+#include "translate/txt_to_ms.h"
+
+namespace torvane {
+
+namespace {
+
+// The lines of a compiled file, counted for a refusal.
+class LineReader {
+ public:
+  LineReader(std::string_view file, std::string_view text) : file_(file), text_(text) {}
+
+  bool AtEnd() const { return pos_ >= text_.size(); }
+  int line() const { return line_; }
+  [[noreturn]] void Refuse() const { RefuseAt(line_); }
+  [[noreturn]] void RefuseAt(int line) const {
+    throw TorvaneError(kErrTypeMismatch, Msg(MessageId::kFileLine, file_, line));
+  }
+  // The next line, CR dropped.
+  std::string_view Line() {
+    if (AtEnd()) RefuseAt(line_ + 1);  // the line that should follow
+    std::size_t end = text_.find('\n', pos_);
+    if (end == std::string_view::npos) end = text_.size();
+    std::string_view line = text_.substr(pos_, end - pos_);
+    pos_ = end + 1;
+    ++line_;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+  }
+  std::string_view file() const { return file_; }
+
+ private:
+  std::string_view file_;
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  int line_ = 0;
+};
+
+bool IsIdChar(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; }
+
+// An id the compiler's identifier step leaves as it is, so the source's
+// string gives the compiled one back.
+std::string_view CheckedId(const LineReader& r, std::string_view id) {
+  if (id.empty()) r.Refuse();
+  for (char c : id) {
+    if (!IsIdChar(c)) r.Refuse();
+  }
+  return id;
+}
+
+// One block's statements in the module-system form, each line indented by
+// `indent` blanks before the MS code's own indentation. An empty block
+// (a lone count of 0) is the empty list.
+void AppendBlock(const LineReader& r, std::string_view numbers, const SymbolTables& tables, std::string_view indent,
+                 std::string& out) {
+  std::size_t first = numbers.find_first_not_of(' ');
+  std::size_t last = numbers.find_last_not_of(' ');
+  if (first == std::string_view::npos) r.Refuse();
+  const std::string_view trimmed = numbers.substr(first, last - first + 1);
+  if (trimmed == "0") {
+    out += "[]";
+    return;
+  }
+  TranslateOptions options;
+  options.IsCodeNum = true;
+  options.sourceForm = true;
+  Console console;
+  const Translation t = TxtToMs(trimmed, tables, options, console);
+  if (!t.text) r.Refuse();
+  out += "[\n";
+  std::string_view ms = *t.text;
+  while (!ms.empty()) {
+    std::size_t end = ms.find('\n');
+    std::string_view line = ms.substr(0, end);
+    ms.remove_prefix(end == std::string_view::npos ? ms.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty()) continue;
+    out += indent;
+    out += line;
+    out += '\n';
+  }
+  out += indent.substr(0, indent.size() > 0 ? indent.size() - 1 : 0);
+  out += ']';
+}
+
+}  // namespace
+
+std::string DecompileScripts(std::string_view file, std::string_view text, const DecompileContext& context,
+                             int& records) {
+  LineReader r(file, text);
+  if (context.tables == nullptr) throw TorvaneError(kErrTypeMismatch, Msg(MessageId::kExportNoModuleData));
+  if (r.Line() != "scriptsfile version 1") r.Refuse();
+  const std::string_view countLine = r.Line();
+  const auto count = ParseUnsigned(countLine);
+  if (!count || *count >= 10'000'000) r.Refuse();
+  records = static_cast<int>(*count);
+  std::string out(kSourceCodingLine);
+  for (const char* i : {"from header_common import *", "from header_operations import *",
+                        "from module_constants import *", "from header_parties import *",
+                        "from header_skills import *", "from header_mission_templates import *",
+                        "from header_items import *", "from header_triggers import *",
+                        "from header_terrain_types import *", "from header_music import *",
+                        "from header_map_icons import *", "from header_presentations import *",
+                        "from ID_animations import *"}) {
+    out += i;
+    out += '\n';
+  }
+  out += "\nscripts = [\n";
+  for (int i = 0; i < records; ++i) {
+    const std::string_view head = r.Line();
+    const int headLine = r.line();
+    const std::size_t blank = head.find(' ');
+    if (blank == std::string_view::npos) r.Refuse();
+    out += "  (\"";
+    out += CheckedId(r, head.substr(0, blank));
+    out += "\",";
+    // "-1" for a plain script; anything else is the number the compiler
+    // wrote with "%f", which a float in the source gives back.
+    const std::string_view flag = head.substr(blank + 1);
+    if (flag != "-1") {
+      if (!IsDecimalToken(flag)) r.RefuseAt(headLine);
+      out += ' ';
+      out += PyFloat(flag);
+      out += ',';
+    }
+    out += "\n   ";
+    AppendBlock(r, r.Line(), *context.tables, "    ", out);
+    out += "),\n";
+  }
+  out += "]\n";
+  return out;
+}
+
+}  // namespace torvane

@@ -1,0 +1,25 @@
+#ifndef TORVANE_TRANSLATE_BLOCK_DECOMPILE_H_
+#define TORVANE_TRANSLATE_BLOCK_DECOMPILE_H_
+
+#include <string>
+#include <string_view>
+
+#include "translate/object_decompile.h"
+
+namespace torvane {
+
+// The compiled files whose records are operation blocks, turned back into
+// module-system source as the object files are (see object_decompile.h):
+// each block in the module-system form of TXT to MS, one statement a line,
+// indented as the MS code is, so quick strings come back as their texts and
+// the compiler numbers them as it did. Globals keep their numbers through
+// the variables seed. Needs the module's data in the context; without it
+// the file is refused.
+
+// scripts.txt as module_scripts.py.
+std::string DecompileScripts(std::string_view compiledFile, std::string_view text, const DecompileContext& context,
+                             int& records);
+
+}  // namespace torvane
+
+#endif  // TORVANE_TRANSLATE_BLOCK_DECOMPILE_H_
