@@ -1,5 +1,8 @@
 #include "translate/block_decompile.h"
 
+#include <cstdint>
+#include <initializer_list>
+
 #include "support/console.h"
 #include "support/decimal_text.h"
 #include "support/errors.h"
@@ -88,7 +91,115 @@ void AppendBlock(const LineReader& r, std::string_view numbers, const SymbolTabl
   out += ']';
 }
 
+// The next blank-separated token of `rest`, or an empty view at its end.
+std::string_view NextToken(std::string_view& rest) {
+  const std::size_t start = rest.find_first_not_of(' ');
+  if (start == std::string_view::npos) {
+    rest = {};
+    return {};
+  }
+  std::size_t end = rest.find(' ', start);
+  if (end == std::string_view::npos) end = rest.size();
+  const std::string_view token = rest.substr(start, end - start);
+  rest.remove_prefix(end);
+  return token;
+}
+
+// A number the compiler wrote with "%f", as the float that gives it back.
+std::string FloatField(const LineReader& r, std::string_view& rest) {
+  const std::string_view token = NextToken(rest);
+  if (!IsDecimalToken(token)) r.Refuse();
+  return PyFloat(token);
+}
+
+// The first whole block of `rest` (its count, then each operation's number,
+// operand count and operands), which `rest` then leaves behind.
+std::string_view TakeBlock(const LineReader& r, std::string_view& rest) {
+  const std::size_t start = rest.find_first_not_of(' ');
+  if (start == std::string_view::npos) r.Refuse();
+  std::string_view scan = rest.substr(start);
+  const char* const begin = scan.data();
+  const auto count = ParseUnsigned(NextToken(scan));
+  if (!count) r.Refuse();
+  for (std::uint64_t i = 0; i < *count; ++i) {
+    if (NextToken(scan).empty()) r.Refuse();
+    const auto operands = ParseUnsigned(NextToken(scan));
+    if (!operands) r.Refuse();
+    for (std::uint64_t k = 0; k < *operands; ++k) {
+      if (NextToken(scan).empty()) r.Refuse();
+    }
+  }
+  const std::string_view block(begin, static_cast<std::size_t>(scan.data() - begin));
+  rest = scan;
+  return block;
+}
+
+void AppendImports(std::initializer_list<const char*> imports, std::string& out) {
+  out = kSourceCodingLine;
+  for (const char* i : imports) {
+    out += i;
+    out += '\n';
+  }
+}
+
+// The opening lines of a file of blocks; `count` is its record count.
+int ReadHead(LineReader& r, std::string_view versionLine) {
+  if (r.Line() != versionLine) r.Refuse();
+  const auto count = ParseUnsigned(r.Line());
+  if (!count || *count >= 10'000'000) r.Refuse();
+  return static_cast<int>(*count);
+}
+
 }  // namespace
+
+std::string DecompileSimpleTriggers(std::string_view file, std::string_view text, const DecompileContext& context,
+                                    int& records) {
+  LineReader r(file, text);
+  if (context.tables == nullptr) throw TorvaneError(kErrTypeMismatch, Msg(MessageId::kExportNoModuleData));
+  records = ReadHead(r, "simple_triggers_file version 1");
+  std::string out;
+  AppendImports({"from header_common import *", "from header_operations import *", "from header_parties import *",
+                 "from header_items import *", "from header_skills import *", "from header_triggers import *",
+                 "from header_troops import *", "from header_music import *", "", "from module_constants import *"},
+                out);
+  out += "\nsimple_triggers = [\n";
+  for (int i = 0; i < records; ++i) {
+    std::string_view rest = r.Line();
+    out += "  (" + FloatField(r, rest) + ",\n   ";
+    AppendBlock(r, TakeBlock(r, rest), *context.tables, "    ", out);
+    if (!NextToken(rest).empty()) r.Refuse();
+    out += "),\n";
+  }
+  out += "]\n";
+  return out;
+}
+
+std::string DecompileTriggers(std::string_view file, std::string_view text, const DecompileContext& context,
+                              int& records) {
+  LineReader r(file, text);
+  if (context.tables == nullptr) throw TorvaneError(kErrTypeMismatch, Msg(MessageId::kExportNoModuleData));
+  records = ReadHead(r, "triggersfile version 1");
+  std::string out;
+  AppendImports({"from header_common import *", "from header_operations import *", "from header_parties import *",
+                 "from header_items import *", "from header_skills import *", "from header_triggers import *",
+                 "from header_troops import *", "", "from module_constants import *"},
+                out);
+  out += "\ntriggers = [\n";
+  for (int i = 0; i < records; ++i) {
+    std::string_view rest = r.Line();
+    // Check interval, delay, re-arm interval: "%f" each.
+    out += "  (" + FloatField(r, rest);
+    out += ", " + FloatField(r, rest);
+    out += ", " + FloatField(r, rest) + ",\n   ";
+    AppendBlock(r, TakeBlock(r, rest), *context.tables, "    ", out);
+    out += ",\n   ";
+    AppendBlock(r, TakeBlock(r, rest), *context.tables, "    ", out);
+    if (!NextToken(rest).empty()) r.Refuse();
+    out += "),\n";
+  }
+  out += "]\n";
+  return out;
+}
 
 std::string DecompileScripts(std::string_view file, std::string_view text, const DecompileContext& context,
                              int& records) {

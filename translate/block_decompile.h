@@ -20,6 +20,14 @@ namespace torvane {
 std::string DecompileScripts(std::string_view compiledFile, std::string_view text, const DecompileContext& context,
                              int& records);
 
+// simple_triggers.txt as module_simple_triggers.py.
+std::string DecompileSimpleTriggers(std::string_view compiledFile, std::string_view text,
+                                    const DecompileContext& context, int& records);
+
+// triggers.txt as module_triggers.py.
+std::string DecompileTriggers(std::string_view compiledFile, std::string_view text, const DecompileContext& context,
+                              int& records);
+
 }  // namespace torvane
 
 #endif  // TORVANE_TRANSLATE_BLOCK_DECOMPILE_H_

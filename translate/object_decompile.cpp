@@ -820,6 +820,8 @@ const std::array<ObjectDecompileRow, kObjectDecompileCount>& ObjectDecompileRows
       {"parties.txt", "module_parties.py", Parties},
       {"quests.txt", "module_quests.py", Quests},
       {"scripts.txt", "module_scripts.py", DecompileScripts},
+      {"simple_triggers.txt", "module_simple_triggers.py", DecompileSimpleTriggers},
+      {"triggers.txt", "module_triggers.py", DecompileTriggers},
   }};
   return rows;
 }
@@ -833,8 +835,6 @@ const std::array<PendingSourceRow, kPendingSourceCount>& PendingSourceRows() {
       {"presentations.txt", "module_presentations.py"},
       {"mission_templates.txt", "module_mission_templates.py"},
       {"menus.txt", "module_game_menus.py"},
-      {"simple_triggers.txt", "module_simple_triggers.py"},
-      {"triggers.txt", "module_triggers.py"},
       {"conversation.txt", "module_dialogs.py"},
       {"info_pages.txt", "module_info_pages.py"},
       {"postfx.txt", "module_postfx.py"},

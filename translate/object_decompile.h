@@ -47,7 +47,7 @@ struct ObjectDecompileRow {
                            int& records);
 };
 
-inline constexpr std::size_t kObjectDecompileCount = 14;
+inline constexpr std::size_t kObjectDecompileCount = 16;
 // The files in the order of the compiler's build.
 const std::array<ObjectDecompileRow, kObjectDecompileCount>& ObjectDecompileRows();
 
@@ -64,7 +64,7 @@ struct PendingSourceRow {
   const char* compiledFile;  // "scripts.txt"
   const char* sourceFile;    // "module_scripts.py"
 };
-inline constexpr std::size_t kPendingSourceCount = 13;
+inline constexpr std::size_t kPendingSourceCount = 11;
 const std::array<PendingSourceRow, kPendingSourceCount>& PendingSourceRows();
 
 // Called after each file with the files done and the files in all; false

@@ -135,7 +135,7 @@ TEST_F(CompilerRoundTrip, NativeComesBackByteForByte) {
   EXPECT_NE(lines_[lines_.size() - 2].text.find("module_dialogs.py"), std::string::npos);
   EXPECT_EQ(lines_[lines_.size() - 2].text.find("module_scripts.py"), std::string::npos);
   EXPECT_EQ(lines_.back().colour, kGreen);
-  EXPECT_TRUE(lines_.back().text.starts_with("导出源码完成！16个文件写入")) << lines_.back().text;
+  EXPECT_TRUE(lines_.back().text.starts_with("导出源码完成！18个文件写入")) << lines_.back().text;
 }
 
 // One statement edited in the decompiled scripts, compiled by the
@@ -422,6 +422,27 @@ TEST(BlockDecompileTest, ScriptRecords) {
                         "]\n"),
             std::string::npos)
       << source;
+
+  // Triggers: the intervals as floats, then one block or two.
+  const std::string simple = DecompileSimpleTriggers(
+      "simple_triggers.txt", "simple_triggers_file version 1\r\n2\r\n-6.000000  0 \r\n1.000000  1 37 1 0 \r\n",
+      context, records);
+  EXPECT_EQ(records, 2);
+  EXPECT_NE(simple.find("simple_triggers = [\n  (-6.0,\n   []),\n  (1.0,\n   [\n    (map_free,0),\n   ]),\n]\n"),
+            std::string::npos)
+      << simple;
+  const std::string triggers = DecompileTriggers(
+      "triggers.txt", "triggersfile version 1\n1\n0.100000 0.000000 100000000.000000  1 37 1 0  0 \n", context,
+      records);
+  EXPECT_NE(triggers.find("triggers = [\n  (0.1, 0.0, 100000000.0,\n   [\n    (map_free,0),\n   ],\n   []),\n]\n"),
+            std::string::npos)
+      << triggers;
+  for (const char* bad : {"triggersfile version 1\n1\n0.1 0.0 1.0  1 37 1 0 \n",          // no second block
+                          "triggersfile version 1\n1\n0.1 0.0 1.0  0  0 5\n",              // a token after them
+                          "triggersfile version 1\n1\n0.1 0.0 x  0  0 \n",                 // no float
+                          "triggersfile version 1\n1\n0.1 0.0 1.0  2 37 1 0  0 \n"}) {     // a block cut short
+    EXPECT_THROW(DecompileTriggers("triggers.txt", bad, context, records), TorvaneError) << bad;
+  }
 
   // Each fault names the line it stands on.
   const struct {
