@@ -201,6 +201,58 @@ std::string DecompileTriggers(std::string_view file, std::string_view text, cons
   return out;
 }
 
+std::string DecompileDialogs(std::string_view file, std::string_view text, const DecompileContext& context,
+                             int& records) {
+  LineReader r(file, text);
+  if (context.tables == nullptr) throw TorvaneError(kErrTypeMismatch, Msg(MessageId::kExportNoModuleData));
+  records = ReadHead(r, "dialogsfile version 2");
+  std::string out;
+  AppendImports({"from header_common import *", "from header_dialogs import *", "from header_operations import *",
+                 "from header_parties import *", "from header_item_modifiers import *", "from header_skills import *",
+                 "from header_triggers import *", "from ID_troops import *", "from ID_party_templates import *", "",
+                 "from module_constants import *"},
+                out);
+  // The states by their numbers in dialog_states.txt; the compiler numbers
+  // them again in the same order, from the sentences' output states.
+  const auto state = [&](std::string_view token) -> const std::string& {
+    const auto n = ParseUnsigned(token);
+    if (!n || *n >= context.dialogStates.size()) r.Refuse();
+    return context.dialogStates[static_cast<std::size_t>(*n)];
+  };
+  out += "\ndialogs = [\n";
+  for (int i = 0; i < records; ++i) {
+    std::string_view rest = r.Line();
+    // The sentence's id comes from its states, and the compiler makes it again.
+    if (!NextToken(rest).starts_with("dlga_")) r.Refuse();
+    const std::string_view speaker = NextToken(rest);
+    if (!IsIntegerToken(speaker)) r.Refuse();
+    out += "  [";
+    out += speaker;
+    out += ", ";
+    AppendPyString(out, state(NextToken(rest)));
+    out += ",\n   ";
+    AppendBlock(r, TakeBlock(r, rest), *context.tables, "    ", out);
+    const std::string_view sentence = NextToken(rest);
+    if (sentence.empty()) r.Refuse();
+    out += ",\n   ";
+    // An empty text is written as NO_TEXT.
+    AppendPyString(out, sentence == "NO_TEXT" ? std::string_view{} : sentence, true);
+    out += ", ";
+    AppendPyString(out, state(NextToken(rest)));
+    out += ",\n   ";
+    AppendBlock(r, TakeBlock(r, rest), *context.tables, "    ", out);
+    const std::string_view voice = NextToken(rest);
+    if (voice.empty() || !NextToken(rest).empty()) r.Refuse();
+    if (voice != "NO_VOICEOVER") {
+      out += ", ";
+      AppendPyString(out, voice);
+    }
+    out += "],\n";
+  }
+  out += "]\n";
+  return out;
+}
+
 std::string DecompileScripts(std::string_view file, std::string_view text, const DecompileContext& context,
                              int& records) {
   LineReader r(file, text);

@@ -28,6 +28,11 @@ std::string DecompileSimpleTriggers(std::string_view compiledFile, std::string_v
 std::string DecompileTriggers(std::string_view compiledFile, std::string_view text, const DecompileContext& context,
                               int& records);
 
+// conversation.txt as module_dialogs.py, its states named from
+// dialog_states.txt (the context's dialogStates).
+std::string DecompileDialogs(std::string_view compiledFile, std::string_view text, const DecompileContext& context,
+                             int& records);
+
 }  // namespace torvane
 
 #endif  // TORVANE_TRANSLATE_BLOCK_DECOMPILE_H_

@@ -822,6 +822,7 @@ const std::array<ObjectDecompileRow, kObjectDecompileCount>& ObjectDecompileRows
       {"scripts.txt", "module_scripts.py", DecompileScripts},
       {"simple_triggers.txt", "module_simple_triggers.py", DecompileSimpleTriggers},
       {"triggers.txt", "module_triggers.py", DecompileTriggers},
+      {"conversation.txt", "module_dialogs.py", DecompileDialogs},
   }};
   return rows;
 }
@@ -835,7 +836,6 @@ const std::array<PendingSourceRow, kPendingSourceCount>& PendingSourceRows() {
       {"presentations.txt", "module_presentations.py"},
       {"mission_templates.txt", "module_mission_templates.py"},
       {"menus.txt", "module_game_menus.py"},
-      {"conversation.txt", "module_dialogs.py"},
       {"info_pages.txt", "module_info_pages.py"},
       {"postfx.txt", "module_postfx.py"},
       {"skins.txt", "module_skins.py"},
@@ -865,6 +865,22 @@ DecompileOutcome DecompileObjectFiles(const std::string& moduleFolder, SourceFol
     request.programFolder = ProgramFolder();
     request.dataFolder = InstalledDataFolder(request.programFolder);
     if (LoadModuleData(request, tables, quiet)) context.tables = &tables;
+  }
+  const std::string statesPath = JoinPath(moduleFolder, "dialog_states.txt");
+  if (IsOrdinaryFile(statesPath)) {
+    try {
+      const std::string states = ReadFileBytes(statesPath);
+      for (std::size_t pos = 0; pos < states.size();) {
+        std::size_t end = states.find('\n', pos);
+        if (end == std::string::npos) end = states.size();
+        std::string_view line(states.data() + pos, end - pos);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        context.dialogStates.emplace_back(line);
+        pos = end + 1;
+      }
+    } catch (const std::exception&) {
+      // conversation.txt is then refused at its first state.
+    }
   }
   std::vector<Message> lacking, leftToUser;
   const int total = static_cast<int>(kObjectDecompileCount) + 1;

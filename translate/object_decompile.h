@@ -34,6 +34,7 @@ struct DecompileContext {
   // The module's data, for the files with operation blocks; null when it
   // could not be loaded.
   const SymbolTables* tables = nullptr;
+  std::vector<std::string> dialogStates;  // dialog_states.txt's lines, for the dialogs
 };
 
 // The ids of troops.txt's records, for the files that name troops (scene
@@ -47,7 +48,7 @@ struct ObjectDecompileRow {
                            int& records);
 };
 
-inline constexpr std::size_t kObjectDecompileCount = 16;
+inline constexpr std::size_t kObjectDecompileCount = 17;
 // The files in the order of the compiler's build.
 const std::array<ObjectDecompileRow, kObjectDecompileCount>& ObjectDecompileRows();
 
@@ -64,7 +65,7 @@ struct PendingSourceRow {
   const char* compiledFile;  // "scripts.txt"
   const char* sourceFile;    // "module_scripts.py"
 };
-inline constexpr std::size_t kPendingSourceCount = 11;
+inline constexpr std::size_t kPendingSourceCount = 10;
 const std::array<PendingSourceRow, kPendingSourceCount>& PendingSourceRows();
 
 // Called after each file with the files done and the files in all; false

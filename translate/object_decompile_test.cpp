@@ -115,7 +115,8 @@ TEST_F(CompilerRoundTrip, NativeComesBackByteForByte) {
   ASSERT_TRUE(built_) << "the compiler refused the decompiled source; see " << (root_ / "build.log");
   EXPECT_EQ(written_, static_cast<int>(kObjectDecompileCount) + 2);
   // quick_strings.txt: the blocks' quick strings come back in the order of first use.
-  std::vector<std::string> files{"variables.txt", "quick_strings.txt"};
+  // dialog_states.txt: the states come back in their order from the sentences.
+  std::vector<std::string> files{"variables.txt", "quick_strings.txt", "dialog_states.txt"};
   for (const ObjectDecompileRow& row : ObjectDecompileRows()) files.push_back(row.compiledFile);
   for (const std::string& file : files) {
     const std::string native = ReadAll(kNative / file);
@@ -132,10 +133,15 @@ TEST_F(CompilerRoundTrip, NativeComesBackByteForByte) {
   EXPECT_EQ(lacking.text, "MOD中没有info_pages.txt、postfx.txt、skins.txt，"
                           "module_info_pages.py、module_postfx.py、module_skins.py未写出，请用模块系统自己的。");
   EXPECT_EQ(lacking.colour, kYellow);
-  EXPECT_NE(lines_[lines_.size() - 2].text.find("module_dialogs.py"), std::string::npos);
-  EXPECT_EQ(lines_[lines_.size() - 2].text.find("module_scripts.py"), std::string::npos);
+  // The files with blocks still to do are named; none that is written.
+  const std::string& pending = lines_[lines_.size() - 2].text;
+  EXPECT_NE(pending.find("module_items.py"), std::string::npos) << pending;
+  for (const ObjectDecompileRow& row : ObjectDecompileRows()) {
+    EXPECT_EQ(pending.find(std::string("、") + row.sourceFile), std::string::npos) << pending;
+    EXPECT_FALSE(pending.starts_with(row.sourceFile)) << pending;
+  }
   EXPECT_EQ(lines_.back().colour, kGreen);
-  EXPECT_TRUE(lines_.back().text.starts_with("导出源码完成！18个文件写入")) << lines_.back().text;
+  EXPECT_TRUE(lines_.back().text.starts_with("导出源码完成！19个文件写入")) << lines_.back().text;
 }
 
 // One statement edited in the decompiled scripts, compiled by the
@@ -442,6 +448,24 @@ TEST(BlockDecompileTest, ScriptRecords) {
                           "triggersfile version 1\n1\n0.1 0.0 x  0  0 \n",                 // no float
                           "triggersfile version 1\n1\n0.1 0.0 1.0  2 37 1 0  0 \n"}) {     // a block cut short
     EXPECT_THROW(DecompileTriggers("triggers.txt", bad, context, records), TorvaneError) << bad;
+  }
+
+  // Dialogs: the states by name, the text with its blanks, the voice-over only where there is one.
+  context.dialogStates = {"start", "close_window", "x"};
+  const std::string dialogs = DecompileDialogs(
+      "conversation.txt",
+      "dialogsfile version 2\n2\ndlga_start:x 4095 0  0 Hello_there  2  0 NO_VOICEOVER \n"
+      "dlga_x:close_window 4096 2  0 NO_TEXT  1  1 37 1 0 vo_1 \n",
+      context, records);
+  EXPECT_EQ(records, 2);
+  EXPECT_NE(dialogs.find("dialogs = [\n  [4095, \"start\",\n   [],\n   \"Hello there\", \"x\",\n   []],\n"
+                         "  [4096, \"x\",\n   [],\n   \"\", \"close_window\",\n   [\n    (map_free,0),\n   ], \"vo_1\"],\n]\n"),
+            std::string::npos)
+      << dialogs;
+  for (const char* bad : {"dialogsfile version 2\n1\ndlga_a:b 4095 3  0 Hi  1  0 NO_VOICEOVER \n",  // no state 3
+                          "dialogsfile version 2\n1\nstart 4095 0  0 Hi  1  0 NO_VOICEOVER \n",    // no dlga_ id
+                          "dialogsfile version 2\n1\ndlga_a:b 4095 0  0 Hi  1  0 \n"}) {          // no voice-over
+    EXPECT_THROW(DecompileDialogs("conversation.txt", bad, context, records), TorvaneError) << bad;
   }
 
   // Each fault names the line it stands on.
