@@ -150,6 +150,17 @@ int ReadHead(LineReader& r, std::string_view versionLine) {
   return static_cast<int>(*count);
 }
 
+// A raw id: the compiler writes it without its identifier step, so it keeps
+// its capitals, and it must still be a name in the ID_*.py file.
+std::string_view RawId(const LineReader& r, std::string_view token, std::string_view prefix) {
+  if (!token.starts_with(prefix) || token.size() == prefix.size()) r.Refuse();
+  token.remove_prefix(prefix.size());
+  for (char c : token) {
+    if (!IsIdChar(c) && !(c >= 'A' && c <= 'Z')) r.Refuse();
+  }
+  return token;
+}
+
 }  // namespace
 
 std::string DecompileSimpleTriggers(std::string_view file, std::string_view text, const DecompileContext& context,
@@ -248,6 +259,70 @@ std::string DecompileDialogs(std::string_view file, std::string_view text, const
       AppendPyString(out, voice);
     }
     out += "],\n";
+  }
+  out += "]\n";
+  return out;
+}
+
+std::string DecompileMenus(std::string_view file, std::string_view text, const DecompileContext& context,
+                           int& records) {
+  LineReader r(file, text);
+  if (context.tables == nullptr) throw TorvaneError(kErrTypeMismatch, Msg(MessageId::kExportNoModuleData));
+  if (r.Line() != "menusfile version 1") r.Refuse();
+  std::string_view countLine = r.Line();
+  const auto count = ParseUnsigned(NextToken(countLine));
+  if (!count || *count >= 10'000'000 || !NextToken(countLine).empty()) r.Refuse();
+  records = static_cast<int>(*count);
+  std::string out;
+  AppendImports({"from header_game_menus import *", "from header_parties import *", "from header_items import *",
+                 "from header_mission_templates import *", "from header_music import *",
+                 "from header_terrain_types import *", "", "from module_constants import *"},
+                out);
+  out += "\ngame_menus = [\n";
+  for (int i = 0; i < records; ++i) {
+    std::string_view rest = r.Line();
+    out += "  (\"";
+    out += RawId(r, NextToken(rest), "menu_");
+    out += "\", ";
+    // The flags with the text's colour: one "%d" number.
+    const std::string_view flags = NextToken(rest);
+    if (!IsIntegerToken(flags)) r.Refuse();
+    out += flags;
+    out += ",\n   ";
+    const std::string_view menuText = NextToken(rest);
+    const std::string_view mesh = NextToken(rest);
+    if (menuText.empty() || mesh.empty()) r.Refuse();
+    AppendPyString(out, menuText, true);
+    out += ",\n   ";
+    AppendPyString(out, mesh);
+    out += ",\n   ";
+    AppendBlock(r, TakeBlock(r, rest), *context.tables, "    ", out);
+    const auto items = ParseUnsigned(NextToken(rest));
+    if (!items || !NextToken(rest).empty()) r.Refuse();
+    out += ",\n   [";
+    std::string_view itemLine = r.Line();
+    for (std::uint64_t k = 0; k < *items; ++k) {
+      out += "\n    (\"";
+      out += RawId(r, NextToken(itemLine), "mno_");
+      out += "\",\n     ";
+      AppendBlock(r, TakeBlock(r, itemLine), *context.tables, "      ", out);
+      const std::string_view itemText = NextToken(itemLine);
+      if (itemText.empty()) r.Refuse();
+      out += ",\n     ";
+      AppendPyString(out, itemText, true);
+      out += ",\n     ";
+      AppendBlock(r, TakeBlock(r, itemLine), *context.tables, "      ", out);
+      // "." when the item names no door.
+      const std::string_view door = NextToken(itemLine);
+      if (door.empty()) r.Refuse();
+      if (door != ".") {
+        out += ", ";
+        AppendPyString(out, door, true);
+      }
+      out += "),";
+    }
+    if (!NextToken(itemLine).empty()) r.Refuse();
+    out += *items == 0 ? "]),\n" : "\n   ]),\n";
   }
   out += "]\n";
   return out;

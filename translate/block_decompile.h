@@ -33,6 +33,11 @@ std::string DecompileTriggers(std::string_view compiledFile, std::string_view te
 std::string DecompileDialogs(std::string_view compiledFile, std::string_view text, const DecompileContext& context,
                              int& records);
 
+// menus.txt as module_game_menus.py: the menu's flags as the one number
+// the compiler wrote, its ids as it wrote them (it keeps their capitals).
+std::string DecompileMenus(std::string_view compiledFile, std::string_view text, const DecompileContext& context,
+                           int& records);
+
 }  // namespace torvane
 
 #endif  // TORVANE_TRANSLATE_BLOCK_DECOMPILE_H_

@@ -823,6 +823,7 @@ const std::array<ObjectDecompileRow, kObjectDecompileCount>& ObjectDecompileRows
       {"simple_triggers.txt", "module_simple_triggers.py", DecompileSimpleTriggers},
       {"triggers.txt", "module_triggers.py", DecompileTriggers},
       {"conversation.txt", "module_dialogs.py", DecompileDialogs},
+      {"menus.txt", "module_game_menus.py", DecompileMenus},
   }};
   return rows;
 }
@@ -835,7 +836,6 @@ const std::array<PendingSourceRow, kPendingSourceCount>& PendingSourceRows() {
       {"map_icons.txt", "module_map_icons.py"},
       {"presentations.txt", "module_presentations.py"},
       {"mission_templates.txt", "module_mission_templates.py"},
-      {"menus.txt", "module_game_menus.py"},
       {"info_pages.txt", "module_info_pages.py"},
       {"postfx.txt", "module_postfx.py"},
       {"skins.txt", "module_skins.py"},

@@ -48,7 +48,7 @@ struct ObjectDecompileRow {
                            int& records);
 };
 
-inline constexpr std::size_t kObjectDecompileCount = 17;
+inline constexpr std::size_t kObjectDecompileCount = 18;
 // The files in the order of the compiler's build.
 const std::array<ObjectDecompileRow, kObjectDecompileCount>& ObjectDecompileRows();
 
@@ -65,7 +65,7 @@ struct PendingSourceRow {
   const char* compiledFile;  // "scripts.txt"
   const char* sourceFile;    // "module_scripts.py"
 };
-inline constexpr std::size_t kPendingSourceCount = 10;
+inline constexpr std::size_t kPendingSourceCount = 9;
 const std::array<PendingSourceRow, kPendingSourceCount>& PendingSourceRows();
 
 // Called after each file with the files done and the files in all; false

@@ -141,7 +141,7 @@ TEST_F(CompilerRoundTrip, NativeComesBackByteForByte) {
     EXPECT_FALSE(pending.starts_with(row.sourceFile)) << pending;
   }
   EXPECT_EQ(lines_.back().colour, kGreen);
-  EXPECT_TRUE(lines_.back().text.starts_with("导出源码完成！19个文件写入")) << lines_.back().text;
+  EXPECT_TRUE(lines_.back().text.starts_with("导出源码完成！20个文件写入")) << lines_.back().text;
 }
 
 // One statement edited in the decompiled scripts, compiled by the
@@ -330,7 +330,7 @@ TEST(SourceFolderTest, ConsoleLinesAndRunsThatStop) {
   load_test::TempFolder temp("source_folder_run");
   const fs::path root = temp.path();
   WriteAll(root / "skills.txt", "2\r\nskl_own Own 1 1 x\r\nskl_trade Trade 19 10 x\r\n");
-  WriteAll(root / "menus.txt", "menusfile version 1\r\n0\r\n");
+  WriteAll(root / "presentations.txt", "presentationsfile version 1\r\n0\r\n");
   WriteAll(root / "music.txt", "1\r\ntitle.ogg 0 x\r\n");
   const std::string module = root.string();
   const fs::path out = root.parent_path() / (root.filename().string() + "_out");
@@ -356,9 +356,9 @@ TEST(SourceFolderTest, ConsoleLinesAndRunsThatStop) {
     const ConsoleLine& lacking = lines[lines.size() - 3];
     EXPECT_EQ(lacking.colour, kYellow);
     EXPECT_TRUE(lacking.text.starts_with("MOD中没有strings.txt、actions.txt")) << lacking.text;
-    EXPECT_EQ(lacking.text.find("menus.txt"), std::string::npos);
+    EXPECT_EQ(lacking.text.find("presentations.txt"), std::string::npos);
     EXPECT_EQ(lines[lines.size() - 2],
-              (ConsoleLine{"module_game_menus.py含有操作块，暂不导出，请用模块系统自己的。", kYellow}));
+              (ConsoleLine{"module_presentations.py含有操作块，暂不导出，请用模块系统自己的。", kYellow}));
     EXPECT_EQ(lines.back(), (ConsoleLine{"导出源码未全部完成：1个文件写入" + out.string() + "，1个文件未写出。", kRed}));
   }
   fs::remove_all(out);
@@ -390,8 +390,8 @@ TEST(SourceFolderTest, ConsoleLinesAndRunsThatStop) {
 namespace torvane {
 namespace {
 
-// The script records' own faults and forms, over Native's data.
-TEST(BlockDecompileTest, ScriptRecords) {
+// Each file of blocks: its forms and its faults, over Native's data.
+TEST(BlockDecompileTest, FormsAndFaultsOfEachFile) {
   const std::string module = (kNative).string();
   if (!fs::exists(kNative / "scripts.txt")) GTEST_SKIP() << "the real module is missing: " << module;
   int records = 0;
@@ -466,6 +466,24 @@ TEST(BlockDecompileTest, ScriptRecords) {
                           "dialogsfile version 2\n1\nstart 4095 0  0 Hi  1  0 NO_VOICEOVER \n",    // no dlga_ id
                           "dialogsfile version 2\n1\ndlga_a:b 4095 0  0 Hi  1  0 \n"}) {          // no voice-over
     EXPECT_THROW(DecompileDialogs("conversation.txt", bad, context, records), TorvaneError) << bad;
+  }
+
+  // Menus: the raw ids, the texts with their blanks, the door only where one is named.
+  const std::string menus = DecompileMenus(
+      "menus.txt",
+      "menusfile version 1\n 2\nmenu_Start 512 Hi_there none 0 1\n mno_go  0  Go_back  1 37 1 0  Door_1 \n"
+      "menu_e 0 x none 0 0\n\n",
+      context, records);
+  EXPECT_EQ(records, 2);
+  EXPECT_NE(menus.find("game_menus = [\n  (\"Start\", 512,\n   \"Hi there\",\n   \"none\",\n   [],\n   [\n"
+                       "    (\"go\",\n     [],\n     \"Go back\",\n     [\n      (map_free,0),\n     ], \"Door 1\"),\n"
+                       "   ]),\n  (\"e\", 0,\n   \"x\",\n   \"none\",\n   [],\n   []),\n]\n"),
+            std::string::npos)
+      << menus;
+  for (const char* bad : {"menusfile version 1\n 1\nmenu_a 0 x none 0 1\n\n",                // an item short
+                          "menusfile version 1\n 1\nmenu_a 0 x none 0 0\n mno_b  0  B  0  . \n",  // one too many
+                          "menusfile version 1\n 1\nmenu_a-b 0 x none 0 0\n\n"}) {          // no name
+    EXPECT_THROW(DecompileMenus("menus.txt", bad, context, records), TorvaneError) << bad;
   }
 
   // Each fault names the line it stands on.
