@@ -19,7 +19,8 @@ struct SymbolTables;
 // the header constants the product carries where they give the value
 // exactly, names as the source spells them (blanks where the compiler makes
 // underscores), every reference to another object as its number. The files
-// handled here hold no operation blocks.
+// handled here hold no operation blocks; the writers of the files of blocks
+// (block_decompile.h) stand in the same table.
 //
 // A record the file's reader accepts is written as source the compiler
 // accepts and builds back into the same text, or the whole file is refused
