@@ -328,6 +328,53 @@ std::string DecompileMenus(std::string_view file, std::string_view text, const D
   return out;
 }
 
+std::string DecompilePresentations(std::string_view file, std::string_view text, const DecompileContext& context,
+                                   int& records) {
+  LineReader r(file, text);
+  if (context.tables == nullptr) throw TorvaneError(kErrTypeMismatch, Msg(MessageId::kExportNoModuleData));
+  if (r.Line() != "presentationsfile version 1") r.Refuse();
+  std::string_view countLine = r.Line();
+  const auto count = ParseUnsigned(NextToken(countLine));
+  if (!count || *count >= 10'000'000 || !NextToken(countLine).empty()) r.Refuse();
+  records = static_cast<int>(*count);
+  std::string out;
+  AppendImports({"from header_common import *", "from header_presentations import *",
+                 "from header_mission_templates import *", "from ID_meshes import *", "from header_operations import *",
+                 "from header_triggers import *", "from module_constants import *", "import string"},
+                out);
+  out += "\npresentations = [\n";
+  for (int i = 0; i < records; ++i) {
+    std::string_view head = r.Line();
+    out += "  (\"";
+    out += RawId(r, NextToken(head), "prsnt_");
+    out += "\"";
+    // The flags and the mesh: "%d" each.
+    for (int k = 0; k < 2; ++k) {
+      const std::string_view field = NextToken(head);
+      if (!IsIntegerToken(field)) r.Refuse();
+      out += ", ";
+      out += field;
+    }
+    const auto triggers = ParseUnsigned(NextToken(head));
+    if (!triggers || *triggers >= 10'000'000 || !NextToken(head).empty()) r.Refuse();
+    out += ",\n   [";
+    for (std::uint64_t k = 0; k < *triggers; ++k) {
+      std::string_view rest = r.Line();
+      out += "\n    (" + FloatField(r, rest) + ",\n     ";
+      AppendBlock(r, TakeBlock(r, rest), *context.tables, "      ", out);
+      if (!NextToken(rest).empty()) r.Refuse();
+      out += "),";
+    }
+    out += *triggers == 0 ? "]),\n" : "\n   ]),\n";
+    // The triggers' list and the record each end with an empty line.
+    for (int k = 0; k < 2; ++k) {
+      if (!r.Line().empty()) r.Refuse();
+    }
+  }
+  out += "]\n";
+  return out;
+}
+
 std::string DecompileScripts(std::string_view file, std::string_view text, const DecompileContext& context,
                              int& records) {
   LineReader r(file, text);

@@ -38,6 +38,11 @@ std::string DecompileDialogs(std::string_view compiledFile, std::string_view tex
 std::string DecompileMenus(std::string_view compiledFile, std::string_view text, const DecompileContext& context,
                            int& records);
 
+// presentations.txt as module_presentations.py: flags and mesh as numbers,
+// each trigger its interval and block.
+std::string DecompilePresentations(std::string_view compiledFile, std::string_view text,
+                                   const DecompileContext& context, int& records);
+
 }  // namespace torvane
 
 #endif  // TORVANE_TRANSLATE_BLOCK_DECOMPILE_H_

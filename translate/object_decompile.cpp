@@ -824,6 +824,7 @@ const std::array<ObjectDecompileRow, kObjectDecompileCount>& ObjectDecompileRows
       {"triggers.txt", "module_triggers.py", DecompileTriggers},
       {"conversation.txt", "module_dialogs.py", DecompileDialogs},
       {"menus.txt", "module_game_menus.py", DecompileMenus},
+      {"presentations.txt", "module_presentations.py", DecompilePresentations},
   }};
   return rows;
 }
@@ -834,7 +835,6 @@ const std::array<PendingSourceRow, kPendingSourceCount>& PendingSourceRows() {
       {"scene_props.txt", "module_scene_props.py"},
       {"tableau_materials.txt", "module_tableau_materials.py"},
       {"map_icons.txt", "module_map_icons.py"},
-      {"presentations.txt", "module_presentations.py"},
       {"mission_templates.txt", "module_mission_templates.py"},
       {"info_pages.txt", "module_info_pages.py"},
       {"postfx.txt", "module_postfx.py"},

@@ -141,7 +141,7 @@ TEST_F(CompilerRoundTrip, NativeComesBackByteForByte) {
     EXPECT_FALSE(pending.starts_with(row.sourceFile)) << pending;
   }
   EXPECT_EQ(lines_.back().colour, kGreen);
-  EXPECT_TRUE(lines_.back().text.starts_with("导出源码完成！20个文件写入")) << lines_.back().text;
+  EXPECT_TRUE(lines_.back().text.starts_with("导出源码完成！21个文件写入")) << lines_.back().text;
 }
 
 // One statement edited in the decompiled scripts, compiled by the
@@ -330,7 +330,7 @@ TEST(SourceFolderTest, ConsoleLinesAndRunsThatStop) {
   load_test::TempFolder temp("source_folder_run");
   const fs::path root = temp.path();
   WriteAll(root / "skills.txt", "2\r\nskl_own Own 1 1 x\r\nskl_trade Trade 19 10 x\r\n");
-  WriteAll(root / "presentations.txt", "presentationsfile version 1\r\n0\r\n");
+  WriteAll(root / "mission_templates.txt", "missionsfile version 1\r\n0\r\n");
   WriteAll(root / "music.txt", "1\r\ntitle.ogg 0 x\r\n");
   const std::string module = root.string();
   const fs::path out = root.parent_path() / (root.filename().string() + "_out");
@@ -356,9 +356,9 @@ TEST(SourceFolderTest, ConsoleLinesAndRunsThatStop) {
     const ConsoleLine& lacking = lines[lines.size() - 3];
     EXPECT_EQ(lacking.colour, kYellow);
     EXPECT_TRUE(lacking.text.starts_with("MOD中没有strings.txt、actions.txt")) << lacking.text;
-    EXPECT_EQ(lacking.text.find("presentations.txt"), std::string::npos);
+    EXPECT_EQ(lacking.text.find("mission_templates.txt"), std::string::npos);
     EXPECT_EQ(lines[lines.size() - 2],
-              (ConsoleLine{"module_presentations.py含有操作块，暂不导出，请用模块系统自己的。", kYellow}));
+              (ConsoleLine{"module_mission_templates.py含有操作块，暂不导出，请用模块系统自己的。", kYellow}));
     EXPECT_EQ(lines.back(), (ConsoleLine{"导出源码未全部完成：1个文件写入" + out.string() + "，1个文件未写出。", kRed}));
   }
   fs::remove_all(out);
@@ -485,6 +485,18 @@ TEST(BlockDecompileTest, FormsAndFaultsOfEachFile) {
                           "menusfile version 1\n 1\nmenu_a-b 0 x none 0 0\n\n"}) {          // no name
     EXPECT_THROW(DecompileMenus("menus.txt", bad, context, records), TorvaneError) << bad;
   }
+
+  // Presentations: flags and mesh as numbers, then the triggers, each record closed by two empty lines.
+  const std::string presentations = DecompilePresentations(
+      "presentations.txt", "presentationsfile version 1\n 1\nprsnt_P 1 53 1\n-60.000000  1 37 1 0 \n\n\n", context,
+      records);
+  EXPECT_NE(presentations.find("presentations = [\n  (\"P\", 1, 53,\n   [\n    (-60.0,\n     [\n"
+                               "      (map_free,0),\n     ]),\n   ]),\n]\n"),
+            std::string::npos)
+      << presentations;
+  EXPECT_THROW(DecompilePresentations("presentations.txt", "presentationsfile version 1\n 1\nprsnt_P 1 53 1\n\n\n",
+                                      context, records),
+               TorvaneError);
 
   // Each fault names the line it stands on.
   const struct {
