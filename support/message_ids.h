@@ -102,7 +102,6 @@ enum class MessageId : std::uint16_t {
   kExportDiscarded,
   kExportStoppedInPlace,
   kExportNoModuleData,
-  kExportBlockLine,
   kPatchIntoModule,
   kPatchNoFile,
   kPatchNotFolder,

@@ -128,7 +128,6 @@ constexpr MessageText kMessages[] = {
      "Export of the source stopped: in {}, only the files listed above as written are replaced."},
     {Id::kExportNoModuleData, "MOD数据未能加载，含操作块的文件无法导出。",
      "The MOD data could not be loaded, so files with operation blocks cannot be decompiled."},
-    {Id::kExportBlockLine, "{} 第{}行：操作块{}", "{}, line {}: block {}"},
     {Id::kPatchIntoModule, "写回失败！不能写入MOD文件夹或其中的文件夹，请另选一个文件夹。",
      "Writing back failed! The MOD folder and the folders inside it are never written; please choose another folder."},
     {Id::kPatchNoFile, "写回失败！MOD中没有文件{}。", "Writing back failed! The MOD has no file {}."},
