@@ -127,8 +127,9 @@ const Command kCommands[] = {
     {.name = "decompile",
      .synopsis = "decompile --out DIR [--force]",
      .description = "write the module's compiled files as module-system\n"
-                    "source into DIR: a module_*.py for each file whose\n"
-                    "records hold no operation blocks, and the global\n"
+                    "source into DIR: a module_*.py for each object file,\n"
+                    "the scripts, triggers, dialogs, menus and presentations,\n"
+                    "and the global\n"
                     "variables' seed, for the game's compiler to build\n"
                     "back byte for byte; DIR must lie outside the\n"
                     "module's folder and appears whole or not at all;\n"

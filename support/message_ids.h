@@ -101,6 +101,7 @@ enum class MessageId : std::uint16_t {
   kExportDoneRefused,
   kExportDiscarded,
   kExportStoppedInPlace,
+  kExportNoModuleData,
   kPatchIntoModule,
   kPatchNoFile,
   kPatchNotFolder,

@@ -126,6 +126,8 @@ constexpr MessageText kMessages[] = {
     {Id::kExportDiscarded, "导出源码失败！{}中没有写出任何文件。", "Export of the source failed: nothing is written to {}."},
     {Id::kExportStoppedInPlace, "导出源码中止！{}中只有上面列出的已写出文件被替换。",
      "Export of the source stopped: in {}, only the files listed above as written are replaced."},
+    {Id::kExportNoModuleData, "MOD数据未能加载，含操作块的文件无法导出。",
+     "The MOD data could not be loaded, so files with operation blocks cannot be decompiled."},
     {Id::kPatchIntoModule, "写回失败！不能写入MOD文件夹或其中的文件夹，请另选一个文件夹。",
      "Writing back failed! The MOD folder and the folders inside it are never written; please choose another folder."},
     {Id::kPatchNoFile, "写回失败！MOD中没有文件{}。", "Writing back failed! The MOD has no file {}."},

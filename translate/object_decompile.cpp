@@ -5,11 +5,15 @@
 #include <optional>
 #include <unordered_map>
 
+#include "moddata/module_load.h"
+#include "moddata/symbol_tables.h"
 #include "moddata/vocabulary.h"
 #include "support/console.h"
 #include "support/errors.h"
 #include "support/tick_clock.h"
+#include "support/program_folder.h"
 #include "support/text_files.h"
+#include "translate/block_decompile.h"
 #include "translate/python_source.h"
 #include "translate/source_folder.h"
 
@@ -815,6 +819,12 @@ const std::array<ObjectDecompileRow, kObjectDecompileCount>& ObjectDecompileRows
       {"party_templates.txt", "module_party_templates.py", PartyTemplates},
       {"parties.txt", "module_parties.py", Parties},
       {"quests.txt", "module_quests.py", Quests},
+      {"scripts.txt", "module_scripts.py", DecompileScripts},
+      {"simple_triggers.txt", "module_simple_triggers.py", DecompileSimpleTriggers},
+      {"triggers.txt", "module_triggers.py", DecompileTriggers},
+      {"conversation.txt", "module_dialogs.py", DecompileDialogs},
+      {"menus.txt", "module_game_menus.py", DecompileMenus},
+      {"presentations.txt", "module_presentations.py", DecompilePresentations},
   }};
   return rows;
 }
@@ -825,13 +835,7 @@ const std::array<PendingSourceRow, kPendingSourceCount>& PendingSourceRows() {
       {"scene_props.txt", "module_scene_props.py"},
       {"tableau_materials.txt", "module_tableau_materials.py"},
       {"map_icons.txt", "module_map_icons.py"},
-      {"presentations.txt", "module_presentations.py"},
       {"mission_templates.txt", "module_mission_templates.py"},
-      {"menus.txt", "module_game_menus.py"},
-      {"scripts.txt", "module_scripts.py"},
-      {"simple_triggers.txt", "module_simple_triggers.py"},
-      {"triggers.txt", "module_triggers.py"},
-      {"conversation.txt", "module_dialogs.py"},
       {"info_pages.txt", "module_info_pages.py"},
       {"postfx.txt", "module_postfx.py"},
       {"skins.txt", "module_skins.py"},
@@ -849,6 +853,33 @@ DecompileOutcome DecompileObjectFiles(const std::string& moduleFolder, SourceFol
       context.troopIds = ReadTroopIds(ReadFileBytes(troopsPath));
     } catch (const std::exception&) {
       // Named again when troops.txt itself is decompiled.
+    }
+  }
+  // The blocks are written through TXT to MS, which reads the module's
+  // data; its own lines would only repeat what the load of the window says.
+  SymbolTables tables;
+  {
+    Console quiet;
+    LoadRequest request;
+    request.modPath = moduleFolder + "/";
+    request.programFolder = ProgramFolder();
+    request.dataFolder = InstalledDataFolder(request.programFolder);
+    if (LoadModuleData(request, tables, quiet)) context.tables = &tables;
+  }
+  const std::string statesPath = JoinPath(moduleFolder, "dialog_states.txt");
+  if (IsOrdinaryFile(statesPath)) {
+    try {
+      const std::string states = ReadFileBytes(statesPath);
+      for (std::size_t pos = 0; pos < states.size();) {
+        std::size_t end = states.find('\n', pos);
+        if (end == std::string::npos) end = states.size();
+        std::string_view line(states.data() + pos, end - pos);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        context.dialogStates.emplace_back(line);
+        pos = end + 1;
+      }
+    } catch (const std::exception&) {
+      // conversation.txt is then refused at its first state.
     }
   }
   std::vector<Message> lacking, leftToUser;

@@ -11,6 +11,7 @@ namespace torvane {
 
 class Console;
 class SourceFolder;
+struct SymbolTables;
 
 // Compiled object files turned back into the module-system source that the
 // game's compiler builds into the same bytes: one module_*.py a file, in the
@@ -18,7 +19,8 @@ class SourceFolder;
 // the header constants the product carries where they give the value
 // exactly, names as the source spells them (blanks where the compiler makes
 // underscores), every reference to another object as its number. The files
-// handled here hold no operation blocks.
+// handled here hold no operation blocks; the writers of the files of blocks
+// (block_decompile.h) stand in the same table.
 //
 // A record the file's reader accepts is written as source the compiler
 // accepts and builds back into the same text, or the whole file is refused
@@ -30,6 +32,10 @@ class SourceFolder;
 // What the decompile knows of the module across files.
 struct DecompileContext {
   std::vector<std::string> troopIds;  // troops.txt's ids without "trp_", in file order
+  // The module's data, for the files with operation blocks; null when it
+  // could not be loaded.
+  const SymbolTables* tables = nullptr;
+  std::vector<std::string> dialogStates;  // dialog_states.txt's lines, for the dialogs
 };
 
 // The ids of troops.txt's records, for the files that name troops (scene
@@ -43,7 +49,7 @@ struct ObjectDecompileRow {
                            int& records);
 };
 
-inline constexpr std::size_t kObjectDecompileCount = 13;
+inline constexpr std::size_t kObjectDecompileCount = 19;
 // The files in the order of the compiler's build.
 const std::array<ObjectDecompileRow, kObjectDecompileCount>& ObjectDecompileRows();
 
@@ -54,13 +60,13 @@ std::string DecompileVariableSeed(std::string_view text, int& records);
 inline constexpr char kEmptyModuleVariables[] = "reserved_variables = []\n";
 
 // The files the compiler writes from module-system source with operation
-// blocks: not decompiled yet, so their module_*.py are left to the user's
+// blocks not decompiled yet: so their module_*.py are left to the user's
 // module system and named in the console.
 struct PendingSourceRow {
   const char* compiledFile;  // "scripts.txt"
   const char* sourceFile;    // "module_scripts.py"
 };
-inline constexpr std::size_t kPendingSourceCount = 14;
+inline constexpr std::size_t kPendingSourceCount = 8;
 const std::array<PendingSourceRow, kPendingSourceCount>& PendingSourceRows();
 
 // Called after each file with the files done and the files in all; false

@@ -10,8 +10,12 @@
 #include <sstream>
 
 #include "moddata/load_test_support.h"
+#include "moddata/module_load.h"
+#include "moddata/symbol_tables.h"
 #include "support/console.h"
 #include "support/errors.h"
+#include "support/program_folder.h"
+#include "translate/block_decompile.h"
 #include "translate/source_folder.h"
 
 namespace torvane {
@@ -110,7 +114,9 @@ class CompilerRoundTrip : public ::testing::Test {
 TEST_F(CompilerRoundTrip, NativeComesBackByteForByte) {
   ASSERT_TRUE(built_) << "the compiler refused the decompiled source; see " << (root_ / "build.log");
   EXPECT_EQ(written_, static_cast<int>(kObjectDecompileCount) + 2);
-  std::vector<std::string> files{"variables.txt"};
+  // quick_strings.txt: the blocks' quick strings come back in the order of first use.
+  // dialog_states.txt: the states come back in their order from the sentences.
+  std::vector<std::string> files{"variables.txt", "quick_strings.txt", "dialog_states.txt"};
   for (const ObjectDecompileRow& row : ObjectDecompileRows()) files.push_back(row.compiledFile);
   for (const std::string& file : files) {
     const std::string native = ReadAll(kNative / file);
@@ -127,9 +133,59 @@ TEST_F(CompilerRoundTrip, NativeComesBackByteForByte) {
   EXPECT_EQ(lacking.text, "MOD中没有info_pages.txt、postfx.txt、skins.txt，"
                           "module_info_pages.py、module_postfx.py、module_skins.py未写出，请用模块系统自己的。");
   EXPECT_EQ(lacking.colour, kYellow);
-  EXPECT_NE(lines_[lines_.size() - 2].text.find("module_scripts.py"), std::string::npos);
+  // The files with blocks still to do are named; none that is written.
+  const std::string& pending = lines_[lines_.size() - 2].text;
+  EXPECT_NE(pending.find("module_items.py"), std::string::npos) << pending;
+  for (const ObjectDecompileRow& row : ObjectDecompileRows()) {
+    EXPECT_EQ(pending.find(std::string("、") + row.sourceFile), std::string::npos) << pending;
+    EXPECT_FALSE(pending.starts_with(row.sourceFile)) << pending;
+  }
   EXPECT_EQ(lines_.back().colour, kGreen);
-  EXPECT_TRUE(lines_.back().text.starts_with("导出源码完成！15个文件写入")) << lines_.back().text;
+  EXPECT_TRUE(lines_.back().text.starts_with("导出源码完成！21个文件写入")) << lines_.back().text;
+}
+
+// One statement edited in the decompiled scripts, compiled by the
+// compiler's own scripts step over the finished build: scripts.txt differs
+// from Native in that block only, and there by that one number.
+TEST_F(CompilerRoundTrip, OneEditedStatementChangesOnlyItsBlock) {
+  ASSERT_TRUE(built_);
+  const fs::path ms = root_ / "compiler" / "ms";
+  const std::string decompiled = ReadAll(root_ / "src" / "module_scripts.py");
+  const std::string statement = "(assign,\"$g_player_luck\",200),";
+  const std::size_t at = decompiled.find(statement);
+  ASSERT_NE(at, std::string::npos);
+  std::string edited = decompiled;
+  edited.replace(at, statement.size(), "(assign,\"$g_player_luck\",201),");
+  const fs::path out = root_ / "out_edited";
+  fs::remove_all(out);
+  fs::copy(root_ / "out", out, fs::copy_options::recursive);
+  const std::string savedId = ReadAll(ms / "ID_scripts.py");
+  WriteAll(ms / "module_scripts.py", edited);
+  const bool ran = RunStep("process_scripts.py", out);
+  WriteAll(ms / "module_scripts.py", decompiled);
+  WriteAll(ms / "ID_scripts.py", savedId);
+  ASSERT_TRUE(ran) << ReadAll(out / "step.log");
+
+  std::istringstream native(ReadAll(kNative / "scripts.txt")), built(ReadAll(out / "scripts.txt"));
+  std::string a, b;
+  int line = 0, differing = 0;
+  while (std::getline(native, a)) {
+    ++line;
+    ASSERT_TRUE(static_cast<bool>(std::getline(built, b))) << "scripts.txt ends at line " << line;
+    // A single step writes LF; the build's last step makes the module's CR LF.
+    if (!a.empty() && a.back() == '\r') a.pop_back();
+    if (!b.empty() && b.back() == '\r') b.pop_back();
+    if (a == b) continue;
+    ++differing;
+    // Line 4: the block of the first script, game_start.
+    EXPECT_EQ(line, 4);
+    const std::string before = "2133 2 144115188075856755 200 ";
+    std::string expected = a;
+    expected.replace(expected.find(before), before.size(), "2133 2 144115188075856755 201 ");
+    EXPECT_TRUE(b == expected) << FirstDifference(expected, b);
+  }
+  EXPECT_FALSE(static_cast<bool>(std::getline(built, b)));
+  EXPECT_EQ(differing, 1);
 }
 
 // The example module and the load tests' small module: every file written
@@ -274,7 +330,7 @@ TEST(SourceFolderTest, ConsoleLinesAndRunsThatStop) {
   load_test::TempFolder temp("source_folder_run");
   const fs::path root = temp.path();
   WriteAll(root / "skills.txt", "2\r\nskl_own Own 1 1 x\r\nskl_trade Trade 19 10 x\r\n");
-  WriteAll(root / "scripts.txt", "scriptsfile version 1\r\n0\r\n");
+  WriteAll(root / "mission_templates.txt", "missionsfile version 1\r\n0\r\n");
   WriteAll(root / "music.txt", "1\r\ntitle.ogg 0 x\r\n");
   const std::string module = root.string();
   const fs::path out = root.parent_path() / (root.filename().string() + "_out");
@@ -300,9 +356,9 @@ TEST(SourceFolderTest, ConsoleLinesAndRunsThatStop) {
     const ConsoleLine& lacking = lines[lines.size() - 3];
     EXPECT_EQ(lacking.colour, kYellow);
     EXPECT_TRUE(lacking.text.starts_with("MOD中没有strings.txt、actions.txt")) << lacking.text;
-    EXPECT_EQ(lacking.text.find("scripts.txt"), std::string::npos);
+    EXPECT_EQ(lacking.text.find("mission_templates.txt"), std::string::npos);
     EXPECT_EQ(lines[lines.size() - 2],
-              (ConsoleLine{"module_scripts.py含有操作块，暂不导出，请用模块系统自己的。", kYellow}));
+              (ConsoleLine{"module_mission_templates.py含有操作块，暂不导出，请用模块系统自己的。", kYellow}));
     EXPECT_EQ(lines.back(), (ConsoleLine{"导出源码未全部完成：1个文件写入" + out.string() + "，1个文件未写出。", kRed}));
   }
   fs::remove_all(out);
@@ -326,6 +382,144 @@ TEST(SourceFolderTest, ConsoleLinesAndRunsThatStop) {
     EXPECT_EQ(ReadAll(out / "keep.txt"), "x");
   }
   fs::remove_all(out);
+}
+
+}  // namespace
+}  // namespace torvane
+
+namespace torvane {
+namespace {
+
+// Each file of blocks: its forms and its faults, over Native's data.
+TEST(BlockDecompileTest, FormsAndFaultsOfEachFile) {
+  const std::string module = (kNative).string();
+  if (!fs::exists(kNative / "scripts.txt")) GTEST_SKIP() << "the real module is missing: " << module;
+  int records = 0;
+  const std::string one = "scriptsfile version 1\n1\nx -1\n 1 2133 2 144115188075856755 200 \n";
+  try {
+    DecompileScripts("scripts.txt", one, DecompileContext{}, records);
+    ADD_FAILURE() << "decompiled without the module's data";
+  } catch (const TorvaneError& e) {
+    EXPECT_EQ(e.number(), kErrTypeMismatch);
+  }
+  SymbolTables tables;
+  Console console;
+  LoadRequest request;
+  request.modPath = module + "/";
+  request.programFolder = ProgramFolder();
+  ASSERT_TRUE(LoadModuleData(request, tables, console));
+  DecompileContext context;
+  context.tables = &tables;
+
+  // A plain script, a script with its number written as a float, an empty block.
+  const std::string text =
+      "scriptsfile version 1\n3\nx -1\n 1 2133 2 144115188075856755 200 \ny 0.500000\n 0 \nz -1\n 0 \n";
+  const std::string source = DecompileScripts("scripts.txt", text, context, records);
+  EXPECT_EQ(records, 3);
+  EXPECT_NE(source.find("scripts = [\n"
+                        "  (\"x\",\n"
+                        "   [\n"
+                        "    (assign,\"$g_player_luck\",200),\n"
+                        "   ]),\n"
+                        "  (\"y\", 0.5,\n"
+                        "   []),\n"
+                        "  (\"z\",\n"
+                        "   []),\n"
+                        "]\n"),
+            std::string::npos)
+      << source;
+
+  // Triggers: the intervals as floats, then one block or two.
+  const std::string simple = DecompileSimpleTriggers(
+      "simple_triggers.txt", "simple_triggers_file version 1\r\n2\r\n-6.000000  0 \r\n1.000000  1 37 1 0 \r\n",
+      context, records);
+  EXPECT_EQ(records, 2);
+  EXPECT_NE(simple.find("simple_triggers = [\n  (-6.0,\n   []),\n  (1.0,\n   [\n    (map_free,0),\n   ]),\n]\n"),
+            std::string::npos)
+      << simple;
+  const std::string triggers = DecompileTriggers(
+      "triggers.txt", "triggersfile version 1\n1\n0.100000 0.000000 100000000.000000  1 37 1 0  0 \n", context,
+      records);
+  EXPECT_NE(triggers.find("triggers = [\n  (0.1, 0.0, 100000000.0,\n   [\n    (map_free,0),\n   ],\n   []),\n]\n"),
+            std::string::npos)
+      << triggers;
+  for (const char* bad : {"triggersfile version 1\n1\n0.1 0.0 1.0  1 37 1 0 \n",          // no second block
+                          "triggersfile version 1\n1\n0.1 0.0 1.0  0  0 5\n",              // a token after them
+                          "triggersfile version 1\n1\n0.1 0.0 x  0  0 \n",                 // no float
+                          "triggersfile version 1\n1\n0.1 0.0 1.0  2 37 1 0  0 \n"}) {     // a block cut short
+    EXPECT_THROW(DecompileTriggers("triggers.txt", bad, context, records), TorvaneError) << bad;
+  }
+
+  // Dialogs: the states by name, the text with its blanks, the voice-over only where there is one.
+  context.dialogStates = {"start", "close_window", "x"};
+  const std::string dialogs = DecompileDialogs(
+      "conversation.txt",
+      "dialogsfile version 2\n2\ndlga_start:x 4095 0  0 Hello_there  2  0 NO_VOICEOVER \n"
+      "dlga_x:close_window 4096 2  0 NO_TEXT  1  1 37 1 0 vo_1 \n",
+      context, records);
+  EXPECT_EQ(records, 2);
+  EXPECT_NE(dialogs.find("dialogs = [\n  [4095, \"start\",\n   [],\n   \"Hello there\", \"x\",\n   []],\n"
+                         "  [4096, \"x\",\n   [],\n   \"\", \"close_window\",\n   [\n    (map_free,0),\n   ], \"vo_1\"],\n]\n"),
+            std::string::npos)
+      << dialogs;
+  for (const char* bad : {"dialogsfile version 2\n1\ndlga_a:b 4095 3  0 Hi  1  0 NO_VOICEOVER \n",  // no state 3
+                          "dialogsfile version 2\n1\nstart 4095 0  0 Hi  1  0 NO_VOICEOVER \n",    // no dlga_ id
+                          "dialogsfile version 2\n1\ndlga_a:b 4095 0  0 Hi  1  0 \n"}) {          // no voice-over
+    EXPECT_THROW(DecompileDialogs("conversation.txt", bad, context, records), TorvaneError) << bad;
+  }
+
+  // Menus: the raw ids, the texts with their blanks, the door only where one is named.
+  const std::string menus = DecompileMenus(
+      "menus.txt",
+      "menusfile version 1\n 2\nmenu_Start 512 Hi_there none 0 1\n mno_go  0  Go_back  1 37 1 0  Door_1 \n"
+      "menu_e 0 x none 0 0\n\n",
+      context, records);
+  EXPECT_EQ(records, 2);
+  EXPECT_NE(menus.find("game_menus = [\n  (\"Start\", 512,\n   \"Hi there\",\n   \"none\",\n   [],\n   [\n"
+                       "    (\"go\",\n     [],\n     \"Go back\",\n     [\n      (map_free,0),\n     ], \"Door 1\"),\n"
+                       "   ]),\n  (\"e\", 0,\n   \"x\",\n   \"none\",\n   [],\n   []),\n]\n"),
+            std::string::npos)
+      << menus;
+  for (const char* bad : {"menusfile version 1\n 1\nmenu_a 0 x none 0 1\n\n",                // an item short
+                          "menusfile version 1\n 1\nmenu_a 0 x none 0 0\n mno_b  0  B  0  . \n",  // one too many
+                          "menusfile version 1\n 1\nmenu_a-b 0 x none 0 0\n\n"}) {          // no name
+    EXPECT_THROW(DecompileMenus("menus.txt", bad, context, records), TorvaneError) << bad;
+  }
+
+  // Presentations: flags and mesh as numbers, then the triggers, each record closed by two empty lines.
+  const std::string presentations = DecompilePresentations(
+      "presentations.txt", "presentationsfile version 1\n 1\nprsnt_P 1 53 1\n-60.000000  1 37 1 0 \n\n\n", context,
+      records);
+  EXPECT_NE(presentations.find("presentations = [\n  (\"P\", 1, 53,\n   [\n    (-60.0,\n     [\n"
+                               "      (map_free,0),\n     ]),\n   ]),\n]\n"),
+            std::string::npos)
+      << presentations;
+  EXPECT_THROW(DecompilePresentations("presentations.txt", "presentationsfile version 1\n 1\nprsnt_P 1 53 1\n\n\n",
+                                      context, records),
+               TorvaneError);
+
+  // Each fault names the line it stands on.
+  const struct {
+    const char* text;
+    int line;
+  } faults[] = {
+      {"scriptsfile version 2\n0\n", 1},
+      {"scriptsfile version 1\nmany\n", 2},
+      {"scriptsfile version 1\n1\nX -1\n 0 \n", 3},        // an id the compiler lower-cases
+      {"scriptsfile version 1\n1\nx\n 0 \n", 3},           // no number after the id
+      {"scriptsfile version 1\n1\nx high\n 0 \n", 3},      // no float
+      {"scriptsfile version 1\n1\nx -1\n 1 2133 3 1 \n", 4},  // fewer operands than counted
+      {"scriptsfile version 1\n2\nx -1\n 0 \n", 5},        // a record short
+  };
+  for (const auto& f : faults) {
+    try {
+      DecompileScripts("scripts.txt", f.text, context, records);
+      ADD_FAILURE() << "accepted " << f.text;
+    } catch (const TorvaneError& e) {
+      EXPECT_NE(std::string(e.what()).find("第" + std::to_string(f.line) + "行）"), std::string::npos)
+          << f.text << ": " << e.what();
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+#ifndef TORVANE_TRANSLATE_BLOCK_DECOMPILE_H_
+#define TORVANE_TRANSLATE_BLOCK_DECOMPILE_H_
+
+#include <string>
+#include <string_view>
+
+#include "translate/object_decompile.h"
+
+namespace torvane {
+
+// The compiled files whose records are operation blocks, turned back into
+// module-system source as the object files are (see object_decompile.h):
+// each block in the module-system form of TXT to MS, one statement a line,
+// indented as the MS code is, so quick strings come back as their texts and
+// the compiler numbers them as it did. Globals keep their numbers through
+// the variables seed. Needs the module's data in the context; without it
+// the file is refused.
+
+// scripts.txt as module_scripts.py.
+std::string DecompileScripts(std::string_view compiledFile, std::string_view text, const DecompileContext& context,
+                             int& records);
+
+// simple_triggers.txt as module_simple_triggers.py.
+std::string DecompileSimpleTriggers(std::string_view compiledFile, std::string_view text,
+                                    const DecompileContext& context, int& records);
+
+// triggers.txt as module_triggers.py.
+std::string DecompileTriggers(std::string_view compiledFile, std::string_view text, const DecompileContext& context,
+                              int& records);
+
+// conversation.txt as module_dialogs.py, its states named from
+// dialog_states.txt (the context's dialogStates).
+std::string DecompileDialogs(std::string_view compiledFile, std::string_view text, const DecompileContext& context,
+                             int& records);
+
+// menus.txt as module_game_menus.py: the menu's flags as the one number
+// the compiler wrote, its ids as it wrote them (it keeps their capitals).
+std::string DecompileMenus(std::string_view compiledFile, std::string_view text, const DecompileContext& context,
+                           int& records);
+
+// presentations.txt as module_presentations.py: flags and mesh as numbers,
+// each trigger its interval and block.
+std::string DecompilePresentations(std::string_view compiledFile, std::string_view text,
+                                   const DecompileContext& context, int& records);
+
+}  // namespace torvane
+
+#endif  // TORVANE_TRANSLATE_BLOCK_DECOMPILE_H_
