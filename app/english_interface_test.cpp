@@ -126,11 +126,15 @@ class EnglishInterfaceTest : public QObject {
     for (int at : {1, 4, 8, 30, 46, 50}) tips << ToolTipAt(txt, at);
     Child<QPushButton>(*window, "BlocksButton")->click();
     QVERIFY(window->blockChooser() != nullptr);
+    // The export prints a line a file; a console that fills up starts again,
+    // so the lines before it are kept here.
+    std::vector<torvane::ConsoleLine> printed = window->console().lines();
     h.chooser = [&] { return torvane::PathUtf8(h.workFolder() / "source"); };
     window->findChild<QAction*>(QStringLiteral("ExportSourceAction"))->trigger();
     QVERIFY(fs::exists(h.workFolder() / "source" / "module_troops.py"));
     QCOMPARE(window->findChild<QAction*>(QStringLiteral("ExportSourceAction"))->text(), QStringLiteral("Export source…"));
     QCOMPARE(Child<QProgressDialog>(*window, "ExportProgress")->labelText(), QStringLiteral("Exporting source…"));
+    printed.insert(printed.end(), window->console().lines().begin(), window->console().lines().end());
     QTest::keyClick(ms, Qt::Key_F, Qt::ControlModifier);
     Settle();
 
@@ -142,12 +146,12 @@ class EnglishInterfaceTest : public QObject {
       QVERIFY(!tip.isEmpty());
       if (HasChinese(tip)) chinese << QStringLiteral("tooltip: ") + tip;
     }
-    for (const torvane::ConsoleLine& line : window->console().lines()) {
+    for (const torvane::ConsoleLine& line : printed) {
       const QString text = QString::fromStdString(line.text);
       if (HasChinese(text)) chinese << QStringLiteral("console: ") + text;
     }
     QVERIFY2(chinese.isEmpty(), qPrintable(chinese.join(QLatin1Char('\n'))));
-    QVERIFY(window->console().lines().size() > 20);
+    QVERIFY(printed.size() > 20);
 
     // Qt's own texts are its English ones.
     std::unique_ptr<QMenu> menu(txt->createStandardContextMenu());
