@@ -1,7 +1,9 @@
 #include "cli/cli_input.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <system_error>
 #include <vector>
 
 #include "cli/cli_args.h"
@@ -59,6 +61,14 @@ std::string ReadInput(const std::optional<std::string>& file) {
   // It may have grown since it was measured.
   if (bytes.size() > kMaxInputBytes) throw InputTooLarge{*file};
   return Decoded(std::move(bytes));
+}
+
+std::optional<std::string> ExistingFolder(const std::string& given) {
+  std::filesystem::path folder = Utf8Path(given).lexically_normal();
+  if (folder.has_relative_path() && !folder.has_filename()) folder = folder.parent_path();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) return std::nullopt;
+  return PathUtf8(folder);
 }
 
 }  // namespace torvane

@@ -21,6 +21,10 @@ struct InputTooLarge {
 // kMaxInputBytes, UsageError for a FILE that cannot be read.
 std::string ReadInput(const std::optional<std::string>& file);
 
+// A folder named on the command line, without a trailing separator, or
+// nothing when there is no such folder.
+std::optional<std::string> ExistingFolder(const std::string& given);
+
 }  // namespace torvane
 
 #endif  // TORVANE_CLI_CLI_INPUT_H_

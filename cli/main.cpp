@@ -11,11 +11,9 @@
 
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "cli/cli_args.h"
@@ -28,7 +26,6 @@
 #include "support/messages.h"
 #include "support/platform.h"
 #include "support/program_folder.h"
-#include "support/utf8_path.h"
 
 namespace torvane {
 namespace {
@@ -40,22 +37,16 @@ void ReportTooLarge(const InputTooLarge& e, Language language) {
 // The module's folder without a trailing separator, or nothing (and a red
 // line) when there is no such folder.
 std::optional<std::string> ModuleFolder(const Args& args) {
-  std::filesystem::path module = Utf8Path(args.module).lexically_normal();
-  if (module.has_relative_path() && !module.has_filename()) module = module.parent_path();
-  std::error_code ec;
-  if (!std::filesystem::is_directory(module, ec)) {
-    WriteConsoleLine(Render(args.language, Msg(MessageId::kCliNoModuleFolder, args.module)), kRed);
-    return std::nullopt;
-  }
-  return PathUtf8(module);
+  std::optional<std::string> module = ExistingFolder(args.module);
+  if (!module) WriteConsoleLine(Render(args.language, Msg(MessageId::kCliNoModuleFolder, args.module)), kRed);
+  return module;
 }
 
 // A module-system folder given that is no folder is refused before the load,
 // as the module's own folder is: the load would only say it cannot list it.
 bool ModuleSystemFolderFound(const Args& args) {
   if (args.moduleSystem.empty()) return true;
-  std::error_code ec;
-  if (std::filesystem::is_directory(Utf8Path(args.moduleSystem), ec)) return true;
+  if (ExistingFolder(args.moduleSystem)) return true;
   WriteConsoleLine(Render(args.language, Msg(MessageId::kCliNoModuleSystemFolder, args.moduleSystem)), kRed);
   return false;
 }

@@ -4,18 +4,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
 #include <span>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <tuple>
 #include <vector>
 
 #include "cli/cli_console.h"
+#include "cli/cli_input.h"
 #include "moddata/block_files.h"
 #include "moddata/object_files.h"
 #include "moddata/module_session.h"
@@ -23,7 +22,6 @@
 #include "moddata/txt_block.h"
 #include "support/console.h"
 #include "support/text_files.h"
-#include "support/utf8_path.h"
 #include "translate/module_diff.h"
 #include "translate/module_index.h"
 #include "translate/operand_rules.h"
@@ -319,16 +317,6 @@ std::string ScriptName(const SymbolTables& tables, std::uint32_t script) {
   return NameOf(tables, TaggedValue(kTagScript, script));
 }
 
-// A folder named on the command line, without a trailing separator, or
-// nothing when there is none.
-std::optional<std::string> FolderOf(const std::string& given) {
-  std::filesystem::path folder = Utf8Path(given).lexically_normal();
-  if (folder.has_relative_path() && !folder.has_filename()) folder = folder.parent_path();
-  std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) return std::nullopt;
-  return PathUtf8(folder);
-}
-
 }  // namespace
 
 const std::span<const CommandOption> kRefsOptions = kRefsOptionRows;
@@ -412,14 +400,18 @@ int RunRefs(const CommandContext& context) {
   return 0;
 }
 
+// The script the command's operand names, or nothing after a red line.
+static std::optional<std::uint32_t> NamedScript(const Args& args, const SymbolTables& tables) {
+  const std::optional<std::uint32_t> script = ScriptIdOf(tables, *args.Operand(0));
+  if (!script) Red(args.language, Msg(MessageId::kCliNotAScript, *args.Operand(0)));
+  return script;
+}
+
 int RunCallers(const CommandContext& context) {
   const Args& args = context.args;
   const SymbolTables& tables = context.session.tables();
-  const std::optional<std::uint32_t> script = ScriptIdOf(tables, *args.Operand(0));
-  if (!script) {
-    Red(args.language, Msg(MessageId::kCliNotAScript, *args.Operand(0)));
-    return 1;
-  }
+  const std::optional<std::uint32_t> script = NamedScript(args, tables);
+  if (!script) return 1;
   const IndexedModule module = IndexLoaded(context);
   const std::span<const IndexedUse> calls = CallersOf(module.index, *script);
   std::string out;
@@ -432,11 +424,8 @@ int RunCallers(const CommandContext& context) {
 int RunCalls(const CommandContext& context) {
   const Args& args = context.args;
   const SymbolTables& tables = context.session.tables();
-  const std::optional<std::uint32_t> script = ScriptIdOf(tables, *args.Operand(0));
-  if (!script) {
-    Red(args.language, Msg(MessageId::kCliNotAScript, *args.Operand(0)));
-    return 1;
-  }
+  const std::optional<std::uint32_t> script = NamedScript(args, tables);
+  if (!script) return 1;
   const std::uint32_t depth =
       static_cast<std::uint32_t>(OperandKey(args.Value("--depth").value_or("1")).value_or(1));
   const IndexedModule module = IndexLoaded(context);
@@ -537,7 +526,7 @@ struct DiffModule {
   explicit DiffModule(SessionFolders folders) : session(std::move(folders)) {}
 
   bool Load(const std::string& given, Language language) {
-    const std::optional<std::string> folder = FolderOf(given);
+    const std::optional<std::string> folder = ExistingFolder(given);
     if (!folder) {
       Red(language, Msg(MessageId::kCliNoSuchFolder, given));
       return false;
