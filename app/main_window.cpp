@@ -163,7 +163,7 @@ void MainWindow::FitEditor(CodeEditor* editor) {
     operationLine_->setGeometry(place.left(), place.bottom() + 1 - height, place.width(), height);
     place.adjust(0, 0, 0, -height);
   }
-  if (editor == txtEditor_ && usesPanel_ != nullptr && !usesPanel_->isHidden()) {
+  if (editor == txtEditor_ && usesPanel_ != nullptr && !usesPanel_->isHidden() && !usesPanel_->floating()) {
     const int height = std::clamp(usesPanel_->wantedHeight(), std::min(ToPixels(1200), place.height() / 3),
                                   std::max(place.height() * 3 / 4, 1));
     usesPanel_->setGeometry(place.left(), place.bottom() + 1 - height, place.width(), height);
@@ -535,7 +535,21 @@ void MainWindow::StartUp() {
           SettingsFolderToRead(services_.programFolder, services_.userConfigFolder, kUsesPanelIniFile))) {
     usesPanel_->SetWantedHeight(place->height);
     usesPanelSeen_ = true;
-    usesPanel_->setVisible(place->shown);
+    // A floating place on a screen no longer there is forgotten: the
+    // panel then floats where it stood docked.
+    if (place->floatGeometry.isValid() && QGuiApplication::screenAt(place->floatGeometry.center()) != nullptr) {
+      usesPanel_->SetFloatGeometry(place->floatGeometry);
+    }
+    if (place->floating) {
+      usesPanel_->hide();
+      usesPanel_->SetFloating(true);
+      // A window of its own would show before the main window does.
+      showUsesPanelWithWindow_ = place->shown;
+      if (place->shown && isVisible()) usesPanel_->show();
+    } else {
+      usesPanel_->SetFloating(false);
+      usesPanel_->setVisible(place->shown);
+    }
     FitEditor(txtEditor_);
   }
 }
@@ -957,6 +971,10 @@ void MainWindow::FitIntoScreen(bool centre) {
 
 void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  if (showUsesPanelWithWindow_) {
+    showUsesPanelWithWindow_ = false;
+    usesPanel_->show();
+  }
   if (shownOnce_) return;
   shownOnce_ = true;
   // The frame's size arrives with the window manager, after the show.
@@ -1026,6 +1044,7 @@ void MainWindow::BuildUnderstanding() {
   });
   connect(usesPanel_, &UsesPanel::heightChanged, this, [this] { FitEditor(txtEditor_); });
   connect(usesPanel_, &UsesPanel::closed, this, [this] { FitEditor(txtEditor_); });
+  connect(usesPanel_, &UsesPanel::floatingChanged, this, [this] { FitEditor(txtEditor_); });
 
   new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F12), this, this, [this] { FindUses(); });
   new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F8), this, this, [this] { CompareModules(); });
@@ -1149,7 +1168,10 @@ void MainWindow::KeepUsesPanelPlace() {
   // Only a panel the user has seen has a place worth keeping.
   if (!usesPanelSeen_) return;
   const std::string folder = SettingsFolderToWrite(services_.programFolder, services_.userConfigFolder);
-  Trap([&] { WriteUsesPanelPlace(folder, {!usesPanel_->isHidden(), usesPanel_->wantedHeight()}); });
+  Trap([&] {
+    WriteUsesPanelPlace(folder, {!usesPanel_->isHidden(), usesPanel_->wantedHeight(), usesPanel_->floating(),
+                                 usesPanel_->floatGeometry()});
+  });
 }
 
 }  // namespace torvane

@@ -314,6 +314,7 @@ class MainWindow : public QWidget {
   ModuleBlocks indexedBlocks_;  // the blocks the index was built from
   UsesPanel* usesPanel_ = nullptr;
   bool usesPanelSeen_ = false;  // shown, or remembered from an earlier run
+  bool showUsesPanelWithWindow_ = false;  // a floating panel kept shown, until the window shows
   ModuleCompare* moduleCompare_ = nullptr;
   MsCompletion* msCompletion_ = nullptr;
   OperationLine* operationLine_ = nullptr;

@@ -449,6 +449,18 @@
         <translation>MS code</translation>
     </message>
     <message>
+        <source>查找引用</source>
+        <translation>Find uses</translation>
+    </message>
+    <message>
+        <source>停靠回主窗口（双击标题也可）</source>
+        <translation>Dock in the main window (or double-click the title)</translation>
+    </message>
+    <message>
+        <source>浮动为单独的窗口（双击标题也可）</source>
+        <translation>Float as a window of its own (or double-click the title)</translation>
+    </message>
+    <message>
         <source>（写）</source>
         <translation> (writes)</translation>
     </message>

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <filesystem>
@@ -168,15 +169,41 @@ class UnderstandModuleTest : public QObject {
     }
     QCOMPARE(window->blockChooser()->shownBlock(), first->text(0));
 
-    // Its height and its being shown come back at the next start.
+    // Floating, it is a window of its own and the editors take its place
+    // back; a use still opens from it, and docking puts it under them again.
+    const int dockedTxtBottom = txt->geometry().bottom();
+    const QRect dockedOnScreen(panel->mapToGlobal(QPoint(0, 0)), panel->size());
+    QTest::mouseClick(Child<QToolButton>(*panel, "UsesFloat"), Qt::LeftButton);
+    QVERIFY(panel->floating() && panel->isWindow() && panel->isVisible());
+    QCOMPARE(panel->geometry(), dockedOnScreen);  // floats where it stood
+    QVERIFY(txt->geometry().bottom() > dockedTxtBottom);
+    list->setCurrentItem(list->topLevelItem(1));
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(window->blockChooser()->shownBlock(), block);
+    // On the screen: a place off every screen is not taken back.
+    const QRect floated(QPoint(20, 30), QSize(dockedOnScreen.width() / 2, dockedOnScreen.height()));
+    panel->setGeometry(floated);
+    QTest::mouseDClick(Child<QLabel>(*panel, "UsesTitle"), Qt::LeftButton);
+    QVERIFY(!panel->floating() && !panel->isWindow() && panel->isVisible());
+    QCOMPARE(txt->geometry().bottom(), dockedTxtBottom);
+
+    // Its height, its being shown, and where it floated come back at the next start.
     panel->SetWantedHeight(window->ToPixels(3000));
     window->close();
     window.reset();
     auto again = h.Open();
     QVERIFY(again->usesPanel()->isVisible());
+    QVERIFY(!again->usesPanel()->floating());
     QCOMPARE(again->usesPanel()->wantedHeight(), again->ToPixels(3000));
     QVERIFY(fs::exists(h.programFolder() / torvane::kUsesPanelIniFile) ||
             fs::exists(h.configFolder() / torvane::kUsesPanelIniFile));
+    again->usesPanel()->SetFloating(true);
+    QCOMPARE(again->usesPanel()->geometry(), floated);
+    again->close();
+    again.reset();
+    auto third = h.Open();
+    QVERIFY(third->usesPanel()->floating() && third->usesPanel()->isVisible());
+    QCOMPARE(third->usesPanel()->geometry(), floated);
   }
 
   void aSlotNameFindsTheUsesOfThatSlotOnly() {

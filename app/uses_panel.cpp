@@ -1,9 +1,11 @@
 #include "app/uses_panel.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStyle>
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -119,6 +121,10 @@ UsesPanel::UsesPanel(QWidget* parent) : QWidget(parent) {
   setAutoFillBackground(true);
   title_ = new QLabel(this);
   title_->setObjectName(QStringLiteral("UsesTitle"));
+  float_ = new QToolButton(this);
+  float_->setObjectName(QStringLiteral("UsesFloat"));
+  float_->setIcon(style()->standardIcon(QStyle::SP_TitleBarNormalButton));
+  float_->setAutoRaise(true);
   close_ = new QToolButton(this);
   close_->setObjectName(QStringLiteral("UsesClose"));
   close_->setText(QStringLiteral("×"));
@@ -134,6 +140,7 @@ UsesPanel::UsesPanel(QWidget* parent) : QWidget(parent) {
   auto* top = new QHBoxLayout;
   top->setContentsMargins(4, kGrip, 2, 0);
   top->addWidget(title_, 1);
+  top->addWidget(float_);
   top->addWidget(close_);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -146,13 +153,59 @@ UsesPanel::UsesPanel(QWidget* parent) : QWidget(parent) {
   connect(list_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
     emit useChosen(item->data(0, Qt::UserRole).toString(), item->data(1, Qt::UserRole).toInt());
   });
+  connect(float_, &QToolButton::clicked, this, [this] { SetFloating(!floating_); });
   connect(close_, &QToolButton::clicked, this, [this] {
     hide();
     emit closed();
   });
 }
 
-void UsesPanel::SetTexts() { list_->setHeaderLabels({tr("代码块"), tr("第几条"), tr("MS代码")}); }
+void UsesPanel::SetTexts() {
+  list_->setHeaderLabels({tr("代码块"), tr("第几条"), tr("MS代码")});
+  setWindowTitle(tr("查找引用"));
+  float_->setToolTip(floating_ ? tr("停靠回主窗口（双击标题也可）") : tr("浮动为单独的窗口（双击标题也可）"));
+}
+
+void UsesPanel::SetFloating(bool floating) {
+  if (floating == floating_) return;
+  const bool shown = !isHidden();
+  if (floating) {
+    const QRect docked(mapToGlobal(QPoint(0, 0)), size());
+    floating_ = true;
+    // A tool window of the main window: it stays above it and goes with it.
+    setWindowFlags(Qt::Tool);
+    setGeometry(floatGeometry_.isValid() ? floatGeometry_ : docked);
+    setCursor(Qt::ArrowCursor);
+  } else {
+    floatGeometry_ = geometry();
+    floating_ = false;
+    setWindowFlags(Qt::Widget);
+    setCursor(Qt::SizeVerCursor);
+  }
+  SetTexts();
+  // Changing the flags hides a widget.
+  if (shown) {
+    show();
+    raise();
+    if (floating_) activateWindow();
+  }
+  emit floatingChanged();
+}
+
+void UsesPanel::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && event->position().y() < title_->geometry().bottom() + 1) {
+    SetFloating(!floating_);
+    event->accept();
+    return;
+  }
+  QWidget::mouseDoubleClickEvent(event);
+}
+
+void UsesPanel::closeEvent(QCloseEvent* event) {
+  // The floating window's own close button: hidden, as the × hides it.
+  QWidget::closeEvent(event);
+  if (event->isAccepted()) emit closed();
+}
 
 void UsesPanel::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
@@ -180,10 +233,11 @@ void UsesPanel::Show(const QString& title, const std::vector<UseRow>& rows) {
   if (!items.isEmpty()) list_->setCurrentItem(items.front());
   show();
   raise();
+  if (floating_) activateWindow();
 }
 
 void UsesPanel::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && event->position().y() < kGrip + 4) {
+  if (!floating_ && event->button() == Qt::LeftButton && event->position().y() < kGrip + 4) {
     dragFrom_ = static_cast<int>(event->globalPosition().y());
     heightFrom_ = height();
     event->accept();
@@ -209,11 +263,22 @@ std::optional<UsesPanelPlace> ReadUsesPanelPlace(const std::string& folder) {
   std::istringstream line(text->substr(0, text->find_first_of("\r\n")));
   int shown = 0, height = 0;
   if (!(line >> shown >> height) || height <= 0) return std::nullopt;
-  return UsesPanelPlace{shown != 0, height};
+  UsesPanelPlace place{shown != 0, height, false, {}};
+  int floating = 0, x = 0, y = 0, width = 0, tall = 0;
+  if (line >> floating >> x >> y >> width >> tall && width > 0 && tall > 0) {
+    place.floating = floating != 0;
+    place.floatGeometry = QRect(x, y, width, tall);
+  }
+  return place;
 }
 
 void WriteUsesPanelPlace(const std::string& folder, const UsesPanelPlace& place) {
-  KeepText(folder, kUsesPanelIniFile, std::to_string(place.shown ? 1 : 0) + " " + std::to_string(place.height) + "\r\n");
+  std::string line = std::to_string(place.shown ? 1 : 0) + " " + std::to_string(place.height);
+  if (place.floatGeometry.isValid()) {
+    const QRect& g = place.floatGeometry;
+    for (const int v : {place.floating ? 1 : 0, g.x(), g.y(), g.width(), g.height()}) line += " " + std::to_string(v);
+  }
+  KeepText(folder, kUsesPanelIniFile, line + "\r\n");
 }
 
 }  // namespace torvane

@@ -1,6 +1,7 @@
 #ifndef TORVANE_APP_USES_PANEL_H_
 #define TORVANE_APP_USES_PANEL_H_
 
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -55,7 +56,8 @@ std::vector<UseRow> DescribeUses(std::span<const IndexedUse> uses, const ModuleI
 
 // The panel: a title, the list of uses (block, N, MS line) and a grip along
 // its top edge that sets its height. Enter or a double-click on a row asks
-// for its block.
+// for its block. It docks under the editors or floats as a window of its
+// own, beside the main window, by its button or a double-click on its title.
 class UsesPanel : public QWidget {
   Q_OBJECT
 
@@ -67,10 +69,17 @@ class UsesPanel : public QWidget {
   // The height the user gave it by its grip; the window keeps it.
   int wantedHeight() const { return wantedHeight_; }
   void SetWantedHeight(int height) { wantedHeight_ = height; }
+  bool floating() const { return floating_; }
+  // Docked, the window places it; floating, it keeps `floatGeometry`, or
+  // takes its docked place on the screen the first time.
+  void SetFloating(bool floating);
+  QRect floatGeometry() const { return floating_ ? geometry() : floatGeometry_; }
+  void SetFloatGeometry(const QRect& geometry) { floatGeometry_ = geometry; }
 
  signals:
   void useChosen(const QString& block, int operation);
   void heightChanged();
+  void floatingChanged();
   void closed();
 
  protected:
@@ -78,23 +87,32 @@ class UsesPanel : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void SetTexts();
   QLabel* title_ = nullptr;
+  QToolButton* float_ = nullptr;
   QToolButton* close_ = nullptr;
   QTreeWidget* list_ = nullptr;
   int wantedHeight_ = 0;
   int dragFrom_ = -1;     // the global y where a drag of the grip began
   int heightFrom_ = 0;
+  bool floating_ = false;
+  QRect floatGeometry_;
 };
 
 // Where the panel stood: "shown height" on the first line of
-// Uses_panel.ini in the settings folder; nothing when absent or unreadable.
+// Uses_panel.ini in the settings folder, then "floating x y width height"
+// once it has floated; nothing when absent or unreadable (a place without
+// its floating fields is docked).
 inline constexpr char kUsesPanelIniFile[] = "Uses_panel.ini";
 struct UsesPanelPlace {
   bool shown = false;
   int height = 0;
+  bool floating = false;
+  QRect floatGeometry;  // empty until it has floated
 };
 std::optional<UsesPanelPlace> ReadUsesPanelPlace(const std::string& folder);
 // Throws TorvaneError on failure.
