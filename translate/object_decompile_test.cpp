@@ -209,6 +209,8 @@ TEST_F(CompilerRoundTrip, FixtureModulesCompileWithoutAnError) {
     for (const ConsoleLine& l : console.lines()) lines += l.text + "\n";
     EXPECT_TRUE(outcome.finished) << lines;
     EXPECT_GT(outcome.written, 2) << lines;
+    // The bundled example is what a new user tries first: all of it comes out.
+    if (module.filename() == "Example") EXPECT_EQ(outcome.refused, 0) << lines;
     for (std::size_t i = 0; i < console.lines().size(); ++i) {
       if (console.lines()[i].colour == kRed && console.lines()[i].text.starts_with("module_")) {
         ASSERT_LT(i + 1, console.lines().size());
