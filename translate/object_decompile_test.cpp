@@ -210,7 +210,9 @@ TEST_F(CompilerRoundTrip, FixtureModulesCompileWithoutAnError) {
     EXPECT_TRUE(outcome.finished) << lines;
     EXPECT_GT(outcome.written, 2) << lines;
     // The bundled example is what a new user tries first: all of it comes out.
-    if (module.filename() == "Example") EXPECT_EQ(outcome.refused, 0) << lines;
+    if (module.filename() == "Example") {
+      EXPECT_EQ(outcome.refused, 0) << lines;
+    }
     for (std::size_t i = 0; i < console.lines().size(); ++i) {
       if (console.lines()[i].colour == kRed && console.lines()[i].text.starts_with("module_")) {
         ASSERT_LT(i + 1, console.lines().size());
@@ -233,7 +235,9 @@ TEST_F(CompilerRoundTrip, FixtureModulesCompileWithoutAnError) {
     fs::create_directories(out);
     // The seed, the troops' ids (scene chests name troops), then each file.
     EXPECT_TRUE(RunStep("process_init.py", out)) << ReadAll(out / "step.log");
-    if (fs::exists(src / "module_troops.py")) EXPECT_TRUE(RunStep("process_troops.py", out)) << ReadAll(out / "step.log");
+    if (fs::exists(src / "module_troops.py")) {
+      EXPECT_TRUE(RunStep("process_troops.py", out)) << ReadAll(out / "step.log");
+    }
     WriteAll(ms / "check_imports.py", "import importlib, sys\nfor name in sys.argv[1:]:\n  importlib.import_module(name)\n");
     std::string names;
     for (const auto& e : fs::directory_iterator(src)) {
