@@ -188,6 +188,46 @@ TEST_F(CompilerRoundTrip, OneEditedStatementChangesOnlyItsBlock) {
   EXPECT_EQ(differing, 1);
 }
 
+// Forms of mission templates Native lacks, decompiled and compiled by the
+// compiler's own step: a template without records or triggers, sizes in its
+// flags, negative and unnamed numbers, eight item overrides, flags the
+// header's names give only in part, a description with a quote and a
+// backslash. The same bytes come back.
+TEST_F(CompilerRoundTrip, MissionTemplateFormsComeBackThroughTheCompiler) {
+  ASSERT_TRUE(built_);
+  SymbolTables tables;
+  Console console;
+  LoadRequest request;
+  request.modPath = kNative.string() + "/";
+  request.programFolder = ProgramFolder();
+  ASSERT_TRUE(LoadModuleData(request, tables, console));
+  DecompileContext context;
+  context.tables = &tables;
+  const std::string text =
+      "missionsfile version 1\n 3\n"
+      "mst_m_1 m_1 65554  8\nFight_it_out \n\n2 0 4100 256 17 1 2  159 158 \n4 1537 0 32 3 0  \n1\n"
+      "1.000000 0.000000 100000000.000000  0  1 37 1 0 \n\n\n"
+      "mst_e e 4210689  11\n \n\n0 0\n\n\n"
+      "mst_n_2 n_2 -5  0\nSay_\"hi\"\\x \n\n2 1 28672 268435967 20 -1 8  1 2 3 4 5 6 7 -8 \n"
+      "2 8589934592 -1 64 0 0  \n1\n-19.000000 0.500000 0.000000  0  0 \n\n\n";
+  int records = 0;
+  const std::string source = DecompileMissionTemplates("mission_templates.txt", text, context, records);
+  EXPECT_EQ(records, 3);
+  const fs::path ms = root_ / "compiler" / "ms";
+  const fs::path out = root_ / "out_missions";
+  fs::remove_all(out);
+  fs::copy(root_ / "out", out, fs::copy_options::recursive);
+  const std::string savedSource = ReadAll(ms / "module_mission_templates.py");
+  const std::string savedId = ReadAll(ms / "ID_mission_templates.py");
+  WriteAll(ms / "module_mission_templates.py", source);
+  const bool ran = RunStep("process_mission_tmps.py", out);
+  WriteAll(ms / "module_mission_templates.py", savedSource);
+  WriteAll(ms / "ID_mission_templates.py", savedId);
+  ASSERT_TRUE(ran) << ReadAll(out / "step.log") << source;
+  const std::string built = ReadAll(out / "mission_templates.txt");
+  EXPECT_TRUE(built == text) << FirstDifference(text, built) << "\n" << source;
+}
+
 // The example module and the load tests' small module: every file written
 // is read by the compiler without an error (its steps would build it with
 // the rest of the module system, whose other files are Native's here and
