@@ -1,8 +1,12 @@
 #include "translate/block_decompile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
+#include "moddata/vocabulary.h"
 #include "support/console.h"
 #include "support/decimal_text.h"
 #include "support/errors.h"
@@ -416,6 +420,208 @@ std::string DecompileScripts(std::string_view file, std::string_view text, const
     out += "\n   ";
     AppendBlock(r, r.Line(), *context.tables, "    ", out);
     out += "),\n";
+  }
+  out += "]\n";
+  return out;
+}
+
+namespace {
+
+// Whether `token` is an integer as "%d" prints it, which Python also reads
+// back as the same number: no leading zero (a syntax error to Python), no "-0".
+bool IsPrintedInteger(std::string_view token) {
+  if (!IsIntegerToken(token)) return false;
+  const std::string_view digits = token.front() == '-' ? token.substr(1) : token;
+  if (digits.size() > 1) return digits.front() != '0';
+  return !(token.front() == '-' && digits == "0");
+}
+
+FlagFamily VocabularyFamily(std::initializer_list<std::string_view> names, std::uint64_t numberMask = 0) {
+  return MakeFlagFamily(EmbeddedVocabulary(), std::vector<std::string_view>(names), numberMask);
+}
+
+// The mission type by its name in header_mission_types.py, else the number
+// (-1 for a template no party meeting chooses).
+std::string MissionType(std::string_view token) {
+  static const std::vector<std::pair<std::string, std::string>> types = [] {
+    static constexpr std::string_view kNames[] = {
+        "leave_wo_battle", "leave_during_battle", "cancel_attack", "speak", "intend_battle", "cancel_reinforce",
+        "surrender", "stay_back", "charge", "stay_back_with_ally", "charge_with_ally"};
+    std::vector<std::pair<std::string, std::string>> found;  // name, value as written
+    const std::string_view vocabulary = EmbeddedVocabulary();
+    for (std::size_t pos = 0; pos < vocabulary.size();) {
+      std::size_t end = vocabulary.find('\n', pos);
+      if (end == std::string_view::npos) end = vocabulary.size();
+      std::string_view line = vocabulary.substr(pos, end - pos);
+      pos = end + 1;
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      const std::size_t eq = line.find('=');
+      if (eq == std::string_view::npos) continue;
+      const std::string_view name = line.substr(0, eq);
+      if (std::find(std::begin(kNames), std::end(kNames), name) == std::end(kNames)) continue;
+      if (std::none_of(found.begin(), found.end(), [&](const auto& f) { return f.first == name; })) {
+        found.emplace_back(name, line.substr(eq + 1));
+      }
+    }
+    return found;
+  }();
+  for (const auto& [name, value] : types) {
+    if (value == token) return name;
+  }
+  return std::string(token);
+}
+
+// The template's flags: the header's mtf_ names, and the bits above them
+// as the xsize()/ysize() the header offers for them; a number where
+// neither gives the value.
+std::string MissionTemplateFlags(std::string_view token) {
+  static const FlagFamily family = VocabularyFamily({"mtf_arena_fight", "mtf_team_fight", "mtf_battle_mode",
+                                                     "mtf_commit_casualties", "mtf_no_blood", "mtf_synch_inventory"});
+  const auto value = ParseUnsigned(token);
+  if (!value || *value == 0) return std::string(token);
+  std::uint64_t named = 0;
+  for (const auto& [name, bits] : family.names) {
+    if ((*value & bits) == bits) named |= bits;
+  }
+  // mtf_synch_inventory lies among the size bits: a named flag wins.
+  const std::uint64_t rest = *value & ~named;
+  if ((rest & ~std::uint64_t{0xFFFFF000}) != 0) return std::string(token);
+  std::string out = named != 0 ? WriteFlags(std::to_string(named), family) : std::string();
+  const std::uint64_t sizes[2] = {(rest >> 12) & 1023, (rest >> 22) & 1023};
+  const char* const helpers[2] = {"xsize(", "ysize("};
+  for (int k = 0; k < 2; ++k) {
+    if (sizes[k] == 0) continue;
+    if (!out.empty()) out += '|';
+    out += helpers[k] + std::to_string(sizes[k]) + ")";
+  }
+  return out;
+}
+
+// One spawn record, "%d %d %d %d %d %d  " and each item override "%d ",
+// as its tuple; anything the compiler would not write so is refused.
+void AppendSpawnRecord(const LineReader& r, std::string_view text, std::string& out) {
+  static const FlagFamily spawnFlags = VocabularyFamily(
+      {"mtef_enemy_party", "mtef_ally_party", "mtef_scene_source", "mtef_conversation_source", "mtef_visitor_source",
+       "mtef_defenders", "mtef_attackers", "mtef_no_leader", "mtef_no_companions", "mtef_no_regulars", "mtef_team_0",
+       "mtef_team_1", "mtef_team_2", "mtef_team_3", "mtef_team_4", "mtef_team_5", "mtef_team_member_2",
+       "mtef_infantry_first", "mtef_archers_first", "mtef_cavalry_first", "mtef_no_auto_reset", "mtef_reverse_order",
+       "mtef_use_exact_number", "mtef_leader_only", "mtef_regulars_only"});
+  static const FlagFamily alterFlags = VocabularyFamily(
+      {"af_override_everything", "af_override_all", "af_override_all_but_horse", "af_override_weapons",
+       "af_override_weapon_0", "af_override_weapon_1", "af_override_weapon_2", "af_override_weapon_3",
+       "af_override_head", "af_override_body", "af_override_foot", "af_override_gloves", "af_override_horse",
+       "af_override_fullhelm", "af_require_civilian"});
+  // The low four bits are the AI group's number.
+  static const FlagFamily aiFlags = VocabularyFamily({"aif_start_alarmed"}, 0xF);
+  std::string_view rest = text;
+  std::string_view field[6];  // entry, spawn, alter and AI flags, troops, overrides
+  std::string printed;
+  for (std::string_view& f : field) {
+    f = NextToken(rest);
+    if (!IsPrintedInteger(f)) r.Refuse();
+    printed += f;
+    printed += ' ';
+  }
+  printed += ' ';
+  // More than eight overrides stop the compiler's build.
+  const auto overrides = ParseUnsigned(field[5]);
+  if (!overrides || *overrides > 8) r.Refuse();
+  out += "(";
+  out += field[0];
+  out += ", " + WriteFlags(field[1], spawnFlags) + ", " + WriteFlags(field[2], alterFlags) + ", " +
+         WriteFlags(field[3], aiFlags) + ", ";
+  out += field[4];
+  out += ", [";
+  for (std::uint64_t k = 0; k < *overrides; ++k) {
+    const std::string_view item = NextToken(rest);
+    if (!IsPrintedInteger(item)) r.Refuse();
+    printed += item;
+    printed += ' ';
+    if (k != 0) out += ", ";
+    out += item;
+  }
+  out += "])";
+  if (printed != text) r.Refuse();
+}
+
+}  // namespace
+
+std::string DecompileMissionTemplates(std::string_view file, std::string_view text, const DecompileContext& context,
+                                      int& records) {
+  LineReader r(file, text);
+  if (context.tables == nullptr) throw TorvaneError(kErrTypeMismatch, Msg(MessageId::kExportNoModuleData));
+  if (r.Line() != "missionsfile version 1") r.Refuse();
+  std::string_view countLine = r.Line();
+  const auto count = ParseUnsigned(NextToken(countLine));
+  if (!count || *count >= 10'000'000 || !NextToken(countLine).empty()) r.Refuse();
+  records = static_cast<int>(*count);
+  std::string out;
+  AppendImports({"from header_common import *", "from header_operations import *",
+                 "from header_mission_templates import *", "from header_animations import *",
+                 "from header_sounds import *", "from header_music import *", "from header_items import *",
+                 "from module_constants import *"},
+                out);
+  out += "\nmission_templates = [\n";
+  for (int i = 0; i < records; ++i) {
+    // "mst_ID ID FLAGS  TYPE": the id twice, through the identifier step.
+    const std::string_view head = r.Line();
+    const std::size_t blank = head.find(' ');
+    if (!head.starts_with("mst_") || blank == std::string_view::npos) r.Refuse();
+    const std::string_view id = CheckedId(r, head.substr(4, blank - 4));
+    std::string_view rest = head.substr(blank);
+    NextToken(rest);
+    const std::string_view flags = NextToken(rest);
+    const std::string_view type = NextToken(rest);
+    if (!IsPrintedInteger(flags) || !IsPrintedInteger(type)) r.Refuse();
+    const std::string printed =
+        "mst_" + std::string(id) + ' ' + std::string(id) + ' ' + std::string(flags) + "  " + std::string(type);
+    if (printed != head) r.Refuse();
+    out += "  (\"";
+    out += id;
+    out += "\", " + MissionTemplateFlags(flags) + ", " + MissionType(type) + ",\n   ";
+    // The description with its blanks made "_", then one blank.
+    std::string_view description = r.Line();
+    if (!description.ends_with(' ')) r.Refuse();
+    description.remove_suffix(1);
+    if (description.find(' ') != std::string_view::npos) r.Refuse();
+    AppendPyString(out, description, true);
+    if (!r.Line().empty()) r.Refuse();
+    // The spawn records' count, then the first record on its line; without
+    // records the trigger count follows there.
+    const std::string_view groupLine = r.Line();
+    const std::size_t gap = groupLine.find(' ');
+    if (gap == std::string_view::npos) r.Refuse();
+    const std::string_view groupCount = groupLine.substr(0, gap);
+    const auto groups = ParseUnsigned(groupCount);
+    if (!IsPrintedInteger(groupCount) || !groups || *groups >= 10'000'000) r.Refuse();
+    out += ",\n   [";
+    for (std::uint64_t g = 0; g < *groups; ++g) {
+      out += "\n    ";
+      AppendSpawnRecord(r, g == 0 ? groupLine.substr(gap + 1) : r.Line(), out);
+      out += ',';
+    }
+    out += *groups == 0 ? "]" : "\n   ]";
+    const std::string_view triggerCount = *groups == 0 ? groupLine.substr(gap + 1) : r.Line();
+    const auto triggers = ParseUnsigned(triggerCount);
+    if (!IsPrintedInteger(triggerCount) || !triggers || *triggers >= 10'000'000) r.Refuse();
+    out += ",\n   [";
+    for (std::uint64_t t = 0; t < *triggers; ++t) {
+      // Check interval, delay, re-arm interval: "%f" each; then the blocks.
+      std::string_view trigger = r.Line();
+      out += "\n    (" + FloatField(r, trigger);
+      out += ", " + FloatField(r, trigger);
+      out += ", " + FloatField(r, trigger) + ",\n     ";
+      AppendBlock(r, TakeBlock(r, trigger), *context.tables, "      ", out);
+      out += ",\n     ";
+      AppendBlock(r, TakeBlock(r, trigger), *context.tables, "      ", out);
+      if (!NextToken(trigger).empty()) r.Refuse();
+      out += "),";
+    }
+    out += *triggers == 0 ? "]),\n" : "\n   ]),\n";
+    // The trigger list and the template each end with an empty line.
+    for (int k = 0; k < 2; ++k) {
+      if (!r.Line().empty()) r.Refuse();
+    }
   }
   out += "]\n";
   return out;

@@ -43,6 +43,13 @@ std::string DecompileMenus(std::string_view compiledFile, std::string_view text,
 std::string DecompilePresentations(std::string_view compiledFile, std::string_view text,
                                    const DecompileContext& context, int& records);
 
+// mission_templates.txt as module_mission_templates.py: the flags of the
+// template and of each spawn record with the header's constants, the
+// mission type by its name, the item overrides as item numbers, each
+// trigger its three intervals and two blocks.
+std::string DecompileMissionTemplates(std::string_view compiledFile, std::string_view text,
+                                      const DecompileContext& context, int& records);
+
 }  // namespace torvane
 
 #endif  // TORVANE_TRANSLATE_BLOCK_DECOMPILE_H_

@@ -141,7 +141,7 @@ TEST_F(CompilerRoundTrip, NativeComesBackByteForByte) {
     EXPECT_FALSE(pending.starts_with(row.sourceFile)) << pending;
   }
   EXPECT_EQ(lines_.back().colour, kGreen);
-  EXPECT_TRUE(lines_.back().text.starts_with("导出源码完成！21个文件写入")) << lines_.back().text;
+  EXPECT_TRUE(lines_.back().text.starts_with("导出源码完成！22个文件写入")) << lines_.back().text;
 }
 
 // One statement edited in the decompiled scripts, compiled by the
@@ -186,6 +186,46 @@ TEST_F(CompilerRoundTrip, OneEditedStatementChangesOnlyItsBlock) {
   }
   EXPECT_FALSE(static_cast<bool>(std::getline(built, b)));
   EXPECT_EQ(differing, 1);
+}
+
+// Forms of mission templates Native lacks, decompiled and compiled by the
+// compiler's own step: a template without records or triggers, sizes in its
+// flags, negative and unnamed numbers, eight item overrides, flags the
+// header's names give only in part, a description with a quote and a
+// backslash. The same bytes come back.
+TEST_F(CompilerRoundTrip, MissionTemplateFormsComeBackThroughTheCompiler) {
+  ASSERT_TRUE(built_);
+  SymbolTables tables;
+  Console console;
+  LoadRequest request;
+  request.modPath = kNative.string() + "/";
+  request.programFolder = ProgramFolder();
+  ASSERT_TRUE(LoadModuleData(request, tables, console));
+  DecompileContext context;
+  context.tables = &tables;
+  const std::string text =
+      "missionsfile version 1\n 3\n"
+      "mst_m_1 m_1 65554  8\nFight_it_out \n\n2 0 4100 256 17 1 2  159 158 \n4 1537 0 32 3 0  \n1\n"
+      "1.000000 0.000000 100000000.000000  0  1 37 1 0 \n\n\n"
+      "mst_e e 4210689  11\n \n\n0 0\n\n\n"
+      "mst_n_2 n_2 -5  0\nSay_\"hi\"\\x \n\n2 1 28672 268435967 20 -1 8  1 2 3 4 5 6 7 -8 \n"
+      "2 8589934592 -1 64 0 0  \n1\n-19.000000 0.500000 0.000000  0  0 \n\n\n";
+  int records = 0;
+  const std::string source = DecompileMissionTemplates("mission_templates.txt", text, context, records);
+  EXPECT_EQ(records, 3);
+  const fs::path ms = root_ / "compiler" / "ms";
+  const fs::path out = root_ / "out_missions";
+  fs::remove_all(out);
+  fs::copy(root_ / "out", out, fs::copy_options::recursive);
+  const std::string savedSource = ReadAll(ms / "module_mission_templates.py");
+  const std::string savedId = ReadAll(ms / "ID_mission_templates.py");
+  WriteAll(ms / "module_mission_templates.py", source);
+  const bool ran = RunStep("process_mission_tmps.py", out);
+  WriteAll(ms / "module_mission_templates.py", savedSource);
+  WriteAll(ms / "ID_mission_templates.py", savedId);
+  ASSERT_TRUE(ran) << ReadAll(out / "step.log") << source;
+  const std::string built = ReadAll(out / "mission_templates.txt");
+  EXPECT_TRUE(built == text) << FirstDifference(text, built) << "\n" << source;
 }
 
 // The example module and the load tests' small module: every file written
@@ -336,7 +376,7 @@ TEST(SourceFolderTest, ConsoleLinesAndRunsThatStop) {
   load_test::TempFolder temp("source_folder_run");
   const fs::path root = temp.path();
   WriteAll(root / "skills.txt", "2\r\nskl_own Own 1 1 x\r\nskl_trade Trade 19 10 x\r\n");
-  WriteAll(root / "mission_templates.txt", "missionsfile version 1\r\n0\r\n");
+  WriteAll(root / "info_pages.txt", "infopagesfile version 1\r\n0\r\n");
   WriteAll(root / "music.txt", "1\r\ntitle.ogg 0 x\r\n");
   const std::string module = root.string();
   const fs::path out = root.parent_path() / (root.filename().string() + "_out");
@@ -362,9 +402,9 @@ TEST(SourceFolderTest, ConsoleLinesAndRunsThatStop) {
     const ConsoleLine& lacking = lines[lines.size() - 3];
     EXPECT_EQ(lacking.colour, kYellow);
     EXPECT_TRUE(lacking.text.starts_with("MOD中没有strings.txt、actions.txt")) << lacking.text;
-    EXPECT_EQ(lacking.text.find("mission_templates.txt"), std::string::npos);
+    EXPECT_EQ(lacking.text.find("info_pages.txt"), std::string::npos);
     EXPECT_EQ(lines[lines.size() - 2],
-              (ConsoleLine{"module_mission_templates.py含有操作块，暂不导出，请用模块系统自己的。", kYellow}));
+              (ConsoleLine{"module_info_pages.py含有操作块，暂不导出，请用模块系统自己的。", kYellow}));
     EXPECT_EQ(lines.back(), (ConsoleLine{"导出源码未全部完成：1个文件写入" + out.string() + "，1个文件未写出。", kRed}));
   }
   fs::remove_all(out);
@@ -503,6 +543,74 @@ TEST(BlockDecompileTest, FormsAndFaultsOfEachFile) {
   EXPECT_THROW(DecompilePresentations("presentations.txt", "presentationsfile version 1\n 1\nprsnt_P 1 53 1\n\n\n",
                                       context, records),
                TorvaneError);
+
+  // Mission templates: the flags and the type by the header's names, the
+  // description with its blanks, each spawn record a tuple, triggers as in
+  // triggers.txt; a template without records has its trigger count on the
+  // records' line.
+  const std::string missions = DecompileMissionTemplates(
+      "mission_templates.txt",
+      "missionsfile version 1\r\n 2\r\nmst_m_1 m_1 65554  8\r\nFight_it_out \r\n\r\n"
+      "2 0 4100 256 17 1 2  159 158 \r\n4 1537 0 32 3 0  \r\n1\r\n"
+      "1.000000 0.000000 100000000.000000  0  1 37 1 0 \r\n\r\n\r\n"
+      "mst_e e 4210689  11\r\n \r\n\r\n0 0\r\n\r\n\r\n",
+      context, records);
+  EXPECT_EQ(records, 2);
+  EXPECT_NE(missions.find("mission_templates = [\n"
+                          "  (\"m_1\", mtf_battle_mode|mtf_commit_casualties|mtf_synch_inventory, charge,\n"
+                          "   \"Fight it out\",\n"
+                          "   [\n"
+                          "    (0, mtef_scene_source|mtef_team_0, af_override_horse, aif_start_alarmed|1, 1, [159, 158]),\n"
+                          "    (4, mtef_leader_only|mtef_enemy_party, 0, 32, 3, []),\n"
+                          "   ],\n"
+                          "   [\n"
+                          "    (1.0, 0.0, 100000000.0,\n"
+                          "     [],\n"
+                          "     [\n"
+                          "      (map_free,0),\n"
+                          "     ]),\n"
+                          "   ]),\n"
+                          "  (\"e\", mtf_arena_fight|xsize(4)|ysize(1), 11,\n"
+                          "   \"\",\n"
+                          "   [],\n"
+                          "   []),\n"
+                          "]\n"),
+            std::string::npos)
+      << missions;
+  // Each fault of a template, by the line it stands on; the compiler writes
+  // none of these.
+  const struct {
+    const char* head;
+    const char* description;
+    const char* records;
+    const char* end;
+    int line;
+  } missionFaults[] = {
+      {"mst_A A 0  -1", "x ", "0 0", "\n\n", 3},          // an id the compiler lower-cases
+      {"mst_a b 0  -1", "x ", "0 0", "\n\n", 3},          // a name that is not the id
+      {"mst_a a 0 -1", "x ", "0 0", "\n\n", 3},           // one blank before the type
+      {"mst_a a 02  -1", "x ", "0 0", "\n\n", 3},         // a number Python cannot read
+      {"mst_a a 0  -1", "x y ", "0 0", "\n\n", 4},        // a blank the compiler makes "_"
+      {"mst_a a 0  -1", "x", "0 0", "\n\n", 4},           // no blank after the description
+      {"mst_a a 0  -1", "x ", "1 0 0 0 0 1 9  1 2 3 4 5 6 7 8 9 \n0", "\n\n", 6},  // nine overrides
+      {"mst_a a 0  -1", "x ", "1 0 0 0 0 1 1 7 \n0", "\n\n", 6},  // one blank before the overrides
+      {"mst_a a 0  -1", "x ", "1 0 0 0 0 1 2  7 \n0", "\n\n", 6},  // an override short
+      {"mst_a a 0  -1", "x ", "2 0 0 0 0 1 0  \n0", "\n\n", 7},    // a record short
+      {"mst_a a 0  -1", "x ", "0 many", "\n\n", 6},                // no trigger count
+      {"mst_a a 0  -1", "x ", "0 1\n1.0 0.0 0.0  0 ", "\n\n", 7},  // one block of two
+      {"mst_a a 0  -1", "x ", "0 0", "\n", 8},                     // the template's empty line missing
+  };
+  for (const auto& f : missionFaults) {
+    const std::string bad = std::string("missionsfile version 1\n 1\n") + f.head + "\n" + f.description + "\n\n" +
+                            f.records + "\n" + f.end;
+    try {
+      DecompileMissionTemplates("mission_templates.txt", bad, context, records);
+      ADD_FAILURE() << "accepted " << bad;
+    } catch (const TorvaneError& e) {
+      EXPECT_NE(std::string(e.what()).find("第" + std::to_string(f.line) + "行）"), std::string::npos)
+          << bad << ": " << e.what();
+    }
+  }
 
   // Each fault names the line it stands on.
   const struct {
