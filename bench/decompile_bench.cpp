@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "bench/bench_module.h"
+#include "moddata/symbol_tables.h"
 #include "support/console.h"
 #include "support/text_files.h"
 #include "translate/object_decompile.h"
@@ -40,8 +41,12 @@ void BM_DecompileNativeInMemory(benchmark::State& state) {
   }
   std::vector<std::string> texts;
   for (const ObjectDecompileRow& row : ObjectDecompileRows()) texts.push_back(ReadFileBytes(module + "/" + row.compiledFile));
-  DecompileContext context;
-  context.troopIds = ReadTroopIds(ReadFileBytes(module + "/troops.txt"));
+  SymbolTables tables;
+  const DecompileContext context = ReadDecompileContext(module, tables);
+  if (context.tables == nullptr) {
+    state.SkipWithError("the module's data did not load");
+    return;
+  }
   std::size_t bytes = 0;
   for (auto _ : state) {
     for (std::size_t i = 0; i < texts.size(); ++i) {

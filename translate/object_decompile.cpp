@@ -843,9 +843,7 @@ const std::array<PendingSourceRow, kPendingSourceCount>& PendingSourceRows() {
   return rows;
 }
 
-DecompileOutcome DecompileObjectFiles(const std::string& moduleFolder, SourceFolder& folder, Console& console,
-                                      const DecompileProgress& progress) {
-  DecompileOutcome outcome;
+DecompileContext ReadDecompileContext(const std::string& moduleFolder, SymbolTables& tables) {
   DecompileContext context;
   const std::string troopsPath = JoinPath(moduleFolder, "troops.txt");
   if (IsOrdinaryFile(troopsPath)) {
@@ -857,7 +855,6 @@ DecompileOutcome DecompileObjectFiles(const std::string& moduleFolder, SourceFol
   }
   // The blocks are written through TXT to MS, which reads the module's
   // data; its own lines would only repeat what the load of the window says.
-  SymbolTables tables;
   {
     Console quiet;
     LoadRequest request;
@@ -882,6 +879,14 @@ DecompileOutcome DecompileObjectFiles(const std::string& moduleFolder, SourceFol
       // conversation.txt is then refused at its first state.
     }
   }
+  return context;
+}
+
+DecompileOutcome DecompileObjectFiles(const std::string& moduleFolder, SourceFolder& folder, Console& console,
+                                      const DecompileProgress& progress) {
+  DecompileOutcome outcome;
+  SymbolTables tables;
+  const DecompileContext context = ReadDecompileContext(moduleFolder, tables);
   std::vector<Message> lacking, leftToUser;
   const int total = static_cast<int>(kObjectDecompileCount) + 1;
   int done = 0;

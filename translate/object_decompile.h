@@ -42,6 +42,11 @@ struct DecompileContext {
 // chests); empty when the text is no troops file.
 std::vector<std::string> ReadTroopIds(std::string_view troopsText);
 
+// What the writers need of `moduleFolder` beyond their own file: the
+// troops' ids, the module's data loaded into `tables` (which must outlive
+// the context; null in it when the load failed), the dialog states.
+DecompileContext ReadDecompileContext(const std::string& moduleFolder, SymbolTables& tables);
+
 struct ObjectDecompileRow {
   const char* compiledFile;  // "troops.txt"
   const char* sourceFile;    // "module_troops.py"
