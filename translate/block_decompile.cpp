@@ -427,15 +427,6 @@ std::string DecompileScripts(std::string_view file, std::string_view text, const
 
 namespace {
 
-// Whether `token` is an integer as "%d" prints it, which Python also reads
-// back as the same number: no leading zero (a syntax error to Python), no "-0".
-bool IsPrintedInteger(std::string_view token) {
-  if (!IsIntegerToken(token)) return false;
-  const std::string_view digits = token.front() == '-' ? token.substr(1) : token;
-  if (digits.size() > 1) return digits.front() != '0';
-  return !(token.front() == '-' && digits == "0");
-}
-
 FlagFamily VocabularyFamily(std::initializer_list<std::string_view> names, std::uint64_t numberMask = 0) {
   return MakeFlagFamily(EmbeddedVocabulary(), std::vector<std::string_view>(names), numberMask);
 }
@@ -518,7 +509,7 @@ void AppendSpawnRecord(const LineReader& r, std::string_view text, std::string& 
   std::string printed;
   for (std::string_view& f : field) {
     f = NextToken(rest);
-    if (!IsPrintedInteger(f)) r.Refuse();
+    if (!IsIntegerToken(f)) r.Refuse();
     printed += f;
     printed += ' ';
   }
@@ -534,7 +525,7 @@ void AppendSpawnRecord(const LineReader& r, std::string_view text, std::string& 
   out += ", [";
   for (std::uint64_t k = 0; k < *overrides; ++k) {
     const std::string_view item = NextToken(rest);
-    if (!IsPrintedInteger(item)) r.Refuse();
+    if (!IsIntegerToken(item)) r.Refuse();
     printed += item;
     printed += ' ';
     if (k != 0) out += ", ";
@@ -572,7 +563,7 @@ std::string DecompileMissionTemplates(std::string_view file, std::string_view te
     NextToken(rest);
     const std::string_view flags = NextToken(rest);
     const std::string_view type = NextToken(rest);
-    if (!IsPrintedInteger(flags) || !IsPrintedInteger(type)) r.Refuse();
+    if (!IsIntegerToken(flags) || !IsIntegerToken(type)) r.Refuse();
     const std::string printed =
         "mst_" + std::string(id) + ' ' + std::string(id) + ' ' + std::string(flags) + "  " + std::string(type);
     if (printed != head) r.Refuse();
@@ -593,7 +584,7 @@ std::string DecompileMissionTemplates(std::string_view file, std::string_view te
     if (gap == std::string_view::npos) r.Refuse();
     const std::string_view groupCount = groupLine.substr(0, gap);
     const auto groups = ParseUnsigned(groupCount);
-    if (!IsPrintedInteger(groupCount) || !groups || *groups >= 10'000'000) r.Refuse();
+    if (!IsIntegerToken(groupCount) || !groups || *groups >= 10'000'000) r.Refuse();
     out += ",\n   [";
     for (std::uint64_t g = 0; g < *groups; ++g) {
       out += "\n    ";
@@ -603,7 +594,7 @@ std::string DecompileMissionTemplates(std::string_view file, std::string_view te
     out += *groups == 0 ? "]" : "\n   ]";
     const std::string_view triggerCount = *groups == 0 ? groupLine.substr(gap + 1) : r.Line();
     const auto triggers = ParseUnsigned(triggerCount);
-    if (!IsPrintedInteger(triggerCount) || !triggers || *triggers >= 10'000'000) r.Refuse();
+    if (!IsIntegerToken(triggerCount) || !triggers || *triggers >= 10'000'000) r.Refuse();
     out += ",\n   [";
     for (std::uint64_t t = 0; t < *triggers; ++t) {
       // Check interval, delay, re-arm interval: "%f" each; then the blocks.

@@ -46,8 +46,11 @@ bool AllDigits(std::string_view s) {
 }  // namespace
 
 bool IsIntegerToken(std::string_view token) {
-  if (!token.empty() && token.front() == '-') token.remove_prefix(1);
-  return AllDigits(token);
+  const bool negative = !token.empty() && token.front() == '-';
+  if (negative) token.remove_prefix(1);
+  // "%d" writes neither a leading zero (which Python 3 does not read) nor "-0".
+  if (!AllDigits(token) || (token.size() > 1 && token.front() == '0')) return false;
+  return !(negative && token == "0");
 }
 
 bool IsDecimalToken(std::string_view token) {

@@ -26,7 +26,8 @@ inline constexpr std::string_view kSourceCodingLine = "# -*- coding: latin-1 -*-
 void AppendPyString(std::string& out, std::string_view bytes, bool underscoresAsBlanks = false);
 std::string PyString(std::string_view bytes, bool underscoresAsBlanks = false);
 
-// Whether `token` is a `%d` integer: an optional "-" and decimal digits.
+// Whether `token` is an integer as `%d` writes it: an optional "-" and
+// decimal digits, no leading zero, no "-0"; Python reads it back the same.
 bool IsIntegerToken(std::string_view token);
 // Whether `token` is a decimal such as `%f` writes: an optional "-",
 // digits, and optionally "." and digits.

@@ -26,6 +26,9 @@ TEST(PythonSourceTest, NumbersAndFloats) {
   EXPECT_TRUE(IsIntegerToken("-12"));
   EXPECT_FALSE(IsIntegerToken("1e3"));
   EXPECT_FALSE(IsIntegerToken("-"));
+  EXPECT_TRUE(IsIntegerToken("0"));
+  EXPECT_FALSE(IsIntegerToken("012"));  // a syntax error in Python 3's source
+  EXPECT_FALSE(IsIntegerToken("-0"));
   EXPECT_TRUE(IsDecimalToken("-0.150000"));
   EXPECT_FALSE(IsDecimalToken("nan"));
   EXPECT_FALSE(IsDecimalToken("1."));
