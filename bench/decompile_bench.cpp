@@ -6,7 +6,10 @@
 #include <filesystem>
 
 #include "bench/bench_module.h"
+#include "moddata/module_load.h"
+#include "moddata/symbol_tables.h"
 #include "support/console.h"
+#include "support/program_folder.h"
 #include "support/text_files.h"
 #include "translate/object_decompile.h"
 
@@ -42,6 +45,27 @@ void BM_DecompileNativeInMemory(benchmark::State& state) {
   for (const ObjectDecompileRow& row : ObjectDecompileRows()) texts.push_back(ReadFileBytes(module + "/" + row.compiledFile));
   DecompileContext context;
   context.troopIds = ReadTroopIds(ReadFileBytes(module + "/troops.txt"));
+  // The files of blocks write them through the module's data.
+  SymbolTables tables;
+  Console quiet;
+  LoadRequest request;
+  request.modPath = module + "/";
+  request.programFolder = ProgramFolder();
+  request.dataFolder = InstalledDataFolder(request.programFolder);
+  if (!LoadModuleData(request, tables, quiet)) {
+    state.SkipWithError("the module's data did not load");
+    return;
+  }
+  context.tables = &tables;
+  const std::string states = ReadFileBytes(module + "/dialog_states.txt");
+  for (std::size_t pos = 0; pos < states.size();) {
+    std::size_t end = states.find('\n', pos);
+    if (end == std::string::npos) end = states.size();
+    std::string_view line(states.data() + pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    context.dialogStates.emplace_back(line);
+    pos = end + 1;
+  }
   std::size_t bytes = 0;
   for (auto _ : state) {
     for (std::size_t i = 0; i < texts.size(); ++i) {
