@@ -1,6 +1,7 @@
 #include "translate/block_decompile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
@@ -613,6 +614,282 @@ std::string DecompileMissionTemplates(std::string_view file, std::string_view te
     for (int k = 0; k < 2; ++k) {
       if (!r.Line().empty()) r.Refuse();
     }
+  }
+  out += "]\n";
+  return out;
+}
+
+
+namespace {
+
+// The fields of a record's head, cut at each single blank: a raw name that
+// holds a blank, or two blanks in a row, shows as more fields or an empty one.
+std::vector<std::string_view> SplitAtBlanks(std::string_view line) {
+  std::vector<std::string_view> fields;
+  for (;;) {
+    const std::size_t blank = line.find(' ');
+    fields.push_back(line.substr(0, blank));
+    if (blank == std::string_view::npos) return fields;
+    line.remove_prefix(blank + 1);
+  }
+}
+
+// A "%d" field as it stands.
+std::string_view IntField(const LineReader& r, std::string_view token) {
+  if (!IsIntegerToken(token)) r.Refuse();
+  return token;
+}
+
+// A "%f" field as the float that gives it back.
+std::string FloatOf(const LineReader& r, std::string_view token) {
+  if (!IsDecimalToken(token)) r.Refuse();
+  return PyFloat(token);
+}
+
+struct EventName {
+  std::string_view compiled;  // the event code as "%f" writes it
+  std::string_view name;      // header_triggers.py's constant
+};
+
+// A trigger list: the count, the triggers, each its event (by the name of
+// `events` that gives its code, else the float) and block, then the list's
+// and the record's empty lines. Written as the list of a record's last field.
+void AppendTriggerList(LineReader& r, std::string_view countToken, std::initializer_list<EventName> events,
+                       const SymbolTables& tables, std::string& out) {
+  const auto triggers = ParseUnsigned(countToken);
+  if (!triggers || *triggers >= 10'000'000) r.Refuse();
+  out += "\n   [";
+  for (std::uint64_t k = 0; k < *triggers; ++k) {
+    std::string_view rest = r.Line();
+    const std::string_view code = NextToken(rest);
+    std::string event;
+    for (const EventName& e : events) {
+      if (e.compiled == code) event = e.name;
+    }
+    if (event.empty()) event = FloatOf(r, code);
+    out += "\n    (" + event + ",\n     ";
+    AppendBlock(r, TakeBlock(r, rest), tables, "      ", out);
+    if (!NextToken(rest).empty()) r.Refuse();
+    out += "),";
+  }
+  out += *triggers == 0 ? "]" : "\n   ]";
+  for (int k = 0; k < 2; ++k) {
+    if (!r.Line().empty()) r.Refuse();
+  }
+}
+
+// A count on a line of its own, blanks around it allowed.
+int CountLine(LineReader& r) {
+  std::string_view line = r.Line();
+  const auto count = ParseUnsigned(NextToken(line));
+  if (!count || *count >= 10'000'000 || !NextToken(line).empty()) r.Refuse();
+  return static_cast<int>(*count);
+}
+
+// Bits 20-27 hold the hit points (get_spr_hit_points), bits 28-35 the use
+// time (spr_use_time); four sokf_ flags live among the hit points' bits.
+constexpr int kHitPointsShift = 20;
+constexpr int kUseTimeShift = 28;
+
+// A scene prop's flags as header_scene_props.py spells them: the type in
+// the low byte by its name, the single flags, the hit points as sokf_ flags
+// where the prop is not destructible and they name every bit (Native's
+// props use no hit points otherwise), else as spr_hit_points(x), the use
+// time as spr_use_time(x), and bits no header names as a number.
+std::string ScenePropFlags(std::uint64_t value) {
+  static const FlagFamily types =
+      MakeFlagFamily(EmbeddedVocabulary(), {"sokf_type_container", "sokf_type_ai_limiter", "sokf_type_barrier",
+                                            "sokf_type_barrier_leave", "sokf_type_ladder", "sokf_type_barrier3d",
+                                            "sokf_type_player_limiter", "sokf_type_ai_limiter3d"});
+  static const FlagFamily singles = MakeFlagFamily(
+      EmbeddedVocabulary(),
+      {"sokf_add_fire", "sokf_add_smoke", "sokf_add_light", "sokf_show_hit_point_bar", "sokf_place_at_origin",
+       "sokf_dynamic", "sokf_invisible", "sokf_destructible", "sokf_moveable", "sokf_face_player",
+       "sokf_dynamic_physics", "sokf_missiles_not_attached"});
+  static const FlagFamily hitPointFlags =
+      MakeFlagFamily(EmbeddedVocabulary(), {"sokf_enforce_shadows", "sokf_dont_move_agent_over",
+                                            "sokf_handle_as_flora", "sokf_static_movement"});
+  if (value == 0) return "0";
+  std::string out;
+  const auto add = [&](const std::string& part) {
+    if (!out.empty()) out += '|';
+    out += part;
+  };
+  if (const std::uint64_t type = value & 0xFF; type != 0) {
+    std::string name = std::to_string(type);
+    for (const auto& [n, v] : types.names) {
+      if (v == type) name = n;
+    }
+    add(name);
+  }
+  const std::uint64_t single = value & 0xFFF00;
+  if (single != 0) add(WriteFlags(std::to_string(single), singles));
+  if (const std::uint64_t hitPoints = (value >> kHitPointsShift) & 0xFF; hitPoints != 0) {
+    const std::string named = WriteFlags(std::to_string(hitPoints << kHitPointsShift), hitPointFlags);
+    const bool destructible = (value & 0x8000) != 0;
+    if (!destructible && !IsIntegerToken(named)) {
+      add(named);
+    } else {
+      add("spr_hit_points(" + std::to_string(hitPoints) + ")");
+    }
+  }
+  if (const std::uint64_t useTime = (value >> kUseTimeShift) & 0xFF; useTime != 0) {
+    add("spr_use_time(" + std::to_string(useTime) + ")");
+  }
+  if (const std::uint64_t high = value >> (kUseTimeShift + 8); high != 0) {
+    add(std::to_string(high << (kUseTimeShift + 8)));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string DecompileSceneProps(std::string_view file, std::string_view text, const DecompileContext& context,
+                                int& records) {
+  LineReader r(file, text);
+  if (context.tables == nullptr) throw TorvaneError(kErrTypeMismatch, Msg(MessageId::kExportNoModuleData));
+  if (r.Line() != "scene_propsfile version 1") r.Refuse();
+  records = CountLine(r);
+  std::string out;
+  AppendImports({"from header_common import *", "from header_scene_props import *", "from header_operations import *",
+                 "from header_triggers import *", "from header_sounds import *", "from module_constants import *",
+                 "import string"},
+                out);
+  out += "\nscene_props = [\n";
+  for (int i = 0; i < records; ++i) {
+    // spr_ID FLAGS HP MESH PHYSICS T: the mesh and the physics object are
+    // raw, so a blank in either would leave the line with two readings.
+    const std::vector<std::string_view> f = SplitAtBlanks(r.Line());
+    if (f.size() != 6) r.Refuse();
+    out += "  (\"";
+    out += RawId(r, f[0], "spr_");
+    out += "\", ";
+    const std::string_view flags = IntField(r, f[1]);
+    // The compiler writes the hit points from the flags, as Python's
+    // shift of the flags' value (a negative one shifting in ones).
+    std::int64_t hitPoints = 0;
+    if (const auto value = ParseUnsigned(flags)) {
+      hitPoints = static_cast<std::int64_t>((*value >> kHitPointsShift) & 0xFF);
+      out += ScenePropFlags(*value);
+    } else {
+      std::int64_t negative = 0;
+      if (std::from_chars(flags.data(), flags.data() + flags.size(), negative).ec != std::errc()) r.Refuse();
+      hitPoints = (negative >> kHitPointsShift) & 0xFF;
+      out += flags;
+    }
+    if (f[2] != std::to_string(hitPoints)) r.Refuse();
+    out += ", ";
+    AppendPyString(out, f[3]);
+    out += ", ";
+    AppendPyString(out, f[4]);
+    out += ",";
+    const std::size_t opened = out.size();
+    AppendTriggerList(r, f[5], {{"-40.000000", "ti_on_scene_prop_init"}, {"-42.000000", "ti_on_scene_prop_hit"},
+                                {"-43.000000", "ti_on_scene_prop_destroy"}, {"-44.000000", "ti_on_scene_prop_use"},
+                                {"-45.000000", "ti_on_scene_prop_is_animating"},
+                                {"-46.000000", "ti_on_scene_prop_animation_finished"},
+                                {"-47.000000", "ti_on_scene_prop_start_use"},
+                                {"-48.000000", "ti_on_scene_prop_cancel_use"}},
+                      *context.tables, out);
+    // A prop without triggers keeps to its line.
+    if (out.compare(opened, std::string_view::npos, "\n   []") == 0) out.replace(opened, std::string::npos, " []");
+    out += "),\n";
+  }
+  out += "]\n";
+  return out;
+}
+
+std::string DecompileMapIcons(std::string_view file, std::string_view text, const DecompileContext& context,
+                              int& records) {
+  LineReader r(file, text);
+  if (context.tables == nullptr) throw TorvaneError(kErrTypeMismatch, Msg(MessageId::kExportNoModuleData));
+  if (r.Line() != "map_icons_file version 1") r.Refuse();
+  records = CountLine(r);
+  static const FlagFamily flagNames = MakeFlagFamily(EmbeddedVocabulary(), {"mcn_no_shadow"});
+  std::string out;
+  AppendImports({"from header_map_icons import *", "from module_constants import *", "from header_operations import *",
+                 "from header_triggers import *", "from ID_sounds import *"},
+                out);
+  out += "\nmap_icons = [\n";
+  for (int i = 0; i < records; ++i) {
+    // ID FLAGS MESH SCALE SOUND X Y Z T: the mesh is the one raw field, so
+    // whatever stands between the flags and the scale is the mesh, blanks
+    // and all.
+    const std::vector<std::string_view> f = SplitAtBlanks(r.Line());
+    if (f.size() < 9) r.Refuse();
+    const std::size_t n = f.size();
+    out += "  (\"";
+    out += RawId(r, f[0], "");
+    out += "\", " + WriteFlags(IntField(r, f[1]), flagNames) + ", ";
+    const char* const meshBegin = f[2].data();
+    const char* const meshEnd = f[n - 7].data() + f[n - 7].size();
+    AppendPyString(out, std::string_view(meshBegin, static_cast<std::size_t>(meshEnd - meshBegin)));
+    out += ", " + FloatOf(r, f[n - 6]);
+    out += ", ";
+    out += IntField(r, f[n - 5]);
+    // The literal "0 0 0" is the tuple that ends at the sound (or gives the
+    // triggers next); "%f" offsets are the one that carries them.
+    const bool shortForm = f[n - 4] == "0" && f[n - 3] == "0" && f[n - 2] == "0";
+    if (!shortForm) {
+      for (std::size_t k = n - 4; k < n - 1; ++k) {
+        // A "0" beside "%f" offsets would be read back as neither form.
+        if (f[k].find('.') == std::string_view::npos) r.Refuse();
+        out += ", " + FloatOf(r, f[k]);
+      }
+    }
+    if (f[n - 1] == "0") {
+      for (int k = 0; k < 2; ++k) {
+        if (!r.Line().empty()) r.Refuse();
+      }
+    } else {
+      out += ",";
+      AppendTriggerList(r, f[n - 1], {{"-70.000000", "ti_on_init_map_icon"}}, *context.tables, out);
+    }
+    out += "),\n";
+  }
+  out += "]\n";
+  return out;
+}
+
+std::string DecompileTableauMaterials(std::string_view file, std::string_view text, const DecompileContext& context,
+                                      int& records) {
+  LineReader r(file, text);
+  if (context.tables == nullptr) throw TorvaneError(kErrTypeMismatch, Msg(MessageId::kExportNoModuleData));
+  records = CountLine(r);
+  std::string out;
+  AppendImports({"from header_common import *", "from ID_animations import *", "from header_mission_templates import *",
+                 "from header_tableau_materials import *", "from header_items import *",
+                 "from module_constants import *"},
+                out);
+  out += "\ntableaus = [\n";
+  for (int i = 0; i < records; ++i) {
+    // tab_ID FLAGS MATERIAL and six "%d" fields, each after one blank; the
+    // block's own leading blank follows.
+    std::string_view rest = r.Line();
+    std::string_view head[9];
+    for (std::string_view& field : head) {
+      const std::size_t blank = rest.find(' ');
+      if (blank == std::string_view::npos) r.Refuse();
+      field = rest.substr(0, blank);
+      rest.remove_prefix(blank + 1);
+    }
+    out += "  (\"";
+    out += RawId(r, head[0], "tab_");
+    out += "\", ";
+    out += IntField(r, head[1]);
+    out += ", ";
+    AppendPyString(out, head[2]);
+    for (int k = 3; k < 9; ++k) {
+      out += ", ";
+      out += IntField(r, head[k]);
+    }
+    // The blank cut off after the last field was the block's own: one more
+    // would be written by no tuple.
+    if (rest.empty() || rest.front() == ' ') r.Refuse();
+    out += ",\n   ";
+    AppendBlock(r, TakeBlock(r, rest), *context.tables, "    ", out);
+    if (!NextToken(rest).empty()) r.Refuse();
+    out += "),\n";
   }
   out += "]\n";
   return out;

@@ -50,6 +50,24 @@ std::string DecompilePresentations(std::string_view compiledFile, std::string_vi
 std::string DecompileMissionTemplates(std::string_view compiledFile, std::string_view text,
                                       const DecompileContext& context, int& records);
 
+// scene_props.txt as module_scene_props.py: the flags with the sokf_
+// constants, the hit points and use time with spr_hit_points(x) and
+// spr_use_time(x), the triggers by their ti_ event names. The hit points
+// the file repeats are those the flags hold.
+std::string DecompileSceneProps(std::string_view compiledFile, std::string_view text, const DecompileContext& context,
+                                int& records);
+
+// map_icons.txt as module_map_icons.py: the flags with the mcn_ constants,
+// the sound as its number, and the tuple as long as the file says it was
+// (with the flag's offset, with the triggers).
+std::string DecompileMapIcons(std::string_view compiledFile, std::string_view text, const DecompileContext& context,
+                              int& records);
+
+// tableau_materials.txt as module_tableau_materials.py: flags, sizes and
+// the mesh's corners as numbers, then the block.
+std::string DecompileTableauMaterials(std::string_view compiledFile, std::string_view text,
+                                      const DecompileContext& context, int& records);
+
 }  // namespace torvane
 
 #endif  // TORVANE_TRANSLATE_BLOCK_DECOMPILE_H_

@@ -812,10 +812,13 @@ const std::array<ObjectDecompileRow, kObjectDecompileCount>& ObjectDecompileRows
       {"actions.txt", "module_animations.py", Actions},
       {"meshes.txt", "module_meshes.py", Meshes},
       {"sounds.txt", "module_sounds.py", Sounds},
+      {"map_icons.txt", "module_map_icons.py", DecompileMapIcons},
       {"factions.txt", "module_factions.py", Factions},
       {"scenes.txt", "module_scenes.py", Scenes},
       {"troops.txt", "module_troops.py", Troops},
       {"particle_systems.txt", "module_particle_systems.py", ParticleSystems},
+      {"scene_props.txt", "module_scene_props.py", DecompileSceneProps},
+      {"tableau_materials.txt", "module_tableau_materials.py", DecompileTableauMaterials},
       {"party_templates.txt", "module_party_templates.py", PartyTemplates},
       {"parties.txt", "module_parties.py", Parties},
       {"quests.txt", "module_quests.py", Quests},
@@ -833,9 +836,6 @@ const std::array<ObjectDecompileRow, kObjectDecompileCount>& ObjectDecompileRows
 const std::array<PendingSourceRow, kPendingSourceCount>& PendingSourceRows() {
   static const std::array<PendingSourceRow, kPendingSourceCount> rows = {{
       {"item_kinds1.txt", "module_items.py"},
-      {"scene_props.txt", "module_scene_props.py"},
-      {"tableau_materials.txt", "module_tableau_materials.py"},
-      {"map_icons.txt", "module_map_icons.py"},
       {"info_pages.txt", "module_info_pages.py"},
       {"postfx.txt", "module_postfx.py"},
       {"skins.txt", "module_skins.py"},

@@ -141,7 +141,7 @@ TEST_F(CompilerRoundTrip, NativeComesBackByteForByte) {
     EXPECT_FALSE(pending.starts_with(row.sourceFile)) << pending;
   }
   EXPECT_EQ(lines_.back().colour, kGreen);
-  EXPECT_TRUE(lines_.back().text.starts_with("导出源码完成！22个文件写入")) << lines_.back().text;
+  EXPECT_TRUE(lines_.back().text.starts_with("导出源码完成！25个文件写入")) << lines_.back().text;
 }
 
 // One statement edited in the decompiled scripts, compiled by the
@@ -286,6 +286,92 @@ TEST_F(CompilerRoundTrip, FixtureModulesCompileWithoutAnError) {
     EXPECT_TRUE(RunStep("check_imports.py" + names, out)) << ReadAll(out / "step.log");
     fs::remove(ms / "check_imports.py");
     for (const auto& [path, bytes] : saved) WriteAll(path, bytes);
+  }
+}
+
+// Records of scene_props.txt, map_icons.txt and tableau_materials.txt in
+// each form their writers choose between, each with the source it must be
+// written as: the compiler's own step builds that source back into the text.
+struct RecordForms {
+  const char* compiledFile;
+  const char* step;
+  const char* sourceFile;
+  std::string (*decompile)(std::string_view, std::string_view, const DecompileContext&, int&);
+  const char* text;
+  const char* source;
+};
+const RecordForms kRecordForms[] = {
+    {"scene_props.txt", "process_scene_props.py", "module_scene_props.py", DecompileSceneProps,
+     "scene_propsfile version 1\n 8\n"
+     "spr_a 0 0 m 0 0\n\n\n"
+     "spr_B 4101 0 m bo_m 0\n\n\n"
+     "spr_c 540049408 3 m 0 0\n\n\n"          // destructible, hit points 3, use time 2
+     "spr_d 17825792 17 m 0 0\n\n\n"          // two flags among the hit points' bits
+     "spr_e 4194310 4 m 0 0\n\n\n"            // a hit point no flag names, a type no name gives
+     "spr_f 1099511627776 0 m 0 0\n\n\n"      // a bit no header names
+     "spr_g -1 255 m 0 0\n\n\n"               // negative flags
+     "spr_t 0 0 m 0 2\n-40.000000  1 37 1 0 \n-41.000000  0 \n\n\n",
+     "scene_props = [\n"
+     "  (\"a\", 0, \"m\", \"0\", []),\n"
+     "  (\"B\", sokf_type_container|sokf_place_at_origin, \"m\", \"bo_m\", []),\n"
+     "  (\"c\", sokf_destructible|spr_hit_points(3)|spr_use_time(2), \"m\", \"0\", []),\n"
+     "  (\"d\", sokf_enforce_shadows|sokf_handle_as_flora, \"m\", \"0\", []),\n"
+     "  (\"e\", 6|spr_hit_points(4), \"m\", \"0\", []),\n"
+     "  (\"f\", 1099511627776, \"m\", \"0\", []),\n"
+     "  (\"g\", -1, \"m\", \"0\", []),\n"
+     "  (\"t\", 0, \"m\", \"0\",\n   [\n    (ti_on_scene_prop_init,\n     [\n      (map_free,0),\n     ]),\n"
+     "    (-41.0,\n     []),\n   ]),\n]\n"},
+    {"map_icons.txt", "process_map_icons.py", "module_map_icons.py", DecompileMapIcons,
+     "map_icons_file version 1\n4\n"
+     "a 1 m 0.300000 5 0 0 0 0\n\n\n"
+     "b 0 m x 0.500000 0 0.100000 0.200000 0.000000 0\n\n\n"
+     "c 0 m 1.000000 0 0 0 0 1\n-70.000000  1 37 1 0 \n\n\n"
+     "D 0 m 1.000000 0 0.000000 0.000000 0.000000 1\n-70.000000  0 \n\n\n",
+     "map_icons = [\n"
+     "  (\"a\", mcn_no_shadow, \"m\", 0.3, 5),\n"
+     "  (\"b\", 0, \"m x\", 0.5, 0, 0.1, 0.2, 0.0),\n"
+     "  (\"c\", 0, \"m\", 1.0, 0,\n   [\n    (ti_on_init_map_icon,\n     [\n      (map_free,0),\n     ]),\n   ]),\n"
+     "  (\"D\", 0, \"m\", 1.0, 0, 0.0, 0.0, 0.0,\n   [\n    (ti_on_init_map_icon,\n     []),\n   ]),\n]\n"},
+    {"tableau_materials.txt", "process_tableau_materials.py", "module_tableau_materials.py",
+     DecompileTableauMaterials,
+     "2\ntab_a 0 mat 1024 512 0 0 100 200 0 \ntab_B 3 m_2 1 2 -3 4 5 6 1 37 1 0 \n",
+     "tableaus = [\n"
+     "  (\"a\", 0, \"mat\", 1024, 512, 0, 0, 100, 200,\n   []),\n"
+     "  (\"B\", 3, \"m_2\", 1, 2, -3, 4, 5, 6,\n   [\n    (map_free,0),\n   ]),\n]\n"},
+};
+
+TEST_F(CompilerRoundTrip, RecordFormsComeBackThroughTheCompilersStep) {
+  ASSERT_TRUE(built_);
+  SymbolTables tables;
+  Console console;
+  LoadRequest request;
+  request.modPath = kNative.string() + "/";
+  request.programFolder = ProgramFolder();
+  ASSERT_TRUE(LoadModuleData(request, tables, console));
+  DecompileContext context;
+  context.tables = &tables;
+  const fs::path ms = root_ / "compiler" / "ms";
+  for (const RecordForms& f : kRecordForms) {
+    SCOPED_TRACE(f.compiledFile);
+    int records = 0;
+    const std::string source = f.decompile(f.compiledFile, f.text, context, records);
+    const fs::path out = root_ / "out_forms";
+    fs::remove_all(out);
+    fs::copy(root_ / "out", out, fs::copy_options::recursive);
+    const fs::path module = ms / f.sourceFile;
+    const std::string saved = ReadAll(module);
+    std::map<fs::path, std::string> ids;
+    for (const auto& e : fs::directory_iterator(ms)) {
+      if (e.path().filename().string().starts_with("ID_")) ids[e.path()] = ReadAll(e.path());
+    }
+    WriteAll(module, source);
+    const bool ran = RunStep(f.step, out);
+    WriteAll(module, saved);
+    for (const auto& [path, bytes] : ids) WriteAll(path, bytes);
+    ASSERT_TRUE(ran) << ReadAll(out / "step.log") << source;
+    std::string built = ReadAll(out / f.compiledFile);
+    std::erase(built, '\r');
+    EXPECT_TRUE(built == f.text) << FirstDifference(f.text, built) << "\n" << source;
   }
 }
 
@@ -609,6 +695,44 @@ TEST(BlockDecompileTest, FormsAndFaultsOfEachFile) {
     } catch (const TorvaneError& e) {
       EXPECT_NE(std::string(e.what()).find("第" + std::to_string(f.line) + "行）"), std::string::npos)
           << bad << ": " << e.what();
+    }
+  }
+
+  // Scene props, map icons and tableaus: each form as its source; each
+  // record the compiler could not have written refused at its line.
+  for (const RecordForms& f : kRecordForms) {
+    const std::string source = f.decompile(f.compiledFile, f.text, context, records);
+    EXPECT_NE(source.find(f.source), std::string::npos) << source;
+  }
+  const struct {
+    std::string (*decompile)(std::string_view, std::string_view, const DecompileContext&, int&);
+    const char* text;
+    int line;
+  } recordFaults[] = {
+      {DecompileSceneProps, "scene_propsfile version 1\n 1\nspr_a 0 1 m 0 0\n\n\n", 3},     // hit points not the flags'
+      {DecompileSceneProps, "scene_propsfile version 1\n 1\nspr_a 0 0 m x 0 0\n\n\n", 3},   // a blank in a raw name
+      {DecompileSceneProps, "scene_propsfile version 1\n 1\nspr_a-b 0 0 m 0 0\n\n\n", 3},   // no name
+      {DecompileSceneProps, "scene_propsfile version 1\n 1\nspr_a x 0 m 0 0\n\n\n", 3},     // no flags
+      {DecompileSceneProps, "scene_propsfile version 1\n 1\nspr_a 0 0 m 0 0\n\n", 5},       // an empty line short
+      {DecompileSceneProps, "scene_propsfile version 1\n 1\nspr_a 0 0 m 0 1\n-40.000000  2 37 1 0 \n\n\n", 4},
+      {DecompileSceneProps, "scene_propsfile version 1\n 2\nspr_a 0 0 m 0 0\n\n\n", 6},     // a record short
+      {DecompileMapIcons, "map_icons_file version 1\n1\na 0 m 0.3 0 0 0.000000 0 0\n\n\n", 3},  // offsets of two forms
+      {DecompileMapIcons, "map_icons_file version 1\n1\na 0 m 0.3 0 0 0 0\n\n\n", 3},           // a field short
+      {DecompileMapIcons, "map_icons_file version 1\n1\na 0 m 0.3 x 0 0 0 0\n\n\n", 3},         // no sound
+      {DecompileMapIcons, "map_icons_file version 1\n1\na 0 m 0.3 0 0 0 0 1\n-70.000000  0 \n\n", 6},
+      {DecompileTableauMaterials, "1\ntab_a 0 m 1 2 3 4 5 6  0 \n", 2},                        // two blanks
+      {DecompileTableauMaterials, "1\ntab_a 0 m 1 2 3 4 5\n", 2},                              // a field short
+      {DecompileTableauMaterials, "1\ntab_a 0 m 1 x 3 4 5 6 0 \n", 2},                         // no height
+      {DecompileTableauMaterials, "1\ntab_a 0 m 1 2 3 4 5 6 0 7\n", 2},                        // a token after the block
+      {DecompileTableauMaterials, "1\ntb_a 0 m 1 2 3 4 5 6 0 \n", 2},                          // no tab_ id
+  };
+  for (const auto& f : recordFaults) {
+    try {
+      f.decompile("x.txt", f.text, context, records);
+      ADD_FAILURE() << "accepted " << f.text;
+    } catch (const TorvaneError& e) {
+      EXPECT_NE(std::string(e.what()).find("第" + std::to_string(f.line) + "行）"), std::string::npos)
+          << f.text << ": " << e.what();
     }
   }
 
