@@ -43,6 +43,12 @@ std::string DecompileMenus(std::string_view compiledFile, std::string_view text,
 std::string DecompilePresentations(std::string_view compiledFile, std::string_view text,
                                    const DecompileContext& context, int& records);
 
+// item_kinds1.txt as module_items.py: flags, capabilities and modifiers
+// with the header constants, the stats with the header's helpers, each
+// trigger its event and block, the factions as numbers.
+std::string DecompileItems(std::string_view compiledFile, std::string_view text, const DecompileContext& context,
+                           int& records);
+
 }  // namespace torvane
 
 #endif  // TORVANE_TRANSLATE_BLOCK_DECOMPILE_H_

@@ -813,6 +813,7 @@ const std::array<ObjectDecompileRow, kObjectDecompileCount>& ObjectDecompileRows
       {"meshes.txt", "module_meshes.py", Meshes},
       {"sounds.txt", "module_sounds.py", Sounds},
       {"factions.txt", "module_factions.py", Factions},
+      {"item_kinds1.txt", "module_items.py", DecompileItems},
       {"scenes.txt", "module_scenes.py", Scenes},
       {"troops.txt", "module_troops.py", Troops},
       {"particle_systems.txt", "module_particle_systems.py", ParticleSystems},
@@ -831,7 +832,6 @@ const std::array<ObjectDecompileRow, kObjectDecompileCount>& ObjectDecompileRows
 
 const std::array<PendingSourceRow, kPendingSourceCount>& PendingSourceRows() {
   static const std::array<PendingSourceRow, kPendingSourceCount> rows = {{
-      {"item_kinds1.txt", "module_items.py"},
       {"scene_props.txt", "module_scene_props.py"},
       {"tableau_materials.txt", "module_tableau_materials.py"},
       {"map_icons.txt", "module_map_icons.py"},

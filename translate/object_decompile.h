@@ -49,7 +49,7 @@ struct ObjectDecompileRow {
                            int& records);
 };
 
-inline constexpr std::size_t kObjectDecompileCount = 19;
+inline constexpr std::size_t kObjectDecompileCount = 20;
 // The files in the order of the compiler's build.
 const std::array<ObjectDecompileRow, kObjectDecompileCount>& ObjectDecompileRows();
 
@@ -66,7 +66,7 @@ struct PendingSourceRow {
   const char* compiledFile;  // "scripts.txt"
   const char* sourceFile;    // "module_scripts.py"
 };
-inline constexpr std::size_t kPendingSourceCount = 8;
+inline constexpr std::size_t kPendingSourceCount = 7;
 const std::array<PendingSourceRow, kPendingSourceCount>& PendingSourceRows();
 
 // Called after each file with the files done and the files in all; false
