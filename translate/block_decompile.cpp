@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
@@ -890,6 +891,385 @@ std::string DecompileTableauMaterials(std::string_view file, std::string_view te
     AppendBlock(r, TakeBlock(r, rest), *context.tables, "    ", out);
     if (!NextToken(rest).empty()) r.Refuse();
     out += "),\n";
+  }
+  out += "]\n";
+  return out;
+}
+
+
+// ---------------------------------------------------------------------------
+// item_kinds1.txt
+
+namespace {
+
+// The header constants of one packed word of an item: fields whose whole
+// value one name stands for (the item's type, a carry position), then the
+// names of the other bits, widest first. Bits no name gives follow as a
+// number, so the word the compiler builds is always the one it wrote.
+struct ItemWord {
+  std::vector<std::pair<std::uint64_t, FlagFamily>> fields;  // mask, the names of its values
+  FlagFamily flags;
+  bool fieldsLast = false;  // a carry position after the attacks, as the source writes it
+};
+
+void AppendOr(std::string& out, std::string_view part) {
+  if (!out.empty()) out += '|';
+  out += part;
+}
+
+// `value` with the word's names, empty for 0.
+std::string NamedWord(std::uint64_t value, const ItemWord& word) {
+  std::string fields, flags;
+  std::uint64_t rest = value;
+  for (const auto& [mask, names] : word.fields) {
+    const std::uint64_t v = value & mask;
+    if (v == 0) continue;
+    for (const auto& [name, bits] : names.names) {
+      if (bits != v) continue;
+      AppendOr(fields, name);
+      rest &= ~mask;
+      break;
+    }
+  }
+  std::uint64_t covered = 0;
+  for (const auto& [name, bits] : word.flags.names) {
+    if ((rest & bits) != bits || (bits & ~covered) == 0) continue;
+    covered |= bits;
+    AppendOr(flags, name);
+  }
+  std::string out = word.fieldsLast ? flags : fields;
+  if (const std::string& more = word.fieldsLast ? fields : flags; !more.empty()) AppendOr(out, more);
+  if (const std::uint64_t number = rest & ~covered; number != 0) AppendOr(out, std::to_string(number));
+  return out;
+}
+
+// A "%d" token as Python reads it back: no leading zeros, no "-0".
+bool IsPlainInteger(std::string_view token) {
+  if (!IsIntegerToken(token)) return false;
+  const std::string_view digits = token.starts_with('-') ? token.substr(1) : token;
+  return digits == "0" ? token == "0" : !digits.starts_with('0');
+}
+
+// An integer field: with the word's names when it is an unsigned 64-bit
+// number, else as the compiler wrote it.
+std::string WordField(const LineReader& r, std::string_view token, const ItemWord& word) {
+  if (!IsPlainInteger(token)) r.Refuse();
+  const auto value = ParseUnsigned(token);
+  if (!value) return std::string(token);
+  const std::string named = NamedWord(*value, word);
+  return named.empty() ? "0" : named;
+}
+
+enum class ItemKind { kHeadArmor, kWeapon, kOther };
+
+ItemKind KindOfType(std::uint64_t type) {
+  if (type == 12) return ItemKind::kHeadArmor;
+  const bool weapon = (type >= 2 && type <= 10 && type != 7) || (type >= 16 && type <= 18);
+  return weapon ? ItemKind::kWeapon : ItemKind::kOther;
+}
+
+// The item flags. Four bits carry two or three names in the header, one
+// for armour and one for weapons; the item's type chooses, as the source
+// would.
+const ItemWord& ItemFlags(ItemKind kind) {
+  static const auto make = [](std::string_view bit24, std::string_view bit29, std::string_view bit30,
+                              std::string_view bit31) {
+    ItemWord w;
+    w.fields.emplace_back(0xFF, VocabularyFamily({"itp_type_horse", "itp_type_one_handed_wpn",
+                                                  "itp_type_two_handed_wpn", "itp_type_polearm", "itp_type_arrows",
+                                                  "itp_type_bolts", "itp_type_shield", "itp_type_bow",
+                                                  "itp_type_crossbow", "itp_type_thrown", "itp_type_goods",
+                                                  "itp_type_head_armor", "itp_type_body_armor",
+                                                  "itp_type_foot_armor", "itp_type_hand_armor", "itp_type_pistol",
+                                                  "itp_type_musket", "itp_type_bullets", "itp_type_animal",
+                                                  "itp_type_book"}));
+    w.fields.emplace_back(0xF00, VocabularyFamily({"itp_force_attach_left_hand", "itp_force_attach_right_hand",
+                                                   "itp_force_attach_left_forearm", "itp_attach_armature"}));
+    w.flags = MakeFlagFamily(
+        EmbeddedVocabulary(),
+        {"itp_unique", "itp_always_loot", "itp_no_parry", "itp_default_ammo", "itp_merchandise", "itp_wooden_attack",
+         "itp_wooden_parry", "itp_food", "itp_cant_reload_on_horseback", "itp_two_handed", "itp_primary",
+         "itp_secondary", bit24, "itp_consumable", "itp_bonus_against_shield", "itp_penalty_with_shield",
+         "itp_cant_use_on_horseback", bit29, bit30, bit31, "itp_crush_through", "itp_remove_item_on_use",
+         "itp_unbalanced", "itp_covers_beard", "itp_no_pick_up_from_ground", "itp_can_knock_down",
+         "itp_covers_hair", "itp_force_show_body", "itp_force_show_left_hand", "itp_force_show_right_hand",
+         "itp_covers_hair_partially", "itp_extra_penetration", "itp_has_bayonet", "itp_cant_reload_while_moving",
+         "itp_ignore_gravity", "itp_ignore_friction", "itp_is_pike", "itp_offset_musket", "itp_no_blur",
+         "itp_cant_reload_while_moving_mounted", "itp_has_upper_stab", "itp_disable_agent_sounds"});
+    return w;
+  };
+  static const ItemWord head =
+      make("itp_doesnt_cover_hair", "itp_civilian", "itp_fit_to_head", "itp_covers_head");
+  static const ItemWord weapon =
+      make("itp_can_penetrate_shield", "itp_next_item_as_melee", "itp_offset_lance", "itp_couchable");
+  static const ItemWord other = make("itp_covers_legs", "itp_civilian", "itp_offset_lance", "itp_couchable");
+  return kind == ItemKind::kHeadArmor ? head : kind == ItemKind::kWeapon ? weapon : other;
+}
+
+const ItemWord& ItemCapabilities() {
+  static const ItemWord word = [] {
+    ItemWord w;
+    w.fields.emplace_back(0xFF000, VocabularyFamily({"itcf_shoot_bow", "itcf_shoot_javelin", "itcf_shoot_crossbow",
+                                                     "itcf_throw_stone", "itcf_throw_knife", "itcf_throw_axe",
+                                                     "itcf_throw_javelin", "itcf_shoot_pistol",
+                                                     "itcf_shoot_musket"}));
+    w.fields.emplace_back(
+        0x7F0000000, VocabularyFamily({"itcf_carry_sword_left_hip", "itcf_carry_axe_left_hip",
+                                       "itcf_carry_dagger_front_left", "itcf_carry_dagger_front_right",
+                                       "itcf_carry_quiver_front_right", "itcf_carry_quiver_back_right",
+                                       "itcf_carry_quiver_right_vertical", "itcf_carry_quiver_back",
+                                       "itcf_carry_revolver_right", "itcf_carry_pistol_front_left",
+                                       "itcf_carry_bowcase_left", "itcf_carry_mace_left_hip", "itcf_carry_axe_back",
+                                       "itcf_carry_sword_back", "itcf_carry_kite_shield", "itcf_carry_round_shield",
+                                       "itcf_carry_buckler_left", "itcf_carry_crossbow_back", "itcf_carry_bow_back",
+                                       "itcf_carry_spear", "itcf_carry_board_shield", "itcf_carry_katana",
+                                       "itcf_carry_wakizashi"}));
+    w.fields.emplace_back(0xF000000000, VocabularyFamily({"itcf_reload_pistol", "itcf_reload_musket"}));
+    // The combined capabilities first (widest), then single ones; a shot
+    // field no one name gives is made of these too.
+    w.flags = VocabularyFamily(
+        {"itc_cleaver", "itc_dagger", "itc_parry_onehanded", "itc_longsword", "itc_scimitar", "itc_parry_two_handed",
+         "itc_cut_two_handed", "itc_greatsword", "itc_nodachi", "itc_bastardsword", "itc_morningstar",
+         "itc_parry_polearm", "itc_poleaxe", "itc_staff", "itc_spear", "itc_cutting_spear", "itc_pike", "itc_guandao",
+         "itc_greatlance", "itc_musket_melee", "itcf_thrust_onehanded", "itcf_overswing_onehanded",
+         "itcf_slashright_onehanded", "itcf_slashleft_onehanded", "itcf_thrust_twohanded", "itcf_overswing_twohanded",
+         "itcf_slashright_twohanded", "itcf_slashleft_twohanded", "itcf_thrust_polearm", "itcf_overswing_polearm",
+         "itcf_slashright_polearm", "itcf_slashleft_polearm", "itcf_shoot_bow", "itcf_shoot_javelin",
+         "itcf_shoot_crossbow", "itcf_throw_stone", "itcf_throw_knife", "itcf_throw_axe", "itcf_throw_javelin",
+         "itcf_shoot_pistol", "itcf_shoot_musket", "itcf_horseback_thrust_onehanded",
+         "itcf_horseback_overswing_right_onehanded", "itcf_horseback_overswing_left_onehanded",
+         "itcf_horseback_slashright_onehanded", "itcf_horseback_slashleft_onehanded", "itcf_thrust_onehanded_lance",
+         "itcf_thrust_onehanded_lance_horseback", "itcf_show_holster_when_drawn", "itcf_parry_forward_onehanded",
+         "itcf_parry_up_onehanded", "itcf_parry_right_onehanded", "itcf_parry_left_onehanded",
+         "itcf_parry_forward_twohanded", "itcf_parry_up_twohanded", "itcf_parry_right_twohanded",
+         "itcf_parry_left_twohanded", "itcf_parry_forward_polearm", "itcf_parry_up_polearm",
+         "itcf_parry_right_polearm", "itcf_parry_left_polearm", "itcf_horseback_slash_polearm",
+         "itcf_overswing_spear", "itcf_overswing_musket", "itcf_thrust_musket", "itcf_force_64_bits"});
+    w.fieldsLast = true;
+    return w;
+  }();
+  return word;
+}
+
+FlagFamily ModifierBits() {
+  return VocabularyFamily(
+      {"imodbit_plain", "imodbit_cracked", "imodbit_rusty", "imodbit_bent", "imodbit_chipped", "imodbit_battered",
+       "imodbit_poor", "imodbit_crude", "imodbit_old", "imodbit_cheap", "imodbit_fine", "imodbit_well_made",
+       "imodbit_sharp", "imodbit_balanced", "imodbit_tempered", "imodbit_deadly", "imodbit_exquisite",
+       "imodbit_masterwork", "imodbit_heavy", "imodbit_strong", "imodbit_powerful", "imodbit_tattered",
+       "imodbit_ragged", "imodbit_rough", "imodbit_sturdy", "imodbit_thick", "imodbit_hardened", "imodbit_reinforced",
+       "imodbit_superb", "imodbit_lordly", "imodbit_lame", "imodbit_swaybacked", "imodbit_stubborn", "imodbit_timid",
+       "imodbit_meek", "imodbit_spirited", "imodbit_champion", "imodbit_fresh", "imodbit_day_old",
+       "imodbit_two_day_old", "imodbit_smelling", "imodbit_rotten", "imodbit_large_bag"});
+}
+
+const ItemWord& ItemModifiers() {
+  static const ItemWord word{{}, ModifierBits()};
+  return word;
+}
+
+// A mesh's bits: the kind of mesh in the top bits, then the modifiers it is for.
+const ItemWord& MeshBits() {
+  static const ItemWord word{
+      {{0xF000000000000000, VocabularyFamily({"ixmesh_inventory", "ixmesh_flying_ammo", "ixmesh_carry"})}},
+      ModifierBits()};
+  return word;
+}
+
+// The event of an item trigger by its header name where the vocabulary
+// carries one of that value, else the number.
+std::string ItemEvent(std::string_view number) {
+  static constexpr std::string_view kNames[] = {
+      "ti_on_init_item",      "ti_on_weapon_attack", "ti_on_missile_hit",   "ti_on_item_picked_up",
+      "ti_on_item_dropped",   "ti_on_agent_mount",   "ti_on_agent_dismount", "ti_on_item_wielded",
+      "ti_on_item_unwielded"};
+  const std::string_view vocabulary = EmbeddedVocabulary();
+  for (const std::string_view name : kNames) {
+    const std::string key = "\n" + std::string(name) + "=";
+    const std::size_t at = vocabulary.find(key);
+    if (at == std::string_view::npos) continue;
+    std::string_view value = vocabulary.substr(at + key.size());
+    value = value.substr(0, value.find_first_of("\r\n"));
+    if (value == number) return std::string(name);
+  }
+  return std::string(number);
+}
+
+// The thirteen stats the compiler unpacked from the source's one word,
+// packed again with the header's helpers. Abundance 100 is what the
+// compiler writes for none, so it is left out; swing damage and hit points
+// share six bits, and hit points are written only where the swing does not
+// already give them.
+std::string ItemStats(const LineReader& r, const std::vector<std::string_view>& column, std::uint64_t type) {
+  const auto field = [&](std::size_t k, std::uint64_t limit) {
+    const auto v = ParseUnsigned(column[k]);
+    if (!v || *v >= limit || !IsPlainInteger(column[k])) r.Refuse();
+    return *v;
+  };
+  // Weight: "%f" of a quarter of an 8-bit number.
+  double weight = -1;
+  const std::string_view w = column[0];
+  std::from_chars(w.data(), w.data() + w.size(), weight);
+  const long long quarters = std::llround(weight * 4);
+  char buffer[32];
+  if (quarters < 0 || quarters > 255) r.Refuse();
+  const auto fixed = std::to_chars(buffer, buffer + sizeof buffer, quarters * 0.25, std::chars_format::fixed, 6);
+  if (std::string_view(buffer, static_cast<std::size_t>(fixed.ptr - buffer)) != w) r.Refuse();
+  const std::uint64_t abundance = field(1, 256), head = field(2, 256), body = field(3, 256), leg = field(4, 256),
+                      difficulty = field(5, 256), hp = field(6, 65536), speed = field(7, 256),
+                      missile = field(8, 1024), length = field(9, 1024), ammo = field(10, 256),
+                      thrust = field(11, 1024), swing = field(12, 1024);
+  if (abundance == 0 || (hp >> 10) != (swing & 63)) r.Refuse();
+  const bool horse = type == 1, shield = type == 7, goods = type == 11;
+  const bool ranged = type == 8 || type == 9 || type == 10 || type == 16 || type == 17;
+  std::string out;
+  const auto add = [&](std::string_view helper, std::uint64_t v) {
+    if (v != 0) AppendOr(out, std::string(helper) + "(" + std::to_string(v) + ")");
+  };
+  const auto damage = [&](std::string_view helper, std::uint64_t v) {
+    if (v == 0) return;
+    static constexpr std::string_view kTypes[] = {"cut", "pierce", "blunt", "3"};
+    AppendOr(out, std::string(helper) + "(" + std::to_string(v & 0xFF) + ", " + std::string(kTypes[v >> 8]) + ")");
+  };
+  if (quarters != 0) {
+    const auto shortest = std::to_chars(buffer, buffer + sizeof buffer, quarters * 0.25);
+    AppendOr(out, "weight(" + std::string(buffer, shortest.ptr) + ")");
+  }
+  if (abundance != 100) add("abundance", abundance);
+  add(goods ? "food_quality" : "head_armor", head);
+  add("body_armor", body);
+  add(ranged ? "accuracy" : "leg_armor", leg);
+  add("difficulty", difficulty);
+  if ((hp & 0x3FF) != 0) add("hit_points", hp);
+  add(horse ? "horse_maneuver" : "spd_rtng", speed);
+  add(horse ? "horse_speed" : shield ? "shield_height" : "shoot_speed", missile);
+  add(horse ? "horse_scale" : shield ? "shield_width" : "weapon_length", length);
+  add("max_ammo", ammo);
+  // Hit points of their own already hold the swing's low bits.
+  if ((hp & 0x3FF) == 0 || swing != (hp >> 10)) damage("swing_damage", swing);
+  if (horse && thrust < 256) {
+    add("horse_charge", thrust);
+  } else {
+    damage("thrust_damage", thrust);
+  }
+  return out.empty() ? "0" : out;
+}
+
+}  // namespace
+
+std::string DecompileItems(std::string_view file, std::string_view text, const DecompileContext& context,
+                           int& records) {
+  LineReader r(file, text);
+  if (context.tables == nullptr) throw TorvaneError(kErrTypeMismatch, Msg(MessageId::kExportNoModuleData));
+  records = ReadHead(r, "itemsfile version 3");
+  std::string out;
+  AppendImports({"from header_common import *", "from header_items import *", "from header_operations import *",
+                 "from header_triggers import *", "", "from module_constants import *"},
+                out);
+  out += "\nitems = [\n";
+  for (int i = 0; i < records; ++i) {
+    const std::string_view head = r.Line();
+    std::string_view rest = head;
+    const std::string_view idToken = NextToken(rest);
+    if (!idToken.starts_with("itm_")) r.Refuse();
+    const std::string_view id = CheckedId(r, idToken.substr(4));
+    // The name is written twice from one field.
+    const std::string_view name = NextToken(rest);
+    if (name.empty() || NextToken(rest) != name) r.Refuse();
+    const std::string_view meshCount = NextToken(rest);
+    const auto meshes = ParseUnsigned(meshCount);
+    if (!meshes || *meshes >= 1'000'000 || !IsPlainInteger(meshCount)) r.Refuse();
+    // Each mesh: two blanks, its name as the source wrote it (blanks kept),
+    // a blank, its bits, a blank.
+    std::vector<std::pair<std::string_view, std::string_view>> mesh;
+    for (std::uint64_t k = 0; k < *meshes; ++k) {
+      if (!rest.starts_with("  ")) r.Refuse();
+      rest.remove_prefix(2);
+      std::size_t blank = rest.find(' '), next = std::string_view::npos;
+      for (; blank != std::string_view::npos; blank = rest.find(' ', blank + 1)) {
+        next = rest.find(' ', blank + 1);
+        if (next == std::string_view::npos) r.Refuse();
+        if (IsPlainInteger(rest.substr(blank + 1, next - blank - 1))) break;
+      }
+      if (blank == std::string_view::npos) r.Refuse();
+      mesh.emplace_back(rest.substr(0, blank), rest.substr(blank + 1, next - blank - 1));
+      rest.remove_prefix(next);
+    }
+    // Flags, capabilities, value, modifiers, then the thirteen stats.
+    std::vector<std::string_view> numbers;
+    for (int k = 0; k < 17; ++k) numbers.push_back(NextToken(rest));
+    if (!NextToken(rest).empty()) r.Refuse();
+    // The line as the compiler writes it, so every blank above was read right.
+    std::string again = " itm_" + std::string(id) + " " + std::string(name) + " " + std::string(name) + " " +
+                        std::string(meshCount) + " ";
+    for (const auto& [meshName, bits] : mesh) again += " " + std::string(meshName) + " " + std::string(bits) + " ";
+    for (const std::string_view n : numbers) again += " " + std::string(n);
+    if (again != head) r.Refuse();
+    for (int k = 0; k < 4; ++k) {
+      if (!IsPlainInteger(numbers[k])) r.Refuse();
+    }
+    const std::uint64_t type = ParseUnsigned(numbers[0]).value_or(0) & 0xFF;
+    out += " [\"";
+    out += id;
+    out += "\", ";
+    AppendPyString(out, name, true);
+    out += ", [";
+    for (std::size_t k = 0; k < mesh.size(); ++k) {
+      if (k != 0) out += ", ";
+      out += '(';
+      AppendPyString(out, mesh[k].first);
+      out += ", " + WordField(r, mesh[k].second, MeshBits()) + ")";
+    }
+    out += "], " + WordField(r, numbers[0], ItemFlags(KindOfType(type))) + ", " +
+           WordField(r, numbers[1], ItemCapabilities()) + ", " + std::string(numbers[2]) + ",\n  " +
+           ItemStats(r, {numbers.begin() + 4, numbers.end()}, type) + ", " +
+           WordField(r, numbers[3], ItemModifiers());
+
+    // The factions: " K", then " F" each on a line of their own, which is
+    // empty for a list without factions; no line at all when the source had
+    // no factions field.
+    std::string_view countLine = r.Line();
+    if (!countLine.starts_with(' ')) r.Refuse();
+    countLine.remove_prefix(1);
+    const auto factions = ParseUnsigned(countLine);
+    if (!factions || *factions >= 1'000'000 || !IsPlainInteger(countLine)) r.Refuse();
+    std::string_view line = r.Line();
+    std::string factionList;
+    const bool factionField = *factions > 0 || line.empty();
+    if (factionField) {
+      std::string_view list = line;
+      std::string again;
+      factionList = "[";
+      for (std::uint64_t k = 0; k < *factions; ++k) {
+        const std::string_view f = NextToken(list);
+        if (!IsPlainInteger(f)) r.Refuse();
+        again += " " + std::string(f);
+        if (k != 0) factionList += ", ";
+        factionList += f;
+      }
+      if (again != line) r.Refuse();
+      factionList += "]";
+      line = r.Line();
+    }
+    const auto triggers = ParseUnsigned(line);
+    if (!triggers || *triggers >= 1'000'000 || !IsPlainInteger(line)) r.Refuse();
+    if (*triggers > 0 || factionField) {
+      out += ",\n  [";
+      for (std::uint64_t k = 0; k < *triggers; ++k) {
+        std::string_view trigger = r.Line();
+        const std::string_view event = NextToken(trigger);
+        if (!IsDecimalToken(event)) r.Refuse();
+        out += "\n   (" + ItemEvent(PyFloat(event)) + ",\n    ";
+        AppendBlock(r, TakeBlock(r, trigger), *context.tables, "     ", out);
+        if (!NextToken(trigger).empty()) r.Refuse();
+        out += "),";
+      }
+      out += *triggers == 0 ? "]" : "\n  ]";
+      if (factionField) out += ", " + factionList;
+    }
+    // The triggers' list ends with an empty line.
+    if (!r.Line().empty()) r.Refuse();
+    out += "],\n";
   }
   out += "]\n";
   return out;

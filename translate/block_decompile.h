@@ -67,6 +67,11 @@ std::string DecompileMapIcons(std::string_view compiledFile, std::string_view te
 // the mesh's corners as numbers, then the block.
 std::string DecompileTableauMaterials(std::string_view compiledFile, std::string_view text,
                                       const DecompileContext& context, int& records);
+// item_kinds1.txt as module_items.py: flags, capabilities and modifiers
+// with the header constants, the stats with the header's helpers, each
+// trigger its event and block, the factions as numbers.
+std::string DecompileItems(std::string_view compiledFile, std::string_view text, const DecompileContext& context,
+                           int& records);
 
 }  // namespace torvane
 

@@ -814,6 +814,7 @@ const std::array<ObjectDecompileRow, kObjectDecompileCount>& ObjectDecompileRows
       {"sounds.txt", "module_sounds.py", Sounds},
       {"map_icons.txt", "module_map_icons.py", DecompileMapIcons},
       {"factions.txt", "module_factions.py", Factions},
+      {"item_kinds1.txt", "module_items.py", DecompileItems},
       {"scenes.txt", "module_scenes.py", Scenes},
       {"troops.txt", "module_troops.py", Troops},
       {"particle_systems.txt", "module_particle_systems.py", ParticleSystems},
@@ -835,7 +836,6 @@ const std::array<ObjectDecompileRow, kObjectDecompileCount>& ObjectDecompileRows
 
 const std::array<PendingSourceRow, kPendingSourceCount>& PendingSourceRows() {
   static const std::array<PendingSourceRow, kPendingSourceCount> rows = {{
-      {"item_kinds1.txt", "module_items.py"},
       {"info_pages.txt", "module_info_pages.py"},
       {"postfx.txt", "module_postfx.py"},
       {"skins.txt", "module_skins.py"},

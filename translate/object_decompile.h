@@ -54,7 +54,7 @@ struct ObjectDecompileRow {
                            int& records);
 };
 
-inline constexpr std::size_t kObjectDecompileCount = 23;
+inline constexpr std::size_t kObjectDecompileCount = 24;
 // The files in the order of the compiler's build.
 const std::array<ObjectDecompileRow, kObjectDecompileCount>& ObjectDecompileRows();
 
@@ -71,7 +71,7 @@ struct PendingSourceRow {
   const char* compiledFile;  // "scripts.txt"
   const char* sourceFile;    // "module_scripts.py"
 };
-inline constexpr std::size_t kPendingSourceCount = 4;
+inline constexpr std::size_t kPendingSourceCount = 3;
 const std::array<PendingSourceRow, kPendingSourceCount>& PendingSourceRows();
 
 // Called after each file with the files done and the files in all; false

@@ -127,21 +127,16 @@ TEST_F(CompilerRoundTrip, NativeComesBackByteForByte) {
   ASSERT_FALSE(lines_.empty());
   EXPECT_NE(std::find(lines_.begin(), lines_.end(), ConsoleLine{"已写出module_troops.py：1072条记录。", kWhite}),
             lines_.end());
-  // Then what is left to the user's module system, and the closing line.
-  ASSERT_GE(lines_.size(), 3u);
-  const ConsoleLine& lacking = lines_[lines_.size() - 3];
+  // Then what is left to the user's module system, and the closing line:
+  // every file Native holds is written, so nothing is named as not done.
+  ASSERT_GE(lines_.size(), 2u);
+  const ConsoleLine& lacking = lines_[lines_.size() - 2];
   EXPECT_EQ(lacking.text, "MOD中没有info_pages.txt、postfx.txt、skins.txt，"
                           "module_info_pages.py、module_postfx.py、module_skins.py未写出，请用模块系统自己的。");
   EXPECT_EQ(lacking.colour, kYellow);
-  // The files with blocks still to do are named; none that is written.
-  const std::string& pending = lines_[lines_.size() - 2].text;
-  EXPECT_NE(pending.find("module_items.py"), std::string::npos) << pending;
-  for (const ObjectDecompileRow& row : ObjectDecompileRows()) {
-    EXPECT_EQ(pending.find(std::string("、") + row.sourceFile), std::string::npos) << pending;
-    EXPECT_FALSE(pending.starts_with(row.sourceFile)) << pending;
-  }
   EXPECT_EQ(lines_.back().colour, kGreen);
-  EXPECT_TRUE(lines_.back().text.starts_with("导出源码完成！25个文件写入")) << lines_.back().text;
+  EXPECT_TRUE(lines_.back().text.starts_with("导出源码完成！" + std::to_string(kObjectDecompileCount + 2) + "个文件写入"))
+      << lines_.back().text;
 }
 
 // One statement edited in the decompiled scripts, compiled by the
@@ -629,6 +624,65 @@ TEST(BlockDecompileTest, FormsAndFaultsOfEachFile) {
   EXPECT_THROW(DecompilePresentations("presentations.txt", "presentationsfile version 1\n 1\nprsnt_P 1 53 1\n\n\n",
                                       context, records),
                TorvaneError);
+
+  // Items: the flags' names chosen by the item's type, bits no carried name
+  // gives as a number, the stats with the helpers (hit points only where the
+  // swing does not give them), a mesh name's blanks kept, an empty factions
+  // list told from none by its empty line, a trigger with its event's name.
+  const std::string items = DecompileItems(
+      "item_kinds1.txt",
+      "itemsfile version 3\n3\n"
+      " itm_a A_b A_b 1  mesh_a 0  12582914 0 3 0 1.500000 100 0 0 0 0 16384 103 0 90 0 522 528\n 0\n0\n\n"
+      " itm_cap Cap Cap 2  cap  0  hood 3458768911867052032  550829555724 0 10 3072 0.250000 90 30 0 0 0 0 0 0 0 0 0 0"
+      "\n 0\n\n0\n\n"
+      " itm_shield Shield Shield 1  s 0  7 4831838208 100 0 2.500000 100 0 1 0 0 2000 82 0 150 0 0 1\n 2\n 3 5\n1\n"
+      "-50.000000  1 37 1 0 \n\n",
+      context, records);
+  EXPECT_EQ(records, 3);
+  EXPECT_NE(items.find("items = [\n"
+                       " [\"a\", \"A b\", [(\"mesh_a\", 0)], itp_type_one_handed_wpn|itp_primary|itp_secondary, 0, 3,\n"
+                       "  weight(1.5)|spd_rtng(103)|weapon_length(90)|swing_damage(16, blunt)|thrust_damage(10, blunt), 0],\n"
+                       " [\"cap\", \"Cap\", [(\"cap \", 0), (\"hood\", ixmesh_carry|imodbit_large_bag)], "
+                       "itp_type_head_armor|itp_fit_to_head|549755813888, 0, 10,\n"
+                       "  weight(0.25)|abundance(90)|head_armor(30), imodbit_fine|imodbit_well_made,\n"
+                       "  [], []],\n"
+                       " [\"shield\", \"Shield\", [(\"s\", 0)], itp_type_shield, itcf_carry_kite_shield, 100,\n"
+                       "  weight(2.5)|body_armor(1)|hit_points(2000)|spd_rtng(82)|shield_width(150), 0,\n"
+                       "  [\n   (ti_on_init_item,\n    [\n     (map_free,0),\n    ]),\n  ], [3, 5]],\n"
+                       "]\n"),
+            std::string::npos)
+      << items;
+  // Each fault names the item's line, or the line after it that is wrong.
+  const std::string itemHead = "itemsfile version 3\n1\n";
+  const std::string plain = " itm_a A A 1  m 0  2 0 3 0 1.500000 100 0 0 0 0 0 0 0 0 0 0 0\n";
+  const struct {
+    std::string text;
+    int line;
+  } itemFaults[] = {
+      {itemHead + " itm_a A B 1  m 0  2 0 3 0 1.500000 100 0 0 0 0 0 0 0 0 0 0 0\n 0\n0\n\n", 3},  // two names
+      {itemHead + " itm_A A A 1  m 0  2 0 3 0 1.500000 100 0 0 0 0 0 0 0 0 0 0 0\n 0\n0\n\n", 3},  // capitals
+      {itemHead + " itm_a A A 2  m 0  2 0 3 0 1.500000 100 0 0 0 0 0 0 0 0 0 0 0\n 0\n0\n\n", 3},  // a mesh short
+      {itemHead + " itm_a A A 1  m 0  2 0 3 0 1.300000 100 0 0 0 0 0 0 0 0 0 0 0\n 0\n0\n\n", 3},  // no quarter
+      {itemHead + " itm_a A A 1  m 0  2 0 3 0 1.500000 0 0 0 0 0 0 0 0 0 0 0 0\n 0\n0\n\n", 3},    // abundance 0
+      {itemHead + " itm_a A A 1  m 0  2 0 3 0 1.500000 100 0 0 0 0 1024 0 0 0 0 0 0\n 0\n0\n\n", 3},  // hp, no swing
+      {itemHead + " itm_a A A 1  m 0  2 0 3 0 1.500000 100 0 0 0 0 0 0 0 0 0 0 1024\n 0\n0\n\n", 3},  // too wide
+      {itemHead + " itm_a A A 1  m 0  2 0 03 0 1.500000 100 0 0 0 0 0 0 0 0 0 0 0\n 0\n0\n\n", 3},  // "03"
+      {itemHead + " itm_a A A 1  m 0  2 0 3 0 1.500000 100 0 0 0 0 0 0 0 0 0 0 0 \n 0\n0\n\n", 3},  // a blank more
+      {itemHead + " itm_a A A 1  m 0  2 0 3 0 1.500000 100 0 0 0 0 0 0 0 0 0 0\n 0\n0\n\n", 3},    // a stat short
+      {itemHead + plain + " 2\n 3\n0\n\n", 5},                                                    // a faction short
+      {itemHead + plain + "0\n0\n\n", 4},                                                          // no factions count
+      {itemHead + plain + " 0\n1\n-50.000000  2 37 1 0 \n\n", 6},                                   // a block cut short
+      {itemHead + plain + " 0\n0\n", 6},                                                            // no empty line
+  };
+  for (const auto& f : itemFaults) {
+    try {
+      DecompileItems("item_kinds1.txt", f.text, context, records);
+      ADD_FAILURE() << "accepted " << f.text;
+    } catch (const TorvaneError& e) {
+      EXPECT_NE(std::string(e.what()).find("第" + std::to_string(f.line) + "行）"), std::string::npos)
+          << f.text << ": " << e.what();
+    }
+  }
 
   // Mission templates: the flags and the type by the header's names, the
   // description with its blanks, each spawn record a tuple, triggers as in
