@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "bench/bench_module.h"
 #include "moddata/symbol_tables.h"
@@ -39,8 +41,12 @@ void BM_DecompileNativeInMemory(benchmark::State& state) {
     state.SkipWithError("../shared/modules/Native is missing");
     return;
   }
-  std::vector<std::string> texts;
-  for (const ObjectDecompileRow& row : ObjectDecompileRows()) texts.push_back(ReadFileBytes(module + "/" + row.compiledFile));
+  // The files the module holds (Native lacks info_pages, postfx and skins).
+  std::vector<std::pair<const ObjectDecompileRow*, std::string>> texts;
+  for (const ObjectDecompileRow& row : ObjectDecompileRows()) {
+    const std::string path = module + "/" + row.compiledFile;
+    if (IsOrdinaryFile(path)) texts.emplace_back(&row, ReadFileBytes(path));
+  }
   SymbolTables tables;
   const DecompileContext context = ReadDecompileContext(module, tables);
   if (context.tables == nullptr) {
@@ -49,11 +55,10 @@ void BM_DecompileNativeInMemory(benchmark::State& state) {
   }
   std::size_t bytes = 0;
   for (auto _ : state) {
-    for (std::size_t i = 0; i < texts.size(); ++i) {
+    for (const auto& [row, text] : texts) {
       int records = 0;
-      const ObjectDecompileRow& row = ObjectDecompileRows()[i];
-      const std::string source = row.decompile(row.compiledFile, texts[i], context, records);
-      bytes += texts[i].size();
+      const std::string source = row->decompile(row->compiledFile, text, context, records);
+      bytes += text.size();
       benchmark::DoNotOptimize(source.data());
     }
   }

@@ -96,7 +96,6 @@ enum class MessageId : std::uint16_t {
   kExportWritten,
   kExportNotWritten,
   kExportKeepsOtherFiles,
-  kExportNotYet,
   kExportDone,
   kExportDoneRefused,
   kExportDiscarded,

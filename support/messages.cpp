@@ -118,8 +118,6 @@ constexpr MessageText kMessages[] = {
     {Id::kExportNotWritten, "{}未写出。", "{} is not written."},
     {Id::kExportKeepsOtherFiles, "文件夹{}中本次不写出的文件保持原样。",
      "The files in {} that this export does not write are left as they were."},
-    {Id::kExportNotYet, "{}含有操作块，暂不导出，请用模块系统自己的。",
-     "{}: files with operation blocks are not exported yet; use your module system's own."},
     {Id::kExportDone, "导出源码完成！{}个文件写入{}，用时{}毫秒。", "Source exported: {} files written to {} in {} ms."},
     {Id::kExportDoneRefused, "导出源码未全部完成：{}个文件写入{}，{}个文件未写出。",
      "Source exported in part: {} files written to {}, {} not written."},

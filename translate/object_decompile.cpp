@@ -1,5 +1,6 @@
 #include "translate/object_decompile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -35,6 +36,11 @@ class CompiledReader {
   int line() const { return line_; }
   // A line-wise record: refusals name the line it started on.
   void MarkRecord() { recordLine_ = line_; }
+  // A record that starts at the next token: refusals name that token's line.
+  void MarkNextRecord() {
+    while (pos_ < text_.size() && IsSeparator(text_[pos_])) Advance();
+    recordLine_ = line_;
+  }
 
   std::string_view Token() {
     while (pos_ < text_.size() && IsSeparator(text_[pos_])) Advance();
@@ -761,6 +767,312 @@ std::string Troops(std::string_view file, std::string_view text, const Decompile
   return out;
 }
 
+// ---------------------------------------------------------------------------
+// Info pages, skins and postfx: files of plain records whose every field the
+// compiler writes with "%s", "%d" or "%f". Each writer also spells out the
+// text the compiler will write for what it read, and the file must be that
+// text: a blank, a zero or a rounding the compiler would write otherwise is
+// refused at its line instead of coming back changed.
+
+// The compiler's "%f" of the value Python reads from the source's float
+// (the token itself, trailing zeros dropped); empty where no double holds it.
+std::string FixedSix(std::string_view token) {
+  double value = 0;
+  const auto parsed = std::from_chars(token.data(), token.data() + token.size(), value);
+  if (parsed.ec != std::errc() || parsed.ptr != token.data() + token.size()) return {};
+  char buffer[400];  // the largest double has 309 digits before the point
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+  if (written.ec != std::errc()) return {};
+  return std::string(buffer, written.ptr);
+}
+
+// The text a writer read against `written`, the compiler's text for it: the
+// first line where they differ is refused. The build turns the LF of a file
+// it wrote into CR LF, so the text may have either form.
+void CheckWrittenBack(std::string_view file, std::string_view text, const std::string& written) {
+  std::string crlf;
+  std::string_view expected = written;
+  if (text.find("\r\n") != std::string_view::npos && written.find("\r\n") == std::string::npos) {
+    for (const char c : written) {
+      if (c == '\n') crlf += '\r';
+      crlf += c;
+    }
+    expected = crlf;
+  }
+  if (text == expected) return;
+  std::size_t at = 0;
+  while (at < text.size() && at < expected.size() && text[at] == expected[at]) ++at;
+  const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+  throw TorvaneError(kErrTypeMismatch, Msg(MessageId::kFileLine, file, line));
+}
+
+// What the compiler's blank-to-underscore step writes for the source's
+// string, which has blanks where the compiled text has underscores.
+std::string Underscored(std::string_view compiled) {
+  std::string s(compiled);
+  std::replace(s.begin(), s.end(), ' ', '_');
+  return s;
+}
+
+std::string InfoPages(std::string_view file, std::string_view text, const DecompileContext&, int& records) {
+  CompiledReader r(file, text);
+  r.ExpectLine("infopagesfile version 1");
+  records = r.Count();
+  r.Line();
+  std::string back = "infopagesfile version 1\n" + std::to_string(records) + "\n";
+  // The compiler's file imports nothing.
+  std::string out(kSourceCodingLine);
+  out += "info_pages = [\n";
+  for (int i = 0; i < records; ++i) {
+    r.MarkRecord();
+    // An empty name or text leaves two blanks together: the line is cut at
+    // its first two blanks, and the text keeps any further one (then refused,
+    // as the compiler would write it as "_").
+    const std::string_view line = r.Line();
+    const std::size_t first = line.find(' ');
+    const std::size_t second = first == std::string_view::npos ? first : line.find(' ', first + 1);
+    if (second == std::string_view::npos) r.Refuse();
+    const std::string_view id = r.CheckId(line.substr(0, first), "ip_", false);
+    const std::string_view name = line.substr(first + 1, second - first - 1);
+    const std::string_view body = line.substr(second + 1);
+    out += " (\"" + std::string(id) + "\", ";
+    AppendPyString(out, name, true);
+    out += ", ";
+    AppendPyString(out, body, true);
+    out += "),\n";
+    back += "ip_" + std::string(id) + " " + Underscored(name) + " " + Underscored(body) + "\n";
+  }
+  out += "]\n";
+  CheckWrittenBack(file, text, back);
+  return out;
+}
+
+// A colour as the source writes it, in hexadecimal; a negative one (or one
+// past 64 bits) as its number.
+std::string Colour(std::string_view token) {
+  const std::optional<std::uint64_t> value = ParseUnsigned(token);
+  if (!value || *value == 0) return std::string(token);
+  char buffer[24];
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, *value, 16);
+  return "0x" + std::string(buffer, written.ptr);
+}
+
+// A voice's kind by its name in header_skins.py, else the number.
+std::string VoiceKind(std::string_view number) {
+  static constexpr std::string_view kNames[] = {"voice_die",  "voice_hit",    "voice_grunt",   "voice_grunt_long",
+                                                "voice_yell", "voice_warcry", "voice_victory", "voice_stun"};
+  const std::string_view vocabulary = EmbeddedVocabulary();
+  for (const std::string_view name : kNames) {
+    const std::string key = "\n" + std::string(name) + "=";
+    const std::size_t at = vocabulary.find(key);
+    if (at == std::string_view::npos) continue;
+    std::string_view value = vocabulary.substr(at + key.size());
+    value = value.substr(0, value.find_first_of("\r\n"));
+    if (value == number) return std::string(name);
+  }
+  return std::string(number);
+}
+
+std::string Skins(std::string_view file, std::string_view text, const DecompileContext&, int& records) {
+  CompiledReader r(file, text);
+  r.ExpectLine("skins_file version 1");
+  records = r.Count();
+  // Of more than sixteen skins the compiler writes the first fifteen.
+  if (records > 16) r.Refuse();
+  static const FlagFamily flags =
+      Family({"skf_use_morph_key_10", "skf_use_morph_key_20", "skf_use_morph_key_30", "skf_use_morph_key_40",
+              "skf_use_morph_key_50", "skf_use_morph_key_60", "skf_use_morph_key_70"});
+  std::string back = "skins_file version 1\n" + std::to_string(records) + "\n";
+  std::string out = Opening({"from header_skins import *", "from ID_particle_systems import *"});
+  out += "skins = [\n";
+  // A list of names the compiler writes raw, one between blanks each.
+  auto names = [&] {
+    const int n = r.Count();
+    back += " " + std::to_string(n) + " ";
+    std::string list = "[";
+    for (int k = 0; k < n; ++k) {
+      const std::string_view name = r.Text();
+      back += " " + std::string(name) + " ";
+      if (k != 0) list += ", ";
+      AppendPyString(list, name);
+    }
+    return list + "]";
+  };
+  for (int i = 0; i < records; ++i) {
+    r.MarkNextRecord();
+    const std::string_view id = r.Text();
+    const std::string_view skinFlags = r.Int();
+    out += "  (\n    " + PyString(id) + ", " + WriteFlags(skinFlags, flags) + ",\n    ";
+    back += std::string(id) + " " + std::string(skinFlags) + "\n";
+    for (int k = 0; k < 3; ++k) {  // body, calf, hand
+      const std::string_view mesh = r.Text();
+      out += PyString(mesh) + (k < 2 ? ", " : ",\n    ");
+      back += " " + std::string(mesh);
+    }
+    const std::string_view head = r.Text();
+    const int keys = r.Count();
+    out += PyString(head) + ",\n    [";
+    back += "\n " + std::string(head) + " " + std::to_string(keys) + " ";
+    for (int k = 0; k < keys; ++k) {
+      r.Text();  // the key's id, the compiler's identifier of its name
+      const std::string_view a = r.Int(), b = r.Int(), c = r.FloatToken(), d = r.FloatToken();
+      const std::string_view name = r.Text();
+      if (k != 0) out += ",\n     ";
+      out += "(" + std::string(a) + ", " + std::string(b) + ", " + PyFloat(c) + ", " + PyFloat(d) + ", " +
+             PyString(name, true) + ")";
+      back += "skinkey_" + ToIdentifier(name) + " " + std::string(a) + " " + std::string(b) + " " + FixedSix(c) +
+              " " + FixedSix(d) + " " + std::string(name) + " ";
+    }
+    out += "],\n    ";
+    // Hair meshes: the count on a line of its own, then the names on one line.
+    {
+      const int n = r.Count();
+      back += "\n" + std::to_string(n) + "\n";
+      out += "[";
+      for (int k = 0; k < n; ++k) {
+        const std::string_view mesh = r.Text();
+        back += " " + std::string(mesh) + " ";
+        if (k != 0) out += ", ";
+        AppendPyString(out, mesh);
+      }
+      out += "],\n    ";
+    }
+    // Beard meshes: one a line.
+    {
+      const int n = r.Count();
+      back += "\n " + std::to_string(n) + "\n";
+      out += "[";
+      for (int k = 0; k < n; ++k) {
+        const std::string_view mesh = r.Text();
+        back += "  " + std::string(mesh) + "\n";
+        if (k != 0) out += ", ";
+        AppendPyString(out, mesh);
+      }
+      out += "],\n    ";
+      back += "\n";
+    }
+    out += names() + ",\n    ";  // hair textures
+    back += "\n";
+    out += names() + ",\n    [";  // beard textures
+    back += "\n";
+    // Face textures: the texture, its colour, the hair materials and the
+    // hair colours. The materials go through the blank-to-underscore step,
+    // but they name materials, whose underscores the source writes as such.
+    const int faces = r.Count();
+    back += " " + std::to_string(faces) + " ";
+    for (int k = 0; k < faces; ++k) {
+      const std::string_view texture = r.Text();
+      const std::string_view colour = r.Int();
+      const int materials = r.Count();
+      const int colours = r.Count();
+      back += " " + std::string(texture) + " " + std::string(colour) + " " + std::to_string(materials) + " " +
+              std::to_string(colours) + " ";
+      if (k != 0) out += ",\n     ";
+      out += "(" + PyString(texture) + ", " + Colour(colour) + ", [";
+      for (int m = 0; m < materials; ++m) {
+        const std::string_view material = r.Text();
+        back += " " + Underscored(material) + " ";
+        if (m != 0) out += ", ";
+        AppendPyString(out, material);
+      }
+      out += "]";
+      if (colours != 0) {
+        out += ", [";
+        for (int c = 0; c < colours; ++c) {
+          const std::string_view hair = r.Int();
+          back += " " + std::string(hair) + " ";
+          if (c != 0) out += ", ";
+          out += Colour(hair);
+        }
+        out += "]";
+      }
+      out += ")";
+    }
+    back += "\n";
+    out += "],\n    [";
+    const int voices = r.Count();
+    back += " " + std::to_string(voices) + " ";
+    for (int k = 0; k < voices; ++k) {
+      const std::string_view kind = r.Int();
+      const std::string_view sound = r.Text();
+      back += " " + std::string(kind) + " " + std::string(sound) + " ";
+      if (k != 0) out += ", ";
+      out += "(" + VoiceKind(kind) + ", " + PyString(sound) + ")";
+    }
+    back += "\n";
+    const std::string_view skeleton = r.Text();
+    const std::string_view scale = r.FloatToken();
+    out += "],\n    " + PyString(skeleton) + ", " + PyFloat(scale);
+    back += " " + std::string(skeleton) + " " + FixedSix(scale) + " ";
+    // The blood particles (0 for the game's own) and the face keys'
+    // constraints, each a limit, a comparison and weighted keys.
+    const std::string_view blood1 = r.Int(), blood2 = r.Int();
+    back += "\n" + std::string(blood1) + " " + std::string(blood2) + "\n";
+    const int constraints = r.Count();
+    back += std::to_string(constraints) + "\n";
+    std::string constraintList = "[";
+    for (int k = 0; k < constraints; ++k) {
+      const std::string_view limit = r.FloatToken();
+      const std::string_view comparison = r.Int();
+      const int pairs = r.Count();
+      back += "\n" + FixedSix(limit) + " " + std::string(comparison) + " " + std::to_string(pairs) + " ";
+      if (k != 0) constraintList += ",\n     ";
+      constraintList += "[" + PyFloat(limit) + ", " + std::string(comparison);
+      for (int p = 0; p < pairs; ++p) {
+        const std::string_view weight = r.FloatToken();
+        const std::string_view key = r.Int();
+        back += " " + FixedSix(weight) + " " + std::string(key);
+        constraintList += ", (" + PyFloat(weight) + ", " + std::string(key) + ")";
+      }
+      constraintList += "]";
+    }
+    back += "\n";
+    if (constraints != 0 || blood1 != "0" || blood2 != "0") {
+      out += ",\n    " + std::string(blood1) + ", " + std::string(blood2);
+    }
+    if (constraints != 0) out += ",\n    " + constraintList + "]";
+    out += ",\n  ),\n";
+  }
+  out += "]\n";
+  CheckWrittenBack(file, text, back);
+  return out;
+}
+
+std::string Postfx(std::string_view file, std::string_view text, const DecompileContext&, int& records) {
+  CompiledReader r(file, text);
+  r.ExpectLine("postfx_paramsfile version 1");
+  records = r.Count();
+  static const FlagFamily flags = Family({"fxf_highhdr"});
+  std::string back = "postfx_paramsfile version 1\n" + std::to_string(records) + "\n";
+  std::string out = Opening({"from header_postfx import *"});
+  out += "postfx_params = [\n";
+  for (int i = 0; i < records; ++i) {
+    r.MarkNextRecord();
+    const std::string_view id = r.Id("pfx_", false);
+    const std::string_view fxFlags = r.Int();
+    const std::string_view tonemap = r.Int();
+    out += " (\"" + std::string(id) + "\", " + WriteFlags(fxFlags, flags) + ", " + std::string(tonemap);
+    back += "pfx_" + std::string(id) + " " + std::string(fxFlags) + " " + std::string(tonemap);
+    // Three groups of four shader parameters.
+    for (int g = 0; g < 3; ++g) {
+      out += ", [";
+      back += " ";
+      for (int k = 0; k < 4; ++k) {
+        const std::string_view value = r.FloatToken();
+        if (k != 0) out += ", ";
+        out += PyFloat(value);
+        back += " " + FixedSix(value);
+      }
+      out += "]";
+    }
+    out += "),\n";
+    back += "\n";
+  }
+  out += "]\n";
+  CheckWrittenBack(file, text, back);
+  return out;
+}
+
 }  // namespace
 
 std::vector<std::string> ReadTroopIds(std::string_view text) {
@@ -812,6 +1124,7 @@ const std::array<ObjectDecompileRow, kObjectDecompileCount>& ObjectDecompileRows
       {"actions.txt", "module_animations.py", Actions},
       {"meshes.txt", "module_meshes.py", Meshes},
       {"sounds.txt", "module_sounds.py", Sounds},
+      {"skins.txt", "module_skins.py", Skins},
       {"map_icons.txt", "module_map_icons.py", DecompileMapIcons},
       {"factions.txt", "module_factions.py", Factions},
       {"item_kinds1.txt", "module_items.py", DecompileItems},
@@ -823,6 +1136,7 @@ const std::array<ObjectDecompileRow, kObjectDecompileCount>& ObjectDecompileRows
       {"party_templates.txt", "module_party_templates.py", PartyTemplates},
       {"parties.txt", "module_parties.py", Parties},
       {"quests.txt", "module_quests.py", Quests},
+      {"info_pages.txt", "module_info_pages.py", InfoPages},
       {"scripts.txt", "module_scripts.py", DecompileScripts},
       {"mission_templates.txt", "module_mission_templates.py", DecompileMissionTemplates},
       {"simple_triggers.txt", "module_simple_triggers.py", DecompileSimpleTriggers},
@@ -830,15 +1144,7 @@ const std::array<ObjectDecompileRow, kObjectDecompileCount>& ObjectDecompileRows
       {"conversation.txt", "module_dialogs.py", DecompileDialogs},
       {"menus.txt", "module_game_menus.py", DecompileMenus},
       {"presentations.txt", "module_presentations.py", DecompilePresentations},
-  }};
-  return rows;
-}
-
-const std::array<PendingSourceRow, kPendingSourceCount>& PendingSourceRows() {
-  static const std::array<PendingSourceRow, kPendingSourceCount> rows = {{
-      {"info_pages.txt", "module_info_pages.py"},
-      {"postfx.txt", "module_postfx.py"},
-      {"skins.txt", "module_skins.py"},
+      {"postfx.txt", "module_postfx.py", Postfx},
   }};
   return rows;
 }
@@ -931,19 +1237,9 @@ DecompileOutcome DecompileObjectFiles(const std::string& moduleFolder, SourceFol
     return seed;
   });
   if (!goOn) return outcome;
-  std::vector<Message> pending;
-  for (const PendingSourceRow& row : PendingSourceRows()) {
-    if (IsOrdinaryFile(JoinPath(moduleFolder, row.compiledFile))) {
-      pending.emplace_back(row.sourceFile);
-    } else {
-      lacking.emplace_back(row.compiledFile);
-      leftToUser.emplace_back(row.sourceFile);
-    }
-  }
   if (!lacking.empty()) console.Print(Msg(MessageId::kExportNoObjectFile, JoinMessages(MessageId::kListComma, lacking),
                                    JoinMessages(MessageId::kListComma, leftToUser)),
                                kYellow);
-  if (!pending.empty()) console.Print(Msg(MessageId::kExportNotYet, JoinMessages(MessageId::kListComma, pending)), kYellow);
   outcome.finished = true;
   return outcome;
 }

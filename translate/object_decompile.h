@@ -54,7 +54,7 @@ struct ObjectDecompileRow {
                            int& records);
 };
 
-inline constexpr std::size_t kObjectDecompileCount = 24;
+inline constexpr std::size_t kObjectDecompileCount = 27;
 // The files in the order of the compiler's build.
 const std::array<ObjectDecompileRow, kObjectDecompileCount>& ObjectDecompileRows();
 
@@ -63,16 +63,6 @@ const std::array<ObjectDecompileRow, kObjectDecompileCount>& ObjectDecompileRows
 // every global keeps its number; module_variables.py reserves none.
 std::string DecompileVariableSeed(std::string_view text, int& records);
 inline constexpr char kEmptyModuleVariables[] = "reserved_variables = []\n";
-
-// The files the compiler writes from module-system source with operation
-// blocks not decompiled yet: so their module_*.py are left to the user's
-// module system and named in the console.
-struct PendingSourceRow {
-  const char* compiledFile;  // "scripts.txt"
-  const char* sourceFile;    // "module_scripts.py"
-};
-inline constexpr std::size_t kPendingSourceCount = 3;
-const std::array<PendingSourceRow, kPendingSourceCount>& PendingSourceRows();
 
 // Called after each file with the files done and the files in all; false
 // stops the decompile before the next file.
@@ -87,9 +77,9 @@ struct DecompileOutcome {
 
 // Decompiles every object file of `moduleFolder` this module handles into
 // `folder`: one console line per file written with its record count, a red
-// one per file refused, a yellow line naming the object files the module
-// lacks and one naming the module_*.py not decompiled yet (both left to the
-// user's module system). Does not Finish the folder.
+// one per file refused, and a yellow line naming the object files the
+// module lacks, whose module_*.py are left to the user's module system.
+// Does not Finish the folder.
 DecompileOutcome DecompileObjectFiles(const std::string& moduleFolder, SourceFolder& folder, Console& console,
                                       const DecompileProgress& progress = {});
 

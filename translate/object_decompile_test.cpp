@@ -113,11 +113,18 @@ class CompilerRoundTrip : public ::testing::Test {
 
 TEST_F(CompilerRoundTrip, NativeComesBackByteForByte) {
   ASSERT_TRUE(built_) << "the compiler refused the decompiled source; see " << (root_ / "build.log");
-  EXPECT_EQ(written_, static_cast<int>(kObjectDecompileCount) + 2);
+  // Native lacks info_pages.txt, postfx.txt and skins.txt: the compiler's
+  // own module_*.py build those.
+  int held = 0;
+  for (const ObjectDecompileRow& row : ObjectDecompileRows()) held += fs::exists(kNative / row.compiledFile) ? 1 : 0;
+  EXPECT_EQ(held, static_cast<int>(kObjectDecompileCount) - 3);
+  EXPECT_EQ(written_, held + 2);
   // quick_strings.txt: the blocks' quick strings come back in the order of first use.
   // dialog_states.txt: the states come back in their order from the sentences.
   std::vector<std::string> files{"variables.txt", "quick_strings.txt", "dialog_states.txt"};
-  for (const ObjectDecompileRow& row : ObjectDecompileRows()) files.push_back(row.compiledFile);
+  for (const ObjectDecompileRow& row : ObjectDecompileRows()) {
+    if (fs::exists(kNative / row.compiledFile)) files.push_back(row.compiledFile);
+  }
   for (const std::string& file : files) {
     const std::string native = ReadAll(kNative / file);
     const std::string built = ReadAll(root_ / "out" / file);
@@ -131,11 +138,11 @@ TEST_F(CompilerRoundTrip, NativeComesBackByteForByte) {
   // every file Native holds is written, so nothing is named as not done.
   ASSERT_GE(lines_.size(), 2u);
   const ConsoleLine& lacking = lines_[lines_.size() - 2];
-  EXPECT_EQ(lacking.text, "MOD中没有info_pages.txt、postfx.txt、skins.txt，"
-                          "module_info_pages.py、module_postfx.py、module_skins.py未写出，请用模块系统自己的。");
+  EXPECT_EQ(lacking.text, "MOD中没有skins.txt、info_pages.txt、postfx.txt，"
+                          "module_skins.py、module_info_pages.py、module_postfx.py未写出，请用模块系统自己的。");
   EXPECT_EQ(lacking.colour, kYellow);
   EXPECT_EQ(lines_.back().colour, kGreen);
-  EXPECT_TRUE(lines_.back().text.starts_with("导出源码完成！" + std::to_string(kObjectDecompileCount + 2) + "个文件写入"))
+  EXPECT_TRUE(lines_.back().text.starts_with("导出源码完成！" + std::to_string(held + 2) + "个文件写入"))
       << lines_.back().text;
 }
 
@@ -284,9 +291,19 @@ TEST_F(CompilerRoundTrip, FixtureModulesCompileWithoutAnError) {
   }
 }
 
-// Records of scene_props.txt, map_icons.txt and tableau_materials.txt in
-// each form their writers choose between, each with the source it must be
-// written as: the compiler's own step builds that source back into the text.
+// The writer of a compiled file, from the table.
+using DecompileFunction = std::string (*)(std::string_view, std::string_view, const DecompileContext&, int&);
+DecompileFunction WriterOf(std::string_view compiledFile) {
+  for (const ObjectDecompileRow& row : ObjectDecompileRows()) {
+    if (row.compiledFile == compiledFile) return row.decompile;
+  }
+  return nullptr;
+}
+
+// Records of scene_props.txt, map_icons.txt, tableau_materials.txt,
+// info_pages.txt, postfx.txt and skins.txt in each form their writers
+// choose between, each with the source it must be written as: the
+// compiler's own step builds that source back into the text.
 struct RecordForms {
   const char* compiledFile;
   const char* step;
@@ -333,6 +350,42 @@ const RecordForms kRecordForms[] = {
      "tableaus = [\n"
      "  (\"a\", 0, \"mat\", 1024, 512, 0, 0, 100, 200,\n   []),\n"
      "  (\"B\", 3, \"m_2\", 1, 2, -3, 4, 5, 6,\n   [\n    (map_free,0),\n   ]),\n]\n"},
+    // An empty name and text; blanks where the compiler makes "_", a quote and a backslash.
+    {"info_pages.txt", "process_info_pages.py", "module_info_pages.py", WriterOf("info_pages.txt"),
+     "infopagesfile version 1\n2\nip_a  \nip_B_c Two_words A_\"quoted\"_back\\slash_under\n",
+     "info_pages = [\n"
+     " (\"a\", \"\", \"\"),\n"
+     " (\"B_c\", \"Two words\", \"A \\\"quoted\\\" back\\\\slash under\"),\n]\n"},
+    // The header's flag, then flags and a tone map it has no name for.
+    {"postfx.txt", "process_postfx.py", "module_postfx.py", WriterOf("postfx.txt"),
+     "postfx_paramsfile version 1\n2\n"
+     "pfx_a 1 2  1.500000 -0.250000 0.000000 100.000000  0.100000 0.200000 0.300000 0.400000  "
+     "-1.000000 2.000000 3.000000 4.000000\n"
+     "pfx_B 6 -1  0.000000 0.000000 0.000000 0.000000  0.000000 0.000000 0.000000 0.000000  "
+     "0.000000 0.000000 0.000000 0.000000\n",
+     "postfx_params = [\n"
+     " (\"a\", fxf_highhdr, 2, [1.5, -0.25, 0.0, 100.0], [0.1, 0.2, 0.3, 0.4], [-1.0, 2.0, 3.0, 4.0]),\n"
+     " (\"B\", 6, -1, [0.0, 0.0, 0.0, 0.0], [0.0, 0.0, 0.0, 0.0], [0.0, 0.0, 0.0, 0.0]),\n]\n"},
+    // A skin of empty lists without blood or constraints; one with a face
+    // key whose id the compiler makes from its name, a face without hair
+    // colours and one with a negative colour, a voice no header names,
+    // one blood particle of the game's own, a constraint without keys.
+    {"skins.txt", "process_skins.py", "module_skins.py", WriterOf("skins.txt"),
+     "skins_file version 1\n2\n"
+     "a 0\n b c d\n h 0 \n0\n\n 0\n\n 0 \n 0 \n 0 \n 0 \n s 1.000000 \n0 0\n0\n\n"
+     "Man 3\n b c d\n h 2 skinkey_chin__size_ 20 1 0.500000 -0.250000 Chin_(Size) skinkey_x 7 0 0.000000 1.000000 x \n"
+     "2\n m1  m2 \n 1\n  b1\n\n 1  t1 \n 2  bt1  bt2 \n"
+     " 2  f1 4278255360 2 0  hair_a  hair_b  f2 -1 0 2  4278190335  0 \n 2  0 snd_a  9 snd_b \n skel 0.750000 \n"
+     "0 3\n2\n\n1.500000 -1 0 \n2.000000 1 2  1.000000 3 -0.500000 4\n",
+     "skins = [\n"
+     "  (\n    \"a\", 0,\n    \"b\", \"c\", \"d\",\n    \"h\",\n    [],\n    [],\n    [],\n    [],\n    [],\n"
+     "    [],\n    [],\n    \"s\", 1.0,\n  ),\n"
+     "  (\n    \"Man\", skf_use_morph_key_30,\n    \"b\", \"c\", \"d\",\n    \"h\",\n"
+     "    [(20, 1, 0.5, -0.25, \"Chin (Size)\"),\n     (7, 0, 0.0, 1.0, \"x\")],\n"
+     "    [\"m1\", \"m2\"],\n    [\"b1\"],\n    [\"t1\"],\n    [\"bt1\", \"bt2\"],\n"
+     "    [(\"f1\", 0xff00ff00, [\"hair_a\", \"hair_b\"]),\n     (\"f2\", -1, [], [0xff0000ff, 0])],\n"
+     "    [(voice_die, \"snd_a\"), (9, \"snd_b\")],\n    \"skel\", 0.75,\n    0, 3,\n"
+     "    [[1.5, -1],\n     [2.0, 1, (1.0, 3), (-0.5, 4)]],\n  ),\n]\n"},
 };
 
 TEST_F(CompilerRoundTrip, RecordFormsComeBackThroughTheCompilersStep) {
@@ -367,6 +420,50 @@ TEST_F(CompilerRoundTrip, RecordFormsComeBackThroughTheCompilersStep) {
     std::string built = ReadAll(out / f.compiledFile);
     std::erase(built, '\r');
     EXPECT_TRUE(built == f.text) << FirstDifference(f.text, built) << "\n" << source;
+  }
+}
+
+// info_pages.txt, postfx.txt and skins.txt as the compiler built them from
+// its own module system (Native lacks them, so the build above used the
+// compiler's own module_*.py): decompiled, put in place of the compiler's
+// files and built by its own steps, the same bytes come back.
+TEST_F(CompilerRoundTrip, CompilersOwnInfoPagesPostfxAndSkinsComeBack) {
+  ASSERT_TRUE(built_);
+  const fs::path ms = root_ / "compiler" / "ms";
+  const struct {
+    const char* compiledFile;
+    const char* step;
+    const char* sourceFile;
+  } files[] = {{"skins.txt", "process_skins.py", "module_skins.py"},
+               {"info_pages.txt", "process_info_pages.py", "module_info_pages.py"},
+               {"postfx.txt", "process_postfx.py", "module_postfx.py"}};
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.compiledFile);
+    ASSERT_FALSE(fs::exists(kNative / f.compiledFile));
+    std::string built = ReadAll(root_ / "out" / f.compiledFile);
+    ASSERT_FALSE(built.empty());
+    ASSERT_NE(WriterOf(f.compiledFile), nullptr);
+    int records = 0;
+    const std::string source = WriterOf(f.compiledFile)(f.compiledFile, built, DecompileContext{}, records);
+    EXPECT_GT(records, 1);
+    const fs::path out = root_ / "out_own";
+    fs::remove_all(out);
+    fs::copy(root_ / "out", out, fs::copy_options::recursive);
+    const fs::path module = ms / f.sourceFile;
+    const std::string saved = ReadAll(module);
+    std::map<fs::path, std::string> ids;
+    for (const auto& e : fs::directory_iterator(ms)) {
+      if (e.path().filename().string().starts_with("ID_")) ids[e.path()] = ReadAll(e.path());
+    }
+    WriteAll(module, source);
+    const bool ran = RunStep(f.step, out);
+    WriteAll(module, saved);
+    for (const auto& [path, bytes] : ids) WriteAll(path, bytes);
+    ASSERT_TRUE(ran) << ReadAll(out / "step.log") << source;
+    // One step writes LF; the build made the file CR LF.
+    const std::string again = ReadAll(out / f.compiledFile);
+    std::erase(built, '\r');
+    EXPECT_TRUE(again == built) << FirstDifference(built, again);
   }
 }
 
@@ -451,8 +548,7 @@ TEST(SourceFolderTest, ANewFolderAppearsWholeOrNotAtAll) {
 }
 
 // A module with only some files: a line per file written, one naming what
-// the module lacks, one naming what is not decompiled yet, the closing
-// line; and a run stopped or failed half way.
+// the module lacks, the closing line; and a run stopped or failed half way.
 TEST(SourceFolderTest, ConsoleLinesAndRunsThatStop) {
   load_test::TempFolder temp("source_folder_run");
   const fs::path root = temp.path();
@@ -472,21 +568,26 @@ TEST(SourceFolderTest, ConsoleLinesAndRunsThatStop) {
       return true;
     });
     EXPECT_TRUE(outcome.finished);
-    EXPECT_EQ(outcome.written, 1);
+    EXPECT_EQ(outcome.written, 2);
     EXPECT_EQ(outcome.refused, 1);  // music.txt's "x"
     EXPECT_EQ(steps.size(), kObjectDecompileCount + 1);
-    EXPECT_EQ(Entries(out), std::vector<std::string>{"module_skills.py"});
+    EXPECT_EQ(Entries(out), (std::vector<std::string>{"module_info_pages.py", "module_skills.py"}));
     std::vector<ConsoleLine> lines = console.lines();
     ASSERT_GE(lines.size(), 5u);
     EXPECT_EQ(lines[0], (ConsoleLine{"已写出module_skills.py：2条记录。", kWhite}));
     EXPECT_EQ(lines[1], (ConsoleLine{"module_music.py未写出。", kRed}));
-    const ConsoleLine& lacking = lines[lines.size() - 3];
+    EXPECT_NE(std::find(lines.begin(), lines.end(), ConsoleLine{"已写出module_info_pages.py：0条记录。", kWhite}),
+              lines.end());
+    // The files the module lacks, info_pages.txt's neighbours among them,
+    // are named on the line before the closing one; nothing else is left.
+    const ConsoleLine& lacking = lines[lines.size() - 2];
     EXPECT_EQ(lacking.colour, kYellow);
     EXPECT_TRUE(lacking.text.starts_with("MOD中没有strings.txt、actions.txt")) << lacking.text;
-    EXPECT_EQ(lacking.text.find("info_pages.txt"), std::string::npos);
-    EXPECT_EQ(lines[lines.size() - 2],
-              (ConsoleLine{"module_info_pages.py含有操作块，暂不导出，请用模块系统自己的。", kYellow}));
-    EXPECT_EQ(lines.back(), (ConsoleLine{"导出源码未全部完成：1个文件写入" + out.string() + "，1个文件未写出。", kRed}));
+    EXPECT_NE(lacking.text.find("、skins.txt、"), std::string::npos) << lacking.text;
+    EXPECT_NE(lacking.text.find("、postfx.txt、variables.txt，"), std::string::npos) << lacking.text;
+    EXPECT_EQ(lacking.text.find("info_pages.txt"), std::string::npos) << lacking.text;
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const ConsoleLine& l) { return l.colour == kYellow; }), 1);
+    EXPECT_EQ(lines.back(), (ConsoleLine{"导出源码未全部完成：2个文件写入" + out.string() + "，1个文件未写出。", kRed}));
   }
   fs::remove_all(out);
   {
@@ -779,6 +880,33 @@ TEST(BlockDecompileTest, FormsAndFaultsOfEachFile) {
       {DecompileTableauMaterials, "1\ntab_a 0 m 1 x 3 4 5 6 0 \n", 2},                         // no height
       {DecompileTableauMaterials, "1\ntab_a 0 m 1 2 3 4 5 6 0 7\n", 2},                        // a token after the block
       {DecompileTableauMaterials, "1\ntb_a 0 m 1 2 3 4 5 6 0 \n", 2},                          // no tab_ id
+      {WriterOf("info_pages.txt"), "infopagesfile version 1\n1\nip_a A b c\n", 3},             // a blank in the text
+      {WriterOf("info_pages.txt"), "infopagesfile version 1\n1\nip_a A\n", 3},                 // no text
+      {WriterOf("info_pages.txt"), "infopagesfile version 1\n1\nip_a-b A b\n", 3},             // no name
+      {WriterOf("info_pages.txt"), "infopagesfile version 1\n1 \nip_a A b\n", 2},              // a blank after the count
+      {WriterOf("info_pages.txt"), "infopagesfile version 1\n2\nip_a A b\n", 4},               // a record short
+      {WriterOf("info_pages.txt"), "infopagesfile version 1\n1\nip_a A b\nip_b B c\n", 4},    // one more
+      {WriterOf("postfx.txt"), "postfx_paramsfile version 1\n1\npfx_a 0 0  1.5 0.000000 0.000000 0.000000  "
+                               "0.000000 0.000000 0.000000 0.000000  0.000000 0.000000 0.000000 0.000000\n", 3},  // no %f
+      {WriterOf("postfx.txt"), "postfx_paramsfile version 1\n1\npfx_a 0 0 0.000000 0.000000 0.000000 0.000000  "
+                               "0.000000 0.000000 0.000000 0.000000  0.000000 0.000000 0.000000 0.000000\n", 3},  // one blank
+      {WriterOf("postfx.txt"), "postfx_paramsfile version 1\n2\npfx_a 0 0  0.000000 0.000000 0.000000 0.000000  "
+                               "0.000000 0.000000 0.000000 0.000000  0.000000 0.000000 0.000000\n"
+                               "pfx_b 0 0  0.000000 0.000000 0.000000 0.000000  "
+                               "0.000000 0.000000 0.000000 0.000000  0.000000 0.000000 0.000000 0.000000\n", 3},  // one short
+      {WriterOf("postfx.txt"), "postfx_paramsfile version 1\n1\npfx_a x 0  0.000000 0.000000 0.000000 0.000000  "
+                               "0.000000 0.000000 0.000000 0.000000  0.000000 0.000000 0.000000 0.000000\n", 3},  // no flags
+      {WriterOf("skins.txt"), "skins_file version 1\n17\n", 2},  // more than the compiler writes
+      {WriterOf("skins.txt"), "skins_file version 1\n1\na 0\n b c d\n h 0 \n0\n\n 0\n\n 0 \n 0 \n 0 \n 0 \n s 1.5 \n0 0\n0\n\n",
+       14},  // a scale "%f" does not write
+      {WriterOf("skins.txt"), "skins_file version 1\n1\na 0\n b c d\n h 1 skinkey_y 1 0 0.000000 0.000000 x \n"
+                              "0\n\n 0\n\n 0 \n 0 \n 0 \n 0 \n s 1.000000 \n0 0\n0\n\n", 5},  // a key's id not its name's
+      {WriterOf("skins.txt"), "skins_file version 1\n1\na 0\n b c d\n h 0 \n0\n 0\n\n 0 \n 0 \n 0 \n 0 \n s 1.000000 \n0 0\n0\n\n",
+       7},  // the empty line after the hair meshes missing
+      {WriterOf("skins.txt"), "skins_file version 1\n1\na 0\n b c d\n h 0 \n0\n\n 0\n\n 0 \n 0 \n 1  f x 0 0 \n 0 \n s 1.000000 \n0 0\n0\n\n",
+       3},  // no colour: the skin is refused at its first line
+      {WriterOf("skins.txt"), "skins_file version 1\n1\na 0\n b c d\n h 0 \n0\n\n 0\n\n 0 \n 0 \n 0 \n 0 \n s 1.000000 \n0 0\n1\n"
+                              "1.000000 1 0 \n", 17},  // the empty line before the constraints missing
   };
   for (const auto& f : recordFaults) {
     try {
