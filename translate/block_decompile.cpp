@@ -140,6 +140,24 @@ std::string_view TakeBlock(const LineReader& r, std::string_view& rest) {
   return block;
 }
 
+// A trigger as triggers.txt and the mission templates write it on one
+// line: check interval, delay and re-arm interval ("%f" each), then the
+// conditions and the consequences. Written as the tuple's fields after its
+// "(", each block after a line break and `lead`.
+void AppendTriggerFields(const LineReader& r, std::string_view line, const SymbolTables& tables,
+                         std::string_view lead, std::string& out) {
+  out += FloatField(r, line);
+  out += ", " + FloatField(r, line);
+  out += ", " + FloatField(r, line);
+  const std::string indent = std::string(lead) + " ";
+  for (int k = 0; k < 2; ++k) {
+    out += ",\n";
+    out += lead;
+    AppendBlock(r, TakeBlock(r, line), tables, indent, out);
+  }
+  if (!NextToken(line).empty()) r.Refuse();
+}
+
 void AppendImports(std::initializer_list<const char*> imports, std::string& out) {
   out = kSourceCodingLine;
   for (const char* i : imports) {
@@ -165,6 +183,52 @@ std::string_view RawId(const LineReader& r, std::string_view token, std::string_
     if (!IsIdChar(c) && !(c >= 'A' && c <= 'Z')) r.Refuse();
   }
   return token;
+}
+
+// A "%f" field as the float that gives it back.
+std::string FloatOf(const LineReader& r, std::string_view token) {
+  if (!IsDecimalToken(token)) r.Refuse();
+  return PyFloat(token);
+}
+
+struct EventName {
+  std::string_view compiled;  // the event code as "%f" writes it
+  std::string_view name;      // header_triggers.py's constant
+};
+
+// A trigger list: the count, the triggers, each its event (by the name of
+// `events` that gives its code, else the float) and block, then the list's
+// and the record's empty lines. Written as the list of a record's last field.
+void AppendTriggerList(LineReader& r, std::string_view countToken, std::initializer_list<EventName> events,
+                       const SymbolTables& tables, std::string& out) {
+  const auto triggers = ParseUnsigned(countToken);
+  if (!triggers || *triggers >= 10'000'000) r.Refuse();
+  out += "\n   [";
+  for (std::uint64_t k = 0; k < *triggers; ++k) {
+    std::string_view rest = r.Line();
+    const std::string_view code = NextToken(rest);
+    std::string event;
+    for (const EventName& e : events) {
+      if (e.compiled == code) event = e.name;
+    }
+    if (event.empty()) event = FloatOf(r, code);
+    out += "\n    (" + event + ",\n     ";
+    AppendBlock(r, TakeBlock(r, rest), tables, "      ", out);
+    if (!NextToken(rest).empty()) r.Refuse();
+    out += "),";
+  }
+  out += *triggers == 0 ? "]" : "\n   ]";
+  for (int k = 0; k < 2; ++k) {
+    if (!r.Line().empty()) r.Refuse();
+  }
+}
+
+// A count on a line of its own, blanks around it allowed.
+int CountLine(LineReader& r) {
+  std::string_view line = r.Line();
+  const auto count = ParseUnsigned(NextToken(line));
+  if (!count || *count >= 10'000'000 || !NextToken(line).empty()) r.Refuse();
+  return static_cast<int>(*count);
 }
 
 }  // namespace
@@ -203,15 +267,8 @@ std::string DecompileTriggers(std::string_view file, std::string_view text, cons
                 out);
   out += "\ntriggers = [\n";
   for (int i = 0; i < records; ++i) {
-    std::string_view rest = r.Line();
-    // Check interval, delay, re-arm interval: "%f" each.
-    out += "  (" + FloatField(r, rest);
-    out += ", " + FloatField(r, rest);
-    out += ", " + FloatField(r, rest) + ",\n   ";
-    AppendBlock(r, TakeBlock(r, rest), *context.tables, "    ", out);
-    out += ",\n   ";
-    AppendBlock(r, TakeBlock(r, rest), *context.tables, "    ", out);
-    if (!NextToken(rest).empty()) r.Refuse();
+    out += "  (";
+    AppendTriggerFields(r, r.Line(), *context.tables, "   ", out);
     out += "),\n";
   }
   out += "]\n";
@@ -275,10 +332,7 @@ std::string DecompileMenus(std::string_view file, std::string_view text, const D
   LineReader r(file, text);
   if (context.tables == nullptr) throw TorvaneError(kErrTypeMismatch, Msg(MessageId::kExportNoModuleData));
   if (r.Line() != "menusfile version 1") r.Refuse();
-  std::string_view countLine = r.Line();
-  const auto count = ParseUnsigned(NextToken(countLine));
-  if (!count || *count >= 10'000'000 || !NextToken(countLine).empty()) r.Refuse();
-  records = static_cast<int>(*count);
+  records = CountLine(r);
   std::string out;
   AppendImports({"from header_game_menus import *", "from header_parties import *", "from header_items import *",
                  "from header_mission_templates import *", "from header_music import *",
@@ -339,10 +393,7 @@ std::string DecompilePresentations(std::string_view file, std::string_view text,
   LineReader r(file, text);
   if (context.tables == nullptr) throw TorvaneError(kErrTypeMismatch, Msg(MessageId::kExportNoModuleData));
   if (r.Line() != "presentationsfile version 1") r.Refuse();
-  std::string_view countLine = r.Line();
-  const auto count = ParseUnsigned(NextToken(countLine));
-  if (!count || *count >= 10'000'000 || !NextToken(countLine).empty()) r.Refuse();
-  records = static_cast<int>(*count);
+  records = CountLine(r);
   std::string out;
   AppendImports({"from header_common import *", "from header_presentations import *",
                  "from header_mission_templates import *", "from ID_meshes import *", "from header_operations import *",
@@ -361,21 +412,16 @@ std::string DecompilePresentations(std::string_view file, std::string_view text,
       out += ", ";
       out += field;
     }
-    const auto triggers = ParseUnsigned(NextToken(head));
-    if (!triggers || *triggers >= 10'000'000 || !NextToken(head).empty()) r.Refuse();
-    out += ",\n   [";
-    for (std::uint64_t k = 0; k < *triggers; ++k) {
-      std::string_view rest = r.Line();
-      out += "\n    (" + FloatField(r, rest) + ",\n     ";
-      AppendBlock(r, TakeBlock(r, rest), *context.tables, "      ", out);
-      if (!NextToken(rest).empty()) r.Refuse();
-      out += "),";
-    }
-    out += *triggers == 0 ? "]),\n" : "\n   ]),\n";
-    // The triggers' list and the record each end with an empty line.
-    for (int k = 0; k < 2; ++k) {
-      if (!r.Line().empty()) r.Refuse();
-    }
+    const std::string_view triggers = NextToken(head);
+    if (!NextToken(head).empty()) r.Refuse();
+    out += ",";
+    AppendTriggerList(r, triggers,
+                      {{"-60.000000", "ti_on_presentation_load"}, {"-61.000000", "ti_on_presentation_run"},
+                       {"-62.000000", "ti_on_presentation_event_state_change"},
+                       {"-63.000000", "ti_on_presentation_mouse_enter_leave"},
+                       {"-64.000000", "ti_on_presentation_mouse_press"}},
+                      *context.tables, out);
+    out += "),\n";
   }
   out += "]\n";
   return out;
@@ -436,32 +482,10 @@ FlagFamily VocabularyFamily(std::initializer_list<std::string_view> names, std::
 // The mission type by its name in header_mission_types.py, else the number
 // (-1 for a template no party meeting chooses).
 std::string MissionType(std::string_view token) {
-  static const std::vector<std::pair<std::string, std::string>> types = [] {
-    static constexpr std::string_view kNames[] = {
-        "leave_wo_battle", "leave_during_battle", "cancel_attack", "speak", "intend_battle", "cancel_reinforce",
-        "surrender", "stay_back", "charge", "stay_back_with_ally", "charge_with_ally"};
-    std::vector<std::pair<std::string, std::string>> found;  // name, value as written
-    const std::string_view vocabulary = EmbeddedVocabulary();
-    for (std::size_t pos = 0; pos < vocabulary.size();) {
-      std::size_t end = vocabulary.find('\n', pos);
-      if (end == std::string_view::npos) end = vocabulary.size();
-      std::string_view line = vocabulary.substr(pos, end - pos);
-      pos = end + 1;
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      const std::size_t eq = line.find('=');
-      if (eq == std::string_view::npos) continue;
-      const std::string_view name = line.substr(0, eq);
-      if (std::find(std::begin(kNames), std::end(kNames), name) == std::end(kNames)) continue;
-      if (std::none_of(found.begin(), found.end(), [&](const auto& f) { return f.first == name; })) {
-        found.emplace_back(name, line.substr(eq + 1));
-      }
-    }
-    return found;
-  }();
-  for (const auto& [name, value] : types) {
-    if (value == token) return name;
-  }
-  return std::string(token);
+  return NameOfValue(EmbeddedVocabulary(),
+                     {"leave_wo_battle", "leave_during_battle", "cancel_attack", "speak", "intend_battle",
+                      "cancel_reinforce", "surrender", "stay_back", "charge", "stay_back_with_ally", "charge_with_ally"},
+                     token);
 }
 
 // The template's flags: the header's mtf_ names, and the bits above them
@@ -544,10 +568,7 @@ std::string DecompileMissionTemplates(std::string_view file, std::string_view te
   LineReader r(file, text);
   if (context.tables == nullptr) throw TorvaneError(kErrTypeMismatch, Msg(MessageId::kExportNoModuleData));
   if (r.Line() != "missionsfile version 1") r.Refuse();
-  std::string_view countLine = r.Line();
-  const auto count = ParseUnsigned(NextToken(countLine));
-  if (!count || *count >= 10'000'000 || !NextToken(countLine).empty()) r.Refuse();
-  records = static_cast<int>(*count);
+  records = CountLine(r);
   std::string out;
   AppendImports({"from header_common import *", "from header_operations import *",
                  "from header_mission_templates import *", "from header_animations import *",
@@ -599,15 +620,8 @@ std::string DecompileMissionTemplates(std::string_view file, std::string_view te
     if (!IsIntegerToken(triggerCount) || !triggers || *triggers >= 10'000'000) r.Refuse();
     out += ",\n   [";
     for (std::uint64_t t = 0; t < *triggers; ++t) {
-      // Check interval, delay, re-arm interval: "%f" each; then the blocks.
-      std::string_view trigger = r.Line();
-      out += "\n    (" + FloatField(r, trigger);
-      out += ", " + FloatField(r, trigger);
-      out += ", " + FloatField(r, trigger) + ",\n     ";
-      AppendBlock(r, TakeBlock(r, trigger), *context.tables, "      ", out);
-      out += ",\n     ";
-      AppendBlock(r, TakeBlock(r, trigger), *context.tables, "      ", out);
-      if (!NextToken(trigger).empty()) r.Refuse();
+      out += "\n    (";
+      AppendTriggerFields(r, r.Line(), *context.tables, "     ", out);
       out += "),";
     }
     out += *triggers == 0 ? "]),\n" : "\n   ]),\n";
@@ -639,52 +653,6 @@ std::vector<std::string_view> SplitAtBlanks(std::string_view line) {
 std::string_view IntField(const LineReader& r, std::string_view token) {
   if (!IsIntegerToken(token)) r.Refuse();
   return token;
-}
-
-// A "%f" field as the float that gives it back.
-std::string FloatOf(const LineReader& r, std::string_view token) {
-  if (!IsDecimalToken(token)) r.Refuse();
-  return PyFloat(token);
-}
-
-struct EventName {
-  std::string_view compiled;  // the event code as "%f" writes it
-  std::string_view name;      // header_triggers.py's constant
-};
-
-// A trigger list: the count, the triggers, each its event (by the name of
-// `events` that gives its code, else the float) and block, then the list's
-// and the record's empty lines. Written as the list of a record's last field.
-void AppendTriggerList(LineReader& r, std::string_view countToken, std::initializer_list<EventName> events,
-                       const SymbolTables& tables, std::string& out) {
-  const auto triggers = ParseUnsigned(countToken);
-  if (!triggers || *triggers >= 10'000'000) r.Refuse();
-  out += "\n   [";
-  for (std::uint64_t k = 0; k < *triggers; ++k) {
-    std::string_view rest = r.Line();
-    const std::string_view code = NextToken(rest);
-    std::string event;
-    for (const EventName& e : events) {
-      if (e.compiled == code) event = e.name;
-    }
-    if (event.empty()) event = FloatOf(r, code);
-    out += "\n    (" + event + ",\n     ";
-    AppendBlock(r, TakeBlock(r, rest), tables, "      ", out);
-    if (!NextToken(rest).empty()) r.Refuse();
-    out += "),";
-  }
-  out += *triggers == 0 ? "]" : "\n   ]";
-  for (int k = 0; k < 2; ++k) {
-    if (!r.Line().empty()) r.Refuse();
-  }
-}
-
-// A count on a line of its own, blanks around it allowed.
-int CountLine(LineReader& r) {
-  std::string_view line = r.Line();
-  const auto count = ParseUnsigned(NextToken(line));
-  if (!count || *count >= 10'000'000 || !NextToken(line).empty()) r.Refuse();
-  return static_cast<int>(*count);
 }
 
 // Bits 20-27 hold the hit points (get_spr_hit_points), bits 28-35 the use
@@ -1079,20 +1047,11 @@ const ItemWord& MeshBits() {
 // The event of an item trigger by its header name where the vocabulary
 // carries one of that value, else the number.
 std::string ItemEvent(std::string_view number) {
-  static constexpr std::string_view kNames[] = {
-      "ti_on_init_item",      "ti_on_weapon_attack", "ti_on_missile_hit",   "ti_on_item_picked_up",
-      "ti_on_item_dropped",   "ti_on_agent_mount",   "ti_on_agent_dismount", "ti_on_item_wielded",
-      "ti_on_item_unwielded"};
-  const std::string_view vocabulary = EmbeddedVocabulary();
-  for (const std::string_view name : kNames) {
-    const std::string key = "\n" + std::string(name) + "=";
-    const std::size_t at = vocabulary.find(key);
-    if (at == std::string_view::npos) continue;
-    std::string_view value = vocabulary.substr(at + key.size());
-    value = value.substr(0, value.find_first_of("\r\n"));
-    if (value == number) return std::string(name);
-  }
-  return std::string(number);
+  return NameOfValue(EmbeddedVocabulary(),
+                     {"ti_on_init_item", "ti_on_weapon_attack", "ti_on_missile_hit", "ti_on_item_picked_up",
+                      "ti_on_item_dropped", "ti_on_agent_mount", "ti_on_agent_dismount", "ti_on_item_wielded",
+                      "ti_on_item_unwielded"},
+                     number);
 }
 
 // The thirteen stats the compiler unpacked from the source's one word,

@@ -39,7 +39,7 @@ std::string DecompileMenus(std::string_view compiledFile, std::string_view text,
                            int& records);
 
 // presentations.txt as module_presentations.py: flags and mesh as numbers,
-// each trigger its interval and block.
+// each trigger its event (by its ti_ name where the header has one) and block.
 std::string DecompilePresentations(std::string_view compiledFile, std::string_view text,
                                    const DecompileContext& context, int& records);
 

@@ -859,18 +859,10 @@ std::string Colour(std::string_view token) {
 
 // A voice's kind by its name in header_skins.py, else the number.
 std::string VoiceKind(std::string_view number) {
-  static constexpr std::string_view kNames[] = {"voice_die",  "voice_hit",    "voice_grunt",   "voice_grunt_long",
-                                                "voice_yell", "voice_warcry", "voice_victory", "voice_stun"};
-  const std::string_view vocabulary = EmbeddedVocabulary();
-  for (const std::string_view name : kNames) {
-    const std::string key = "\n" + std::string(name) + "=";
-    const std::size_t at = vocabulary.find(key);
-    if (at == std::string_view::npos) continue;
-    std::string_view value = vocabulary.substr(at + key.size());
-    value = value.substr(0, value.find_first_of("\r\n"));
-    if (value == number) return std::string(name);
-  }
-  return std::string(number);
+  return NameOfValue(EmbeddedVocabulary(),
+                     {"voice_die", "voice_hit", "voice_grunt", "voice_grunt_long", "voice_yell", "voice_warcry",
+                      "voice_victory", "voice_stun"},
+                     number);
 }
 
 std::string Skins(std::string_view file, std::string_view text, const DecompileContext&, int& records) {

@@ -104,6 +104,24 @@ class CompilerRoundTrip : public ::testing::Test {
     return std::system(command.c_str()) == 0;
   }
 
+  // One step of the compiler over a copy of the finished build in `out`,
+  // with `source` in place of the module system's `sourceFile`; the module
+  // system's files (and the ID_*.py a step rewrites) are put back after.
+  static bool RunStepWith(const std::string& step, const std::string& sourceFile, const std::string& source,
+                          const fs::path& out) {
+    const fs::path ms = root_ / "compiler" / "ms";
+    fs::remove_all(out);
+    fs::copy(root_ / "out", out, fs::copy_options::recursive);
+    std::map<fs::path, std::string> saved{{ms / sourceFile, ReadAll(ms / sourceFile)}};
+    for (const auto& e : fs::directory_iterator(ms)) {
+      if (e.path().filename().string().starts_with("ID_")) saved[e.path()] = ReadAll(e.path());
+    }
+    WriteAll(ms / sourceFile, source);
+    const bool ran = RunStep(step, out);
+    for (const auto& [path, bytes] : saved) WriteAll(path, bytes);
+    return ran;
+  }
+
   static inline std::string skip_;
   static inline fs::path root_;
   static inline int written_ = 0;
@@ -159,14 +177,7 @@ TEST_F(CompilerRoundTrip, OneEditedStatementChangesOnlyItsBlock) {
   std::string edited = decompiled;
   edited.replace(at, statement.size(), "(assign,\"$g_player_luck\",201),");
   const fs::path out = root_ / "out_edited";
-  fs::remove_all(out);
-  fs::copy(root_ / "out", out, fs::copy_options::recursive);
-  const std::string savedId = ReadAll(ms / "ID_scripts.py");
-  WriteAll(ms / "module_scripts.py", edited);
-  const bool ran = RunStep("process_scripts.py", out);
-  WriteAll(ms / "module_scripts.py", decompiled);
-  WriteAll(ms / "ID_scripts.py", savedId);
-  ASSERT_TRUE(ran) << ReadAll(out / "step.log");
+  ASSERT_TRUE(RunStepWith("process_scripts.py", "module_scripts.py", edited, out)) << ReadAll(out / "step.log");
 
   std::istringstream native(ReadAll(kNative / "scripts.txt")), built(ReadAll(out / "scripts.txt"));
   std::string a, b;
@@ -215,17 +226,9 @@ TEST_F(CompilerRoundTrip, MissionTemplateFormsComeBackThroughTheCompiler) {
   int records = 0;
   const std::string source = DecompileMissionTemplates("mission_templates.txt", text, context, records);
   EXPECT_EQ(records, 3);
-  const fs::path ms = root_ / "compiler" / "ms";
   const fs::path out = root_ / "out_missions";
-  fs::remove_all(out);
-  fs::copy(root_ / "out", out, fs::copy_options::recursive);
-  const std::string savedSource = ReadAll(ms / "module_mission_templates.py");
-  const std::string savedId = ReadAll(ms / "ID_mission_templates.py");
-  WriteAll(ms / "module_mission_templates.py", source);
-  const bool ran = RunStep("process_mission_tmps.py", out);
-  WriteAll(ms / "module_mission_templates.py", savedSource);
-  WriteAll(ms / "ID_mission_templates.py", savedId);
-  ASSERT_TRUE(ran) << ReadAll(out / "step.log") << source;
+  ASSERT_TRUE(RunStepWith("process_mission_tmps.py", "module_mission_templates.py", source, out))
+      << ReadAll(out / "step.log") << source;
   const std::string built = ReadAll(out / "mission_templates.txt");
   EXPECT_TRUE(built == text) << FirstDifference(text, built) << "\n" << source;
 }
@@ -404,19 +407,7 @@ TEST_F(CompilerRoundTrip, RecordFormsComeBackThroughTheCompilersStep) {
     int records = 0;
     const std::string source = f.decompile(f.compiledFile, f.text, context, records);
     const fs::path out = root_ / "out_forms";
-    fs::remove_all(out);
-    fs::copy(root_ / "out", out, fs::copy_options::recursive);
-    const fs::path module = ms / f.sourceFile;
-    const std::string saved = ReadAll(module);
-    std::map<fs::path, std::string> ids;
-    for (const auto& e : fs::directory_iterator(ms)) {
-      if (e.path().filename().string().starts_with("ID_")) ids[e.path()] = ReadAll(e.path());
-    }
-    WriteAll(module, source);
-    const bool ran = RunStep(f.step, out);
-    WriteAll(module, saved);
-    for (const auto& [path, bytes] : ids) WriteAll(path, bytes);
-    ASSERT_TRUE(ran) << ReadAll(out / "step.log") << source;
+    ASSERT_TRUE(RunStepWith(f.step, f.sourceFile, source, out)) << ReadAll(out / "step.log") << source;
     std::string built = ReadAll(out / f.compiledFile);
     std::erase(built, '\r');
     EXPECT_TRUE(built == f.text) << FirstDifference(f.text, built) << "\n" << source;
@@ -447,19 +438,7 @@ TEST_F(CompilerRoundTrip, CompilersOwnInfoPagesPostfxAndSkinsComeBack) {
     const std::string source = WriterOf(f.compiledFile)(f.compiledFile, built, DecompileContext{}, records);
     EXPECT_GT(records, 1);
     const fs::path out = root_ / "out_own";
-    fs::remove_all(out);
-    fs::copy(root_ / "out", out, fs::copy_options::recursive);
-    const fs::path module = ms / f.sourceFile;
-    const std::string saved = ReadAll(module);
-    std::map<fs::path, std::string> ids;
-    for (const auto& e : fs::directory_iterator(ms)) {
-      if (e.path().filename().string().starts_with("ID_")) ids[e.path()] = ReadAll(e.path());
-    }
-    WriteAll(module, source);
-    const bool ran = RunStep(f.step, out);
-    WriteAll(module, saved);
-    for (const auto& [path, bytes] : ids) WriteAll(path, bytes);
-    ASSERT_TRUE(ran) << ReadAll(out / "step.log") << source;
+    ASSERT_TRUE(RunStepWith(f.step, f.sourceFile, source, out)) << ReadAll(out / "step.log") << source;
     // One step writes LF; the build made the file CR LF.
     const std::string again = ReadAll(out / f.compiledFile);
     std::erase(built, '\r');
@@ -718,7 +697,7 @@ TEST(BlockDecompileTest, FormsAndFaultsOfEachFile) {
   const std::string presentations = DecompilePresentations(
       "presentations.txt", "presentationsfile version 1\n 1\nprsnt_P 1 53 1\n-60.000000  1 37 1 0 \n\n\n", context,
       records);
-  EXPECT_NE(presentations.find("presentations = [\n  (\"P\", 1, 53,\n   [\n    (-60.0,\n     [\n"
+  EXPECT_NE(presentations.find("presentations = [\n  (\"P\", 1, 53,\n   [\n    (ti_on_presentation_load,\n     [\n"
                                "      (map_free,0),\n     ]),\n   ]),\n]\n"),
             std::string::npos)
       << presentations;

@@ -108,6 +108,19 @@ FlagFamily MakeFlagFamily(std::string_view vocabulary, const std::vector<std::st
   return family;
 }
 
+std::string NameOfValue(std::string_view vocabulary, std::initializer_list<std::string_view> names,
+                        std::string_view value) {
+  for (const std::string_view name : names) {
+    const std::string key = "\n" + std::string(name) + "=";
+    const std::size_t at = vocabulary.find(key);
+    if (at == std::string_view::npos) continue;
+    std::string_view written = vocabulary.substr(at + key.size());
+    written = written.substr(0, written.find_first_of("\r\n"));
+    if (written == value) return std::string(name);
+  }
+  return std::string(value);
+}
+
 std::string WriteFlags(std::string_view token, const FlagFamily& family) {
   const auto value = ParseUnsigned(token);
   if (!value || *value == 0) return std::string(token);

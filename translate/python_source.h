@@ -2,6 +2,7 @@
 #define TORVANE_TRANSLATE_PYTHON_SOURCE_H_
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,12 @@ struct FlagFamily {
 // lacks, and names of the value 0, are left out.
 FlagFamily MakeFlagFamily(std::string_view vocabulary, const std::vector<std::string_view>& names,
                           std::uint64_t numberMask = 0);
+
+// The first of `names` whose value the vocabulary writes as `value`, else
+// `value` itself: for a field one constant stands for whole (a mission
+// type, a trigger's event, a voice).
+std::string NameOfValue(std::string_view vocabulary, std::initializer_list<std::string_view> names,
+                        std::string_view value);
 
 // An integer token written as `name|name|…` (and the number bits after them)
 // when the family's names give exactly its value, else the token as it is.
