@@ -49,6 +49,15 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
 const fs::path kShared = TORVANE_SHARED_DIR;
 const fs::path kNative = kShared / "modules" / "Native";
 
+// Native's data, which the writers of blocks translate with.
+bool LoadNative(SymbolTables& tables) {
+  Console console;
+  LoadRequest request;
+  request.modPath = kNative.string() + "/";
+  request.programFolder = ProgramFolder();
+  return LoadModuleData(request, tables, console);
+}
+
 // One copy of the game's compiler per test run, built once with every
 // decompiled file in place of its own: the build takes seconds, the checks
 // after it share it.
@@ -209,11 +218,7 @@ TEST_F(CompilerRoundTrip, OneEditedStatementChangesOnlyItsBlock) {
 TEST_F(CompilerRoundTrip, MissionTemplateFormsComeBackThroughTheCompiler) {
   ASSERT_TRUE(built_);
   SymbolTables tables;
-  Console console;
-  LoadRequest request;
-  request.modPath = kNative.string() + "/";
-  request.programFolder = ProgramFolder();
-  ASSERT_TRUE(LoadModuleData(request, tables, console));
+  ASSERT_TRUE(LoadNative(tables));
   DecompileContext context;
   context.tables = &tables;
   const std::string text =
@@ -394,11 +399,7 @@ const RecordForms kRecordForms[] = {
 TEST_F(CompilerRoundTrip, RecordFormsComeBackThroughTheCompilersStep) {
   ASSERT_TRUE(built_);
   SymbolTables tables;
-  Console console;
-  LoadRequest request;
-  request.modPath = kNative.string() + "/";
-  request.programFolder = ProgramFolder();
-  ASSERT_TRUE(LoadModuleData(request, tables, console));
+  ASSERT_TRUE(LoadNative(tables));
   DecompileContext context;
   context.tables = &tables;
   const fs::path ms = root_ / "compiler" / "ms";
@@ -610,11 +611,7 @@ TEST(BlockDecompileTest, FormsAndFaultsOfEachFile) {
     EXPECT_EQ(e.number(), kErrTypeMismatch);
   }
   SymbolTables tables;
-  Console console;
-  LoadRequest request;
-  request.modPath = module + "/";
-  request.programFolder = ProgramFolder();
-  ASSERT_TRUE(LoadModuleData(request, tables, console));
+  ASSERT_TRUE(LoadNative(tables));
   DecompileContext context;
   context.tables = &tables;
 
