@@ -259,7 +259,9 @@ void ScriptsInTheModuleSystemFormCompileBackWhole(const CompiledModule& m) {
                                    << std::distance(back.begin(), std::mismatch(back.begin(), back.end(),
                                                                                  scriptsTxt.begin(), scriptsTxt.end()).first);
   const fs::path native = fs::path(TORVANE_SHARED_DIR) / "modules" / "Native" / "scripts.txt";
-  if (fs::is_regular_file(native)) EXPECT_TRUE(Bytes(native) == back) << "Native's scripts.txt";
+  if (fs::is_regular_file(native)) {
+    EXPECT_TRUE(Bytes(native) == back) << "Native's scripts.txt";
+  }
 }
 
 // Both directions share one build of the compiler, which the run makes once.

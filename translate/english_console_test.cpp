@@ -75,7 +75,9 @@ TEST(EnglishConsole, SharedNamesLineOfAnyLength) {
     EXPECT_FALSE(testing::HasChinese(english)) << names << ": " << english.substr(0, 400);
     EXPECT_TRUE(english.starts_with(std::to_string(names) + " names are shared by several records; ")) << english;
     EXPECT_NE(english.find("itm_0 0 and 1"), std::string::npos) << english;
-    if (names > 3) EXPECT_NE(english.find("; itm_3 30, 31, 32, 33 and 34"), std::string::npos) << english;
+    if (names > 3) {
+      EXPECT_NE(english.find("; itm_3 30, 31, 32, 33 and 34"), std::string::npos) << english;
+    }
   }
 }
 

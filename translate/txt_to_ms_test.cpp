@@ -228,7 +228,9 @@ TEST(TxtToMsTest, AFailingBlockThatStartsWithItsCountSaysSo) {
     ASSERT_GE(console.lines().size(), 2u) << c.input;
     EXPECT_EQ(console.lines()[1].colour, kRed) << c.input;
     EXPECT_EQ(console.lines().size(), c.hinted ? 3u : 2u) << c.input;
-    if (c.hinted) EXPECT_EQ(console.lines()[2], (ConsoleLine{hint, kYellow})) << c.input;
+    if (c.hinted) {
+      EXPECT_EQ(console.lines()[2], (ConsoleLine{hint, kYellow})) << c.input;
+    }
   }
   // With the count ticked the block translates; nothing else changes.
   Console console = RoomyConsole();
