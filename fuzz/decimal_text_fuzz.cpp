@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)torvane::StrMul(a, b);
   (void)torvane::StrPadLeft(a, "0", static_cast<int>(b.size()));
   (void)torvane::Str16to10(a);
-  (void)torvane::Str10to16(a, [](const std::string&, const std::string&) {});
+  (void)torvane::Str10to16(a, [](const torvane::Message&, const torvane::Message&) {});
   try {
     (void)torvane::StrPow(a, b.substr(0, 2));
   } catch (const torvane::TorvaneError&) {
