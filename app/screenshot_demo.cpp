@@ -24,6 +24,7 @@
 #include "support/console.h"
 #include "app/scripted_run.h"
 #include "app/trapping_application.h"
+#include "app/uses_panel.h"
 
 namespace {
 
@@ -68,7 +69,8 @@ int main(int argc, char** argv) {
 
   // --understand=PREFIX [--compare-with=FOLDER]: the uses panel, completion
   // and the comparison with FOLDER on the loaded module, as PREFIX-uses.png,
-  // PREFIX-completion.png and PREFIX-compare.png of the whole screen.
+  // PREFIX-uses-floating.png (the panel floating), PREFIX-completion.png and
+// PREFIX-compare.png of the whole screen.
   const QString understand = torvane::SwitchValue(QStringLiteral("understand"));
   if (!understand.isEmpty()) {
     QTimer::singleShot(300, &window, [&window, understand] {
@@ -86,6 +88,13 @@ int main(int argc, char** argv) {
       window.FindUses();
       QTimer::singleShot(400, &window, [&window, ms, understand, grab] {
         grab(understand + QStringLiteral("-uses.png"));
+        // The same panel floating, over the bottom right of the window.
+        torvane::UsesPanel* panel = window.usesPanel();
+        panel->SetFloating(true);
+        panel->move(window.geometry().right() - panel->width() * 2 / 3, window.geometry().bottom() - panel->height());
+        QApplication::processEvents();
+        grab(understand + QStringLiteral("-uses-floating.png"));
+        panel->SetFloating(false);
         ms->setFocus();
         ms->moveCursor(QTextCursor::End);
         ms->insertPlainText(QStringLiteral("get_slot, \":x\", \"trp_"));
