@@ -111,20 +111,26 @@ void Report(benchmark::State& state, const ModuleDiff& d) {
   state.counters["translated"] = static_cast<double>(d.blocksTranslated);
 }
 
-void BM_DiffAgainstChangedCopy(benchmark::State& state) {
+// The diff alone, both modules read and cut before: the base module
+// against the fixture's module `other`.
+void BM_Diff(benchmark::State& state, Loaded Fixture::*other) {
   Fixture& m = Modules();
-  if (!m.base.ok || !m.copy.ok) {
-    state.SkipWithError("no real module");
+  if (!m.base.ok || !(m.*other).ok) {
+    state.SkipWithError("no real module or example");
     return;
   }
   ModuleDiff d;
   for (auto _ : state) {
-    d = DiffModules(m.base.Side(), m.copy.Side());
+    d = DiffModules(m.base.Side(), (m.*other).Side());
     benchmark::DoNotOptimize(d.blocks.data());
   }
   Report(state, d);
 }
-BENCHMARK(BM_DiffAgainstChangedCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Diff, AgainstChangedCopy, &Fixture::copy)->Unit(benchmark::kMillisecond);
+// Every block with operations changed: the most translation a diff of two
+// modules with the same records can ask for.
+BENCHMARK_CAPTURE(BM_Diff, EveryBlockChanged, &Fixture::everyBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Diff, AgainstAnotherModule, &Fixture::example)->Unit(benchmark::kMillisecond);
 
 // Everything a diff of two folders does: both loads, both modules' files
 // read and cut, then the diff.
@@ -145,38 +151,6 @@ void BM_DiffFoldersWithLoads(benchmark::State& state) {
   Report(state, d);
 }
 BENCHMARK(BM_DiffFoldersWithLoads)->Unit(benchmark::kMillisecond);
-
-// Every block with operations changed: the most translation a diff of two
-// modules with the same records can ask for.
-void BM_DiffEveryBlockChanged(benchmark::State& state) {
-  Fixture& m = Modules();
-  if (!m.base.ok || !m.everyBlock.ok) {
-    state.SkipWithError("no real module");
-    return;
-  }
-  ModuleDiff d;
-  for (auto _ : state) {
-    d = DiffModules(m.base.Side(), m.everyBlock.Side());
-    benchmark::DoNotOptimize(d.blocks.data());
-  }
-  Report(state, d);
-}
-BENCHMARK(BM_DiffEveryBlockChanged)->Unit(benchmark::kMillisecond);
-
-void BM_DiffAgainstAnotherModule(benchmark::State& state) {
-  Fixture& m = Modules();
-  if (!m.base.ok || !m.example.ok) {
-    state.SkipWithError("no real module or example");
-    return;
-  }
-  ModuleDiff d;
-  for (auto _ : state) {
-    d = DiffModules(m.base.Side(), m.example.Side());
-    benchmark::DoNotOptimize(d.blocks.data());
-  }
-  Report(state, d);
-}
-BENCHMARK(BM_DiffAgainstAnotherModule)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace torvane

@@ -482,10 +482,11 @@ FlagFamily VocabularyFamily(std::initializer_list<std::string_view> names, std::
 // The mission type by its name in header_mission_types.py, else the number
 // (-1 for a template no party meeting chooses).
 std::string MissionType(std::string_view token) {
-  return NameOfValue(EmbeddedVocabulary(),
+  static const ValueNames names =
+      MakeValueNames(EmbeddedVocabulary(),
                      {"leave_wo_battle", "leave_during_battle", "cancel_attack", "speak", "intend_battle",
-                      "cancel_reinforce", "surrender", "stay_back", "charge", "stay_back_with_ally", "charge_with_ally"},
-                     token);
+                      "cancel_reinforce", "surrender", "stay_back", "charge", "stay_back_with_ally", "charge_with_ally"});
+  return names.NameOf(token);
 }
 
 // The template's flags: the header's mtf_ names, and the bits above them
@@ -1047,11 +1048,12 @@ const ItemWord& MeshBits() {
 // The event of an item trigger by its header name where the vocabulary
 // carries one of that value, else the number.
 std::string ItemEvent(std::string_view number) {
-  return NameOfValue(EmbeddedVocabulary(),
+  static const ValueNames names =
+      MakeValueNames(EmbeddedVocabulary(),
                      {"ti_on_init_item", "ti_on_weapon_attack", "ti_on_missile_hit", "ti_on_item_picked_up",
                       "ti_on_item_dropped", "ti_on_agent_mount", "ti_on_agent_dismount", "ti_on_item_wielded",
-                      "ti_on_item_unwielded"},
-                     number);
+                      "ti_on_item_unwielded"});
+  return names.NameOf(number);
 }
 
 // The thirteen stats the compiler unpacked from the source's one word,

@@ -6,6 +6,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "moddata/block_files.h"
 #include "moddata/module_load.h"
 #include "moddata/symbol_tables.h"
 #include "moddata/vocabulary.h"
@@ -859,10 +860,11 @@ std::string Colour(std::string_view token) {
 
 // A voice's kind by its name in header_skins.py, else the number.
 std::string VoiceKind(std::string_view number) {
-  return NameOfValue(EmbeddedVocabulary(),
+  static const ValueNames names =
+      MakeValueNames(EmbeddedVocabulary(),
                      {"voice_die", "voice_hit", "voice_grunt", "voice_grunt_long", "voice_yell", "voice_warcry",
-                      "voice_victory", "voice_stun"},
-                     number);
+                      "voice_victory", "voice_stun"});
+  return names.NameOf(number);
 }
 
 std::string Skins(std::string_view file, std::string_view text, const DecompileContext&, int& records) {
@@ -1164,15 +1166,7 @@ DecompileContext ReadDecompileContext(const std::string& moduleFolder, SymbolTab
   const std::string statesPath = JoinPath(moduleFolder, "dialog_states.txt");
   if (IsOrdinaryFile(statesPath)) {
     try {
-      const std::string states = ReadFileBytes(statesPath);
-      for (std::size_t pos = 0; pos < states.size();) {
-        std::size_t end = states.find('\n', pos);
-        if (end == std::string::npos) end = states.size();
-        std::string_view line(states.data() + pos, end - pos);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        context.dialogStates.emplace_back(line);
-        pos = end + 1;
-      }
+      context.dialogStates = SplitDialogStates(ReadFileBytes(statesPath));
     } catch (const std::exception&) {
       // conversation.txt is then refused at its first state.
     }

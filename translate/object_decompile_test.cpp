@@ -598,6 +598,21 @@ TEST(SourceFolderTest, ConsoleLinesAndRunsThatStop) {
 namespace torvane {
 namespace {
 
+using Writer = std::string (*)(std::string_view, std::string_view, const DecompileContext&, int&);
+
+// `writer` refuses `text` with the tool's error naming line `line` of the file.
+void ExpectRefusedAt(Writer writer, const char* file, const std::string& text, const DecompileContext& context,
+                     int line) {
+  try {
+    int records = 0;
+    writer(file, text, context, records);
+    ADD_FAILURE() << "accepted " << text;
+  } catch (const TorvaneError& e) {
+    EXPECT_NE(std::string(e.what()).find("第" + std::to_string(line) + "行）"), std::string::npos)
+        << text << ": " << e.what();
+  }
+}
+
 // Each file of blocks: its forms and its faults, over Native's data.
 TEST(BlockDecompileTest, FormsAndFaultsOfEachFile) {
   const std::string module = (kNative).string();
@@ -752,13 +767,7 @@ TEST(BlockDecompileTest, FormsAndFaultsOfEachFile) {
       {itemHead + plain + " 0\n0\n", 6},                                                            // no empty line
   };
   for (const auto& f : itemFaults) {
-    try {
-      DecompileItems("item_kinds1.txt", f.text, context, records);
-      ADD_FAILURE() << "accepted " << f.text;
-    } catch (const TorvaneError& e) {
-      EXPECT_NE(std::string(e.what()).find("第" + std::to_string(f.line) + "行）"), std::string::npos)
-          << f.text << ": " << e.what();
-    }
+    ExpectRefusedAt(DecompileItems, "item_kinds1.txt", f.text, context, f.line);
   }
 
   // Mission templates: the flags and the type by the header's names, the
@@ -820,13 +829,7 @@ TEST(BlockDecompileTest, FormsAndFaultsOfEachFile) {
   for (const auto& f : missionFaults) {
     const std::string bad = std::string("missionsfile version 1\n 1\n") + f.head + "\n" + f.description + "\n\n" +
                             f.records + "\n" + f.end;
-    try {
-      DecompileMissionTemplates("mission_templates.txt", bad, context, records);
-      ADD_FAILURE() << "accepted " << bad;
-    } catch (const TorvaneError& e) {
-      EXPECT_NE(std::string(e.what()).find("第" + std::to_string(f.line) + "行）"), std::string::npos)
-          << bad << ": " << e.what();
-    }
+    ExpectRefusedAt(DecompileMissionTemplates, "mission_templates.txt", bad, context, f.line);
   }
 
   // Scene props, map icons and tableaus: each form as its source; each
@@ -885,13 +888,7 @@ TEST(BlockDecompileTest, FormsAndFaultsOfEachFile) {
                               "1.000000 1 0 \n", 17},  // the empty line before the constraints missing
   };
   for (const auto& f : recordFaults) {
-    try {
-      f.decompile("x.txt", f.text, context, records);
-      ADD_FAILURE() << "accepted " << f.text;
-    } catch (const TorvaneError& e) {
-      EXPECT_NE(std::string(e.what()).find("第" + std::to_string(f.line) + "行）"), std::string::npos)
-          << f.text << ": " << e.what();
-    }
+    ExpectRefusedAt(f.decompile, "x.txt", f.text, context, f.line);
   }
 
   // Each fault names the line it stands on.
@@ -908,13 +905,7 @@ TEST(BlockDecompileTest, FormsAndFaultsOfEachFile) {
       {"scriptsfile version 1\n2\nx -1\n 0 \n", 5},        // a record short
   };
   for (const auto& f : faults) {
-    try {
-      DecompileScripts("scripts.txt", f.text, context, records);
-      ADD_FAILURE() << "accepted " << f.text;
-    } catch (const TorvaneError& e) {
-      EXPECT_NE(std::string(e.what()).find("第" + std::to_string(f.line) + "行）"), std::string::npos)
-          << f.text << ": " << e.what();
-    }
+    ExpectRefusedAt(DecompileScripts, "scripts.txt", f.text, context, f.line);
   }
 }
 

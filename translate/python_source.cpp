@@ -108,15 +108,22 @@ FlagFamily MakeFlagFamily(std::string_view vocabulary, const std::vector<std::st
   return family;
 }
 
-std::string NameOfValue(std::string_view vocabulary, std::initializer_list<std::string_view> names,
-                        std::string_view value) {
+ValueNames MakeValueNames(std::string_view vocabulary, std::initializer_list<std::string_view> names) {
+  ValueNames found;
   for (const std::string_view name : names) {
     const std::string key = "\n" + std::string(name) + "=";
     const std::size_t at = vocabulary.find(key);
     if (at == std::string_view::npos) continue;
     std::string_view written = vocabulary.substr(at + key.size());
     written = written.substr(0, written.find_first_of("\r\n"));
-    if (written == value) return std::string(name);
+    found.names.emplace_back(std::string(name), std::string(written));
+  }
+  return found;
+}
+
+std::string ValueNames::NameOf(std::string_view value) const {
+  for (const auto& [name, written] : names) {
+    if (written == value) return name;
   }
   return std::string(value);
 }

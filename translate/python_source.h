@@ -55,11 +55,15 @@ struct FlagFamily {
 FlagFamily MakeFlagFamily(std::string_view vocabulary, const std::vector<std::string_view>& names,
                           std::uint64_t numberMask = 0);
 
-// The first of `names` whose value the vocabulary writes as `value`, else
-// `value` itself: for a field one constant stands for whole (a mission
-// type, a trigger's event, a voice).
-std::string NameOfValue(std::string_view vocabulary, std::initializer_list<std::string_view> names,
-                        std::string_view value);
+// The constants of a field one of them stands for whole (a mission type,
+// a trigger's event, a voice), with their values as the vocabulary writes
+// them; each caller keeps its own in a static, built on first use.
+struct ValueNames {
+  std::vector<std::pair<std::string, std::string>> names;  // name, value as written; in the order asked
+  // The first name of `value`, else `value` itself.
+  std::string NameOf(std::string_view value) const;
+};
+ValueNames MakeValueNames(std::string_view vocabulary, std::initializer_list<std::string_view> names);
 
 // An integer token written as `name|name|…` (and the number bits after them)
 // when the family's names give exactly its value, else the token as it is.
